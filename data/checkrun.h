@@ -1,0 +1,52 @@
+// One run of the check: choose the symbology (selected or detected), test,
+// correct and draw the number, and describe the outcome. The main window and
+// the batch checker both call this; neither repeats any of its logic.
+#pragma once
+
+#include "../symbology/canvas.h"
+#include "../symbology/types.h"
+#include "prefixes.h"
+#include "products.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Per-symbology settings of a run.
+struct TSymbologyInfo {
+    TBarcodeType Type;
+    int PanelWidth;   // width of the frame around the picture
+    int PrefixLimit;  // FindPrefix limit
+    bool WebLookup;   // GEPIR link offered
+};
+// Settings of btEAN13 to btUPCE; nullptr for any other value.
+const TSymbologyInfo* SymbologyInfo(int type);
+
+// The type to check under autodetect, from the length and first character
+// only; btAutodetect (0) when none fits.
+TBarcodeType DetectType(std::string_view Number);
+
+// The GEPIR lookup address for a number of the symbology, or empty when the
+// symbology has no lookup.
+std::string LookupUrl(TBarcodeType type, std::string_view Number);
+
+struct TCheckOutcome {
+    bool Success = false;
+    int WorkingType = 0;         // LastCheckType after the run: 0 when none detected
+    TCheckResult Result = crBadLength; // meaningful when a symbology ran
+    bool SymbologyRan = false;
+    std::string Number;          // as CheckAndDraw returned it (LastCheckNumber)
+    std::string CheckMessage;
+    int PanelWidth = 0;          // 0: the frame keeps its width
+    std::vector<std::string> Lines; // the description, top to bottom
+    int PrefixIndex = -1;
+    std::string Link;            // empty: the link stays disabled
+    const std::string* Product = nullptr; // stored name for the number, if any
+};
+
+// Runs one check of Number under SelectedType (-1 when nothing is selected).
+// When Image is given it is sized for the symbology (panel width - 2 by 69),
+// emptied, and drawn on success; without an Image nothing is drawn.
+TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
+                       const TPrefixTable& PrefixTable, const TProductStore* Products,
+                       TImage* Image);

@@ -1,0 +1,41 @@
+// Language files (Name.lng: lines "index=text", "//" marks a comment line)
+// and the choices that follow from the language name: which file is read,
+// which help file is offered, which items the language menu lists.
+#pragma once
+
+#include "../symbology/types.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Applies the lines of a language file's contents to the table.
+void ParseLanguageText(std::string_view text, TLangStrings& table);
+
+// Removes the first "&" of a name, as a menu caption may carry one.
+std::string StripAccelerator(std::string name);
+
+// The language file for Name in AppDir: AppDir + Name + ".lng" when that
+// exists, else AppDir + "English.lng". A name holding a path separator or
+// ".." counts as missing. resolvedName receives the name whose file is used.
+std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
+                             std::string* resolvedName = nullptr);
+
+// Reads the language file for Name (after StripAccelerator) into the table.
+// Returns false when no file could be opened or read; entries stored before
+// a failure keep their new texts.
+bool LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
+                  std::string* resolvedName = nullptr);
+
+// The help file to offer for a resolved language name: AppDir + Name +
+// ".chm", else AppDir + "English.chm", else empty.
+std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedName);
+
+// Items of the language menu: the names of the "*.lng" entries of AppDir up
+// to their first ".", skipping names that begin with "." and hidden
+// entries, at most 20, in directory order.
+std::vector<std::string> LanguageMenuItems(const std::string& AppDir);
+
+// Fills the first "%s" of a pattern with arg; other "%" signs and further
+// "%s" stay as text.
+std::string FormatPattern(std::string_view pattern, std::string_view arg);

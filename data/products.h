@@ -1,0 +1,58 @@
+// The product store: the user's own product names for checked numbers,
+// kept in products.dat (lines of type, TAB, number, TAB, name, CR LF).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TProduct {
+    std::uint8_t BarcodeType = 0;
+    std::string Number;
+    std::string Name;
+};
+
+using TProductList = std::vector<TProduct>;
+
+// Parses the contents of a product file; unusable lines are skipped and
+// cost no other line.
+void ParseProducts(std::string_view text, TProductList& ProductList);
+
+// The store in memory together with the file it came from.
+class TProductStore {
+public:
+    explicit TProductStore(std::string Path = {}) : path_(std::move(Path)) {}
+
+    const std::string& Path() const { return path_; }
+    void SetPath(std::string Path) { path_ = std::move(Path); }
+
+    // Reads the file into ProductList. A missing file is no error (empty
+    // list). A file that exists but cannot be read returns false and marks
+    // the store so that SaveProducts never replaces that file.
+    bool LoadProducts();
+
+    // Writes ProductList whole to a temporary file beside the store and
+    // replaces the old file only when every line is written. On failure
+    // returns false with a message naming the file and the reason.
+    bool SaveProducts(std::string* error = nullptr) const;
+
+    // Name of the first entry whose Number equals Number, or none.
+    const std::string* FindProductName(std::string_view Number) const;
+
+    enum class TStoreResult { Stored, NoTypeKnown };
+    // Stores Name for the last check: replaces the name of the first entry
+    // with the same number and type, or appends a new entry. A type of 0 or
+    // below (none known) stores nothing. Line breaks become spaces.
+    TStoreResult StoreProductName(int LastCheckType, const std::string& LastCheckNumber,
+                                  std::string_view Name);
+
+    bool LoadFailed() const { return loadFailed_; }
+
+    TProductList ProductList;
+
+private:
+    std::string path_;
+    bool loadFailed_ = false;
+};

@@ -1,0 +1,3 @@
+#include "types.h"
+
+TLangStrings LangStrings;
