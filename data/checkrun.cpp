@@ -1,0 +1,117 @@
+#include "checkrun.h"
+
+#include "constants.h"
+#include "language.h"
+#include "upcean.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<TSymbologyInfo, 4> kSymbologies = {{
+    {btEAN13, 101, 1000, true},
+    {btUPCA, 118, 894, false},
+    {btEAN8, 73, 1000, true},
+    {btUPCE, 73, 1000, false},
+}};
+static_assert(kSymbologies[0].Type == btEAN13 && kSymbologies[3].Type == btUPCE);
+
+// The picture is the client area of its frame: one pixel of border all round.
+constexpr int kPictureHeight = 69;
+constexpr int kBarHeight = 50;
+constexpr int kModuleWidth = 1;
+
+} // namespace
+
+const TSymbologyInfo* SymbologyInfo(int type) {
+    if (type < btEAN13 || type > btUPCE)
+        return nullptr;
+    return &kSymbologies[static_cast<size_t>(type - btEAN13)];
+}
+
+TBarcodeType DetectType(std::string_view Number) {
+    switch (Number.size()) {
+    case 13:
+        return btEAN13;
+    case 12:
+        return btUPCA;
+    case 8:
+        return Number[0] == '0' ? btUPCE : btEAN8;
+    default:
+        return btAutodetect;
+    }
+}
+
+std::string LookupUrl(TBarcodeType type, std::string_view Number) {
+    const char* query = nullptr;
+    if (type == btEAN13)
+        query = "Bouton=Search%20for%20EAN-13%20number&langue=E&val13=";
+    else if (type == btEAN8)
+        query = "Bouton=Search%20for%20EAN-8%20number&langue=E&val8=";
+    else
+        return {};
+    std::string url = "http://";
+    url += zin::GepirHost;
+    url += zin::GepirPath;
+    url += '?';
+    url += query;
+    url += Number;
+    return url;
+}
+
+TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
+                       const TPrefixTable& PrefixTable, const TProductStore* Products,
+                       TImage* Image) {
+    TCheckOutcome out;
+    out.Number = Number;
+    if (Image)
+        Image->Clear();
+
+    int working = SelectedType;
+    if (SelectedType == btAutodetect) {
+        working = DetectType(Number);
+        if (working == btAutodetect)
+            out.CheckMessage = LangStrings[msg::NoTypeDetected];
+    }
+
+    const TSymbologyInfo* info = SymbologyInfo(working);
+    if (info) {
+        out.PanelWidth = info->PanelWidth;
+        out.SymbologyRan = true;
+        if (Image) {
+            Image->SetSize(info->PanelWidth - 2, kPictureHeight);
+            out.Result = upcean::CheckAndDraw(info->Type, out.Number, *Image, kModuleWidth,
+                                              kBarHeight, out.CheckMessage);
+        } else {
+            out.Result = upcean::CheckNumber(info->Type, out.Number, out.CheckMessage);
+        }
+        out.Success = out.Result >= crValid;
+    }
+
+    // A run with nothing selected counts as one with no type known, so a
+    // following product store is refused rather than stored under type 255.
+    out.WorkingType = info ? working : 0;
+
+    if (!out.Success) {
+        out.Lines.push_back(LangStrings[msg::FailureLabel] + out.CheckMessage);
+        return out;
+    }
+
+    if (SelectedType == btAutodetect)
+        out.Lines.push_back(LangStrings[1] + ": " + TypeNames[static_cast<size_t>(working)]);
+    if (!out.CheckMessage.empty())
+        out.Lines.push_back(out.CheckMessage);
+    out.Lines.push_back(FormatPattern(LangStrings[4], out.Number));
+
+    out.PrefixIndex = FindPrefix(PrefixTable, out.Number, info->PrefixLimit);
+    if (out.PrefixIndex >= 0) {
+        const TPrefix& prefix = PrefixTable[static_cast<size_t>(out.PrefixIndex)];
+        out.Lines.push_back(LangStrings[5] + prefix.Name);
+        out.Lines.push_back(LangStrings[6] + prefix.Info);
+        if (info->WebLookup)
+            out.Link = LookupUrl(info->Type, out.Number);
+    }
+    if (Products)
+        out.Product = Products->FindProductName(out.Number);
+    return out;
+}
