@@ -1,0 +1,150 @@
+// The check run: detection, the description lines, the link, the product
+// lookup and what is left for a later product store.
+#include "checkrun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CheckRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = LangStrings;
+        for (int i = 0; i < LangStringCount; ++i)
+            LangStrings[static_cast<size_t>(i)] = "L" + std::to_string(i);
+        LangStrings[1] = "Type";
+        LangStrings[4] = "Number %s checked";
+        LangStrings[5] = "Prefix: ";
+        LangStrings[6] = "Info: ";
+        LangStrings[12] = "Failed: ";
+        table_[54] = {"Belgium & Luxembourg", "GS1 Belgium & Luxembourg"};
+        table_[0] = {"USA", "GS1 US"};
+        table_[20] = {"Restricted", ""};
+        table_[894] = {"Bangladesh", "GS1 Bangladesh"};
+    }
+    void TearDown() override { LangStrings = saved_; }
+
+    TLangStrings saved_;
+    TPrefixTable table_;
+};
+
+TEST_F(CheckRunTest, AutodetectedValidEan13DescribesTypeNumberPrefixAndLink) {
+    TImage image;
+    TCheckOutcome out = RunCheck(btAutodetect, "5449000000996", table_, nullptr, &image);
+    EXPECT_TRUE(out.Success);
+    EXPECT_EQ(out.WorkingType, btEAN13);
+    EXPECT_EQ(out.Result, crValid);
+    EXPECT_EQ(out.PanelWidth, 101);
+    const std::vector<std::string> lines = {"Type: EAN-13", "Number 5449000000996 checked",
+                                            "Prefix: Belgium & Luxembourg",
+                                            "Info: GS1 Belgium & Luxembourg"};
+    EXPECT_EQ(out.Lines, lines);
+    EXPECT_EQ(out.Link, "http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox"
+                        "?Bouton=Search%20for%20EAN-13%20number&langue=E&val13=5449000000996");
+    EXPECT_EQ(image.Picture().Width(), 99);
+    EXPECT_EQ(image.Picture().Height(), 69);
+}
+
+TEST_F(CheckRunTest, CorrectionPutsMessageAboveNumberLineAndUsesCorrectedNumber) {
+    TCheckOutcome out = RunCheck(btAutodetect, "5449000000997", table_, nullptr, nullptr);
+    EXPECT_EQ(out.Result, crCorrected);
+    EXPECT_EQ(out.Number, "5449000000996");
+    ASSERT_EQ(out.Lines.size(), 5u);
+    EXPECT_EQ(out.Lines[0], "Type: EAN-13");
+    EXPECT_EQ(out.Lines[1], "L15");
+    EXPECT_EQ(out.Lines[2], "Number 5449000000996 checked");
+    EXPECT_NE(out.Link.find("val13=5449000000996"), std::string::npos);
+}
+
+TEST_F(CheckRunTest, DetectionUsesLengthAndFirstCharacterOnly) {
+    struct Case {
+        const char* number;
+        TBarcodeType type;
+    };
+    const Case cases[] = {
+        {"5449000000996", btEAN13}, {"036000291452", btUPCA}, {"01234565", btUPCE},
+        {"96385074", btEAN8},       {"0abcdefg", btUPCE},     {"12345", btAutodetect},
+        {"", btAutodetect},         {"12345678901234", btAutodetect},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DetectType(c.number), c.type) << c.number;
+}
+
+TEST_F(CheckRunTest, UndetectableLengthFailsWithOneLineAndNoPicture) {
+    TImage image(10, 10);
+    image.Canvas(); // a picture from an earlier run
+    TCheckOutcome out = RunCheck(btAutodetect, "12345678901", table_, nullptr, &image);
+    EXPECT_FALSE(out.Success);
+    EXPECT_FALSE(out.SymbologyRan);
+    EXPECT_EQ(out.WorkingType, 0);
+    EXPECT_EQ(out.PanelWidth, 0);
+    EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L11"});
+    EXPECT_TRUE(image.Empty());
+}
+
+TEST_F(CheckRunTest, SelectedSymbologyFailureKeepsTypeAndNumberAsEntered) {
+    TCheckOutcome out = RunCheck(btEAN13, "544900000099", table_, nullptr, nullptr);
+    EXPECT_FALSE(out.Success);
+    EXPECT_EQ(out.WorkingType, btEAN13);
+    EXPECT_EQ(out.Number, "544900000099");
+    EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L13"});
+
+    out = RunCheck(btAutodetect, "54490000009x6", table_, nullptr, nullptr);
+    EXPECT_EQ(out.WorkingType, btEAN13);
+    EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L14"}); // no type line on failure
+}
+
+TEST_F(CheckRunTest, NothingSelectedFailsAtOnceAndLeavesNoType) {
+    TCheckOutcome out = RunCheck(-1, "5449000000996", table_, nullptr, nullptr);
+    EXPECT_FALSE(out.Success);
+    EXPECT_EQ(out.WorkingType, 0);
+    EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: "});
+}
+
+TEST_F(CheckRunTest, LinkOnlyForEanWithKnownPrefix) {
+    // UPC-A with a known prefix: prefix lines, no link.
+    TCheckOutcome upca = RunCheck(btUPCA, "036000291452", table_, nullptr, nullptr);
+    ASSERT_TRUE(upca.Success);
+    EXPECT_EQ(upca.Lines.back(), "Info: GS1 US");
+    EXPECT_TRUE(upca.Link.empty());
+    // UPC-E likewise.
+    TCheckOutcome upce = RunCheck(btUPCE, "01234565", table_, nullptr, nullptr);
+    ASSERT_TRUE(upce.Success);
+    EXPECT_EQ(upce.PrefixIndex, 0);
+    EXPECT_TRUE(upce.Link.empty());
+    // EAN-13 without a prefix entry: success, no prefix lines, no link.
+    TCheckOutcome unknown = RunCheck(btEAN13, "7610000000008", table_, nullptr, nullptr);
+    ASSERT_TRUE(unknown.Success);
+    EXPECT_EQ(unknown.PrefixIndex, -1);
+    EXPECT_EQ(unknown.Lines.size(), 1u);
+    EXPECT_TRUE(unknown.Link.empty());
+    // EAN-8 with a known prefix gets the EAN-8 query.
+    TCheckOutcome ean8 = RunCheck(btEAN8, "20123451", table_, nullptr, nullptr);
+    ASSERT_TRUE(ean8.Success);
+    EXPECT_NE(ean8.Link.find("Search%20for%20EAN-8%20number&langue=E&val8=20123451"),
+              std::string::npos);
+}
+
+TEST_F(CheckRunTest, UpcaSearchStopsBelow894) {
+    TCheckOutcome upca = RunCheck(btUPCA, "894000000008", table_, nullptr, nullptr);
+    ASSERT_TRUE(upca.Success);
+    EXPECT_EQ(upca.PrefixIndex, -1);
+    TCheckOutcome ean13 = RunCheck(btEAN13, "8940000000008", table_, nullptr, nullptr);
+    ASSERT_TRUE(ean13.Success);
+    EXPECT_EQ(ean13.PrefixIndex, 894);
+}
+
+TEST_F(CheckRunTest, ProductLookupTakesFirstEntryWithTheNumber) {
+    TProductStore store;
+    store.ProductList = {{btUPCA, "5449000000996", "first"}, {btEAN13, "5449000000996", "second"}};
+    TCheckOutcome out = RunCheck(btAutodetect, "5449000000997", table_, &store, nullptr);
+    ASSERT_NE(out.Product, nullptr);
+    EXPECT_EQ(*out.Product, "first");
+    out = RunCheck(btAutodetect, "4006381333931", table_, &store, nullptr);
+    EXPECT_EQ(out.Product, nullptr);
+}
+
+} // namespace
