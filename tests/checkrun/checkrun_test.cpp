@@ -21,7 +21,8 @@ protected:
         LangStrings[6] = "Info: ";
         LangStrings[12] = "Failed: ";
         table_[54] = {"Belgium & Luxembourg", "GS1 Belgium & Luxembourg"};
-        table_[0] = {"USA", "GS1 US"};
+        for (int i = 0; i <= 13; ++i)
+            table_[static_cast<size_t>(i)] = {"USA", "GS1 US"};
         table_[20] = {"Restricted", ""};
         table_[894] = {"Bangladesh", "GS1 Bangladesh"};
     }
@@ -113,10 +114,10 @@ TEST_F(CheckRunTest, LinkOnlyForEanWithKnownPrefix) {
     // UPC-E likewise.
     TCheckOutcome upce = RunCheck(btUPCE, "01234565", table_, nullptr, nullptr);
     ASSERT_TRUE(upce.Success);
-    EXPECT_EQ(upce.PrefixIndex, 0);
+    EXPECT_EQ(upce.PrefixIndex, 1);
     EXPECT_TRUE(upce.Link.empty());
     // EAN-13 without a prefix entry: success, no prefix lines, no link.
-    TCheckOutcome unknown = RunCheck(btEAN13, "7610000000008", table_, nullptr, nullptr);
+    TCheckOutcome unknown = RunCheck(btEAN13, "7610000000004", table_, nullptr, nullptr);
     ASSERT_TRUE(unknown.Success);
     EXPECT_EQ(unknown.PrefixIndex, -1);
     EXPECT_EQ(unknown.Lines.size(), 1u);
@@ -129,10 +130,10 @@ TEST_F(CheckRunTest, LinkOnlyForEanWithKnownPrefix) {
 }
 
 TEST_F(CheckRunTest, UpcaSearchStopsBelow894) {
-    TCheckOutcome upca = RunCheck(btUPCA, "894000000008", table_, nullptr, nullptr);
+    TCheckOutcome upca = RunCheck(btUPCA, "894000000005", table_, nullptr, nullptr);
     ASSERT_TRUE(upca.Success);
     EXPECT_EQ(upca.PrefixIndex, -1);
-    TCheckOutcome ean13 = RunCheck(btEAN13, "8940000000008", table_, nullptr, nullptr);
+    TCheckOutcome ean13 = RunCheck(btEAN13, "8940000000001", table_, nullptr, nullptr);
     ASSERT_TRUE(ean13.Success);
     EXPECT_EQ(ean13.PrefixIndex, 894);
 }
