@@ -1,0 +1,47 @@
+#include "ean13lib.h"
+
+#include "upcean.h"
+
+#include <array>
+
+namespace ean13lib {
+
+namespace {
+
+// Left edge of the first module.
+constexpr int FirstModuleX = 2;
+// The whole number in one run, first digit included, under the bars. The
+// text positions are fixed and do not follow the module width.
+constexpr std::array<upcean::TTextRun, 1> DigitRuns = {{
+    {0, 13, 10, 5}, // characters 1 to 13 at (10, BarHeight + 5)
+}};
+
+} // namespace
+
+int CheckDigit(const std::string& Number) {
+    return upcean::CheckDigit(btEAN13, Number);
+}
+
+void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour) {
+    upcean::DrawModule(Image, ModuleWidth, x, bottom, colour);
+}
+
+void DrawBars(const std::string& Number, TImage& Image, int ModuleWidth, int BarHeight) {
+    upcean::DrawSymbol(btEAN13, Number, Image, ModuleWidth, BarHeight, FirstModuleX, DrawModule);
+}
+
+void DrawDigits(const std::string& Number, TImage& Image, int, int BarHeight) {
+    upcean::WriteDigits(Number, Image, BarHeight, DigitRuns);
+}
+
+TCheckResult CheckAndDraw(std::string& Number, TImage& Image, int ModuleWidth, int BarHeight,
+                          std::string& Msg) {
+    const TCheckResult result = upcean::CheckNumber(btEAN13, Number, Msg);
+    if (result >= crValid) {
+        DrawBars(Number, Image, ModuleWidth, BarHeight);
+        DrawDigits(Number, Image, ModuleWidth, BarHeight);
+    }
+    return result;
+}
+
+} // namespace ean13lib

@@ -1,0 +1,47 @@
+#include "ean8lib.h"
+
+#include "upcean.h"
+
+#include <array>
+
+namespace ean8lib {
+
+namespace {
+
+// Left edge of the first module.
+constexpr int FirstModuleX = 2;
+// The whole number in one run under the bars. The text positions are fixed
+// and do not follow the module width.
+constexpr std::array<upcean::TTextRun, 1> DigitRuns = {{
+    {0, 8, 12, 5}, // characters 1 to 8 at (12, BarHeight + 5)
+}};
+
+} // namespace
+
+int CheckDigit(const std::string& Number) {
+    return upcean::CheckDigit(btEAN8, Number);
+}
+
+void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour) {
+    upcean::DrawModule(Image, ModuleWidth, x, bottom, colour);
+}
+
+void DrawBars(const std::string& Number, TImage& Image, int ModuleWidth, int BarHeight) {
+    upcean::DrawSymbol(btEAN8, Number, Image, ModuleWidth, BarHeight, FirstModuleX, DrawModule);
+}
+
+void DrawDigits(const std::string& Number, TImage& Image, int, int BarHeight) {
+    upcean::WriteDigits(Number, Image, BarHeight, DigitRuns);
+}
+
+TCheckResult CheckAndDraw(std::string& Number, TImage& Image, int ModuleWidth, int BarHeight,
+                          std::string& Msg) {
+    const TCheckResult result = upcean::CheckNumber(btEAN8, Number, Msg);
+    if (result >= crValid) {
+        DrawBars(Number, Image, ModuleWidth, BarHeight);
+        DrawDigits(Number, Image, ModuleWidth, BarHeight);
+    }
+    return result;
+}
+
+} // namespace ean8lib

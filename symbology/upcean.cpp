@@ -1,0 +1,342 @@
+#include "upcean.h"
+
+#include "ean13lib.h"
+#include "ean8lib.h"
+#include "upcalib.h"
+#include "upcelib.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+namespace upcean {
+
+namespace {
+
+constexpr int darkModules(std::uint8_t pattern) {
+    return std::popcount(static_cast<unsigned>(pattern));
+}
+
+// Number of runs of equal modules in a 7-module pattern.
+constexpr int runs(std::uint8_t pattern) {
+    int count = 1;
+    for (int bit = PatternModules - 1; bit > 0; --bit)
+        count += ((pattern >> bit) & 1) != ((pattern >> (bit - 1)) & 1);
+    return count;
+}
+
+constexpr std::uint8_t reversed(std::uint8_t pattern) {
+    std::uint8_t out = 0;
+    for (int bit = 0; bit < PatternModules; ++bit)
+        out = static_cast<std::uint8_t>(out | (((pattern >> bit) & 1) << (PatternModules - 1 - bit)));
+    return out;
+}
+
+constexpr bool setPatternsHold() {
+    std::array<bool, 128> seen{};
+    for (int digit = 0; digit < 10; ++digit) {
+        const std::uint8_t a = SetPatterns[setA][digit];
+        const std::uint8_t b = SetPatterns[setB][digit];
+        const std::uint8_t c = SetPatterns[setC][digit];
+        if (c != (~a & 0x7F) || b != reversed(c))
+            return false;
+        for (const std::uint8_t p : {a, b, c}) {
+            // Two dark and two light runs, seven modules, no pattern twice.
+            if (p > 0x7F || runs(p) != 4 || seen[p])
+                return false;
+            seen[p] = true;
+        }
+        if ((a & 0x40) || !(a & 1) || (b & 0x40) || !(b & 1) || !(c & 0x40) || (c & 1))
+            return false;
+        if (darkModules(a) % 2 != 1 || darkModules(b) % 2 != 0 || darkModules(c) % 2 != 0)
+            return false;
+    }
+    return true;
+}
+static_assert(setPatternsHold(), "set C is set A inverted, set B is set C reversed, A odd, B and C even");
+
+constexpr bool firstDigitParityHolds() {
+    if (FirstDigitParity.size() != 60)
+        return false;
+    for (int row = 0; row < 10; ++row) {
+        const std::string_view sets = FirstDigitParity.substr(static_cast<std::size_t>(6 * row), 6);
+        const auto bs = std::count(sets.begin(), sets.end(), 'B');
+        const auto as = std::count(sets.begin(), sets.end(), 'A');
+        if (as + bs != 6 || sets[0] != 'A' || bs != (row == 0 ? 0 : 3))
+            return false;
+        for (int other = 0; other < row; ++other) {
+            if (FirstDigitParity.substr(static_cast<std::size_t>(6 * other), 6) == sets)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(firstDigitParityHolds(),
+              "ten distinct rows of six sets, each beginning with A; three B except row 0");
+
+constexpr bool upcEParityHolds() {
+    for (std::size_t i = 0; i < UpcEParity.size(); ++i) {
+        if (std::popcount(static_cast<unsigned>(UpcEParity[i])) != 3 || UpcEParity[i] > 0x3F)
+            return false;
+        if (!(UpcEParity[i] & 0x20))
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (UpcEParity[j] == UpcEParity[i])
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(upcEParityHolds(),
+              "ten distinct 6-bit masks with three data digits in set B, the first always B");
+
+static_assert(NormalGuard.size() + 42 + UpcEEndGuard.size() == 51);
+static_assert(2 * NormalGuard.size() + CentreGuard.size() + 84 == MaxModules);
+
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// The sequence under construction.
+class TEmitter {
+public:
+    explicit TEmitter(TModuleSequence& out) : out_(out) {}
+
+    void guard(std::string_view modules) {
+        for (const char m : modules)
+            out_[static_cast<std::size_t>(count_++)] = {m == '1', true};
+    }
+    void digit(char c, TNumberSet set, bool isLong) {
+        unsigned pattern = SetPatterns[static_cast<std::size_t>(set)][static_cast<std::size_t>(c - '0')];
+        for (int i = 0; i < PatternModules; ++i, pattern <<= 1)
+            out_[static_cast<std::size_t>(count_++)] = {(pattern & 0x40) != 0, isLong};
+    }
+    int count() const { return count_; }
+
+private:
+    TModuleSequence& out_;
+    int count_ = 0;
+};
+
+TNumberSet setOf(char letter) {
+    return letter == 'B' ? setB : setA;
+}
+
+} // namespace
+
+int NumberLength(TBarcodeType type) {
+    switch (type) {
+    case btEAN13:
+        return 13;
+    case btUPCA:
+        return 12;
+    case btEAN8:
+    case btUPCE:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+int Mod10CheckDigit(std::string_view data) {
+    int sum = 0;
+    int weight = 3;
+    for (auto it = data.rbegin(); it != data.rend(); ++it) {
+        if (isDigit(*it))
+            sum += weight * (*it - '0');
+        weight = 4 - weight;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+std::string ExpandUpcE(std::string_view upce) {
+    if (upce.size() != 8 || !allDigits(upce.substr(0, 7)))
+        return {};
+    const std::string_view d = upce.substr(1, 6); // the six data digits
+    std::string upca(1, upce[0]);
+    switch (d[5]) {
+    case '0': // manufacturer d1 d2 d6 00, item 00 d3 d4 d5
+    case '1':
+    case '2':
+        upca.append(d.substr(0, 2)).append(1, d[5]).append("0000").append(d.substr(2, 3));
+        break;
+    case '3': // manufacturer d1 d2 d3 00, item 000 d4 d5
+        upca.append(d.substr(0, 3)).append("00000").append(d.substr(3, 2));
+        break;
+    case '4': // manufacturer d1 d2 d3 d4 0, item 0000 d5
+        upca.append(d.substr(0, 4)).append("00000").append(1, d[4]);
+        break;
+    default: // 5 to 9: manufacturer d1 to d5, item 0000 d6
+        upca.append(d.substr(0, 5)).append("0000").append(1, d[5]);
+        break;
+    }
+    upca.append(1, upce[7]);
+    return upca;
+}
+
+int CheckDigit(TBarcodeType type, std::string_view Number) {
+    const int length = NumberLength(type);
+    if (length == 0)
+        return -1;
+    // Positions 1 to N-1, with "0" for anything missing or not a digit.
+    std::string data(static_cast<std::size_t>(length - 1), '0');
+    for (std::size_t i = 0; i < data.size() && i < Number.size(); ++i) {
+        if (isDigit(Number[i]))
+            data[i] = Number[i];
+    }
+    if (type == btUPCE)
+        data = ExpandUpcE(data + '0').substr(0, 11);
+    return Mod10CheckDigit(data);
+}
+
+TCheckResult CheckNumber(TBarcodeType type, std::string& Number, std::string& Msg) {
+    Msg.clear();
+    const int length = NumberLength(type);
+    if (length == 0 || Number.size() != static_cast<std::size_t>(length)) {
+        Msg = LangStrings[msg::WrongLength];
+        return crBadLength;
+    }
+    bool charsOk = allDigits(Number);
+    if (type == btUPCE)
+        charsOk = charsOk && Number[0] == '0'; // number system 0 only
+    if (!charsOk) {
+        switch (type) {
+        case btEAN13:
+            Msg = LangStrings[msg::BadCharsEAN13];
+            break;
+        case btUPCA:
+            Msg = LangStrings[msg::BadCharsUPCA];
+            break;
+        case btEAN8:
+            Msg = LangStrings[msg::BadCharsEAN8];
+            break;
+        default:
+            Msg = LangStrings[msg::BadCharsUPCE];
+            break;
+        }
+        return crBadChars;
+    }
+    const char expected = static_cast<char>('0' + CheckDigit(type, Number));
+    if (Number.back() == expected)
+        return crValid;
+    Msg = LangStrings[msg::CheckDigitCorrected];
+    Number.back() = expected;
+    return crCorrected;
+}
+
+int EncodeModules(TBarcodeType type, std::string_view Number, TModuleSequence& out) {
+    const int length = NumberLength(type);
+    if (length == 0 || Number.size() != static_cast<std::size_t>(length) || !allDigits(Number))
+        return 0;
+    if (type == btUPCE && Number[0] != '0')
+        return 0;
+    TEmitter emit(out);
+    switch (type) {
+    case btEAN13: {
+        const std::string_view sets =
+            FirstDigitParity.substr(static_cast<std::size_t>(6 * (Number[0] - '0')), 6);
+        emit.guard(NormalGuard);
+        for (std::size_t k = 0; k < 6; ++k)
+            emit.digit(Number[1 + k], setOf(sets[k]), false);
+        emit.guard(CentreGuard);
+        for (std::size_t k = 7; k < 13; ++k)
+            emit.digit(Number[k], setC, false);
+        emit.guard(NormalGuard);
+        break;
+    }
+    case btUPCA:
+        emit.guard(NormalGuard);
+        for (std::size_t k = 0; k < 6; ++k)
+            emit.digit(Number[k], setA, k == 0);
+        emit.guard(CentreGuard);
+        for (std::size_t k = 6; k < 12; ++k)
+            emit.digit(Number[k], setC, k == 11);
+        emit.guard(NormalGuard);
+        break;
+    case btEAN8:
+        emit.guard(NormalGuard);
+        for (std::size_t k = 0; k < 4; ++k)
+            emit.digit(Number[k], setA, false);
+        emit.guard(CentreGuard);
+        for (std::size_t k = 4; k < 8; ++k)
+            emit.digit(Number[k], setC, false);
+        emit.guard(NormalGuard);
+        break;
+    default: { // btUPCE
+        const unsigned mask = UpcEParity[static_cast<std::size_t>(Number[7] - '0')];
+        emit.guard(NormalGuard);
+        for (std::size_t k = 0; k < 6; ++k)
+            emit.digit(Number[1 + k], (mask & (0x20u >> k)) ? setB : setA, false);
+        emit.guard(UpcEEndGuard);
+        break;
+    }
+    }
+    return emit.count();
+}
+
+std::string ModuleString(TBarcodeType type, std::string_view Number) {
+    TModuleSequence modules;
+    const int count = EncodeModules(type, Number, modules);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out += modules[static_cast<std::size_t>(i)].Dark ? '1' : '0';
+    return out;
+}
+
+void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour) {
+    TCanvas& canvas = Image.Canvas();
+    canvas.PenColor = colour;
+    canvas.Rectangle(x, 0, x + ModuleWidth, bottom);
+}
+
+void DrawSymbol(TBarcodeType type, const std::string& Number, TImage& Image, int ModuleWidth,
+                int BarHeight, int x0, TDrawModule drawModule) {
+    TCanvas& canvas = Image.Canvas();
+    canvas.BrushColor = clWhite;
+    canvas.FillRect(canvas.ClipRect());
+    TModuleSequence modules;
+    const int count = EncodeModules(type, Number, modules);
+    int x = x0;
+    for (int i = 0; i < count; ++i) {
+        const TModule& module = modules[static_cast<std::size_t>(i)];
+        drawModule(Image, ModuleWidth, x, module.Long ? BarHeight + 10 : BarHeight,
+                   module.Dark ? clBlack : clWhite);
+        x += ModuleWidth;
+    }
+}
+
+void WriteDigits(const std::string& Number, TImage& Image, int BarHeight,
+                 std::span<const TTextRun> runs) {
+    TCanvas& canvas = Image.Canvas();
+    const std::string_view number = Number;
+    for (const TTextRun& run : runs) {
+        if (static_cast<std::size_t>(run.First) >= number.size())
+            continue;
+        canvas.TextOut(run.X, BarHeight + run.Dy,
+                       number.substr(static_cast<std::size_t>(run.First),
+                                     static_cast<std::size_t>(run.Count)));
+    }
+}
+
+TCheckResult CheckAndDraw(TBarcodeType type, std::string& Number, TImage& Image, int ModuleWidth,
+                          int BarHeight, std::string& Msg) {
+    switch (type) {
+    case btEAN13:
+        return ean13lib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
+    case btUPCA:
+        return upcalib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
+    case btEAN8:
+        return ean8lib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
+    case btUPCE:
+        return upcelib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
+    default:
+        return CheckNumber(type, Number, Msg);
+    }
+}
+
+} // namespace upcean

@@ -1,0 +1,49 @@
+#include "upcelib.h"
+
+#include "upcean.h"
+
+#include <array>
+
+namespace upcelib {
+
+namespace {
+
+// Left edge of the first module.
+constexpr int FirstModuleX = 10;
+// Number system and check digit beside the guards, raised 6 pixels above the
+// data digits. The text positions are fixed and do not follow the module width.
+constexpr std::array<upcean::TTextRun, 3> DigitRuns = {{
+    {0, 1, 1, -5},  // number system "0" left of the start guard
+    {1, 6, 16, 1},  // the six data digits
+    {7, 1, 63, -5}, // check digit right of the end guard
+}};
+
+} // namespace
+
+int CheckDigit(const std::string& Number) {
+    return upcean::CheckDigit(btUPCE, Number);
+}
+
+void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour) {
+    upcean::DrawModule(Image, ModuleWidth, x, bottom, colour);
+}
+
+void DrawBars(const std::string& Number, TImage& Image, int ModuleWidth, int BarHeight) {
+    upcean::DrawSymbol(btUPCE, Number, Image, ModuleWidth, BarHeight, FirstModuleX, DrawModule);
+}
+
+void DrawDigits(const std::string& Number, TImage& Image, int, int BarHeight) {
+    upcean::WriteDigits(Number, Image, BarHeight, DigitRuns);
+}
+
+TCheckResult CheckAndDraw(std::string& Number, TImage& Image, int ModuleWidth, int BarHeight,
+                          std::string& Msg) {
+    const TCheckResult result = upcean::CheckNumber(btUPCE, Number, Msg);
+    if (result >= crValid) {
+        DrawBars(Number, Image, ModuleWidth, BarHeight);
+        DrawDigits(Number, Image, ModuleWidth, BarHeight);
+    }
+    return result;
+}
+
+} // namespace upcelib
