@@ -59,11 +59,11 @@ std::string LookupUrl(TBarcodeType type, std::string_view Number) {
     return url;
 }
 
-TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
+TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
                        const TPrefixTable& PrefixTable, const TProductStore* Products,
                        TImage* Image) {
-    TCheckOutcome out;
-    out.Number = Number;
+    TCheckFacts facts;
+    CheckMessage.clear();
     if (Image)
         Image->Clear();
 
@@ -71,26 +71,51 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
     if (SelectedType == btAutodetect) {
         working = DetectType(Number);
         if (working == btAutodetect)
-            out.CheckMessage = LangStrings[msg::NoTypeDetected];
+            CheckMessage = LangStrings[msg::NoTypeDetected];
     }
 
     const TSymbologyInfo* info = SymbologyInfo(working);
     if (info) {
-        out.PanelWidth = info->PanelWidth;
-        out.SymbologyRan = true;
+        facts.SymbologyRan = true;
         if (Image) {
             Image->SetSize(info->PanelWidth - 2, kPictureHeight);
-            out.Result = upcean::CheckAndDraw(info->Type, out.Number, *Image, kModuleWidth,
-                                              kBarHeight, out.CheckMessage);
+            facts.Result = upcean::CheckAndDraw(info->Type, Number, *Image, kModuleWidth,
+                                                kBarHeight, CheckMessage);
         } else {
-            out.Result = upcean::CheckNumber(info->Type, out.Number, out.CheckMessage);
+            facts.Result = upcean::CheckNumber(info->Type, Number, CheckMessage);
         }
-        out.Success = out.Result >= crValid;
+        facts.Success = facts.Result >= crValid;
     }
 
     // A run with nothing selected counts as one with no type known, so a
     // following product store is refused rather than stored under type 255.
-    out.WorkingType = info ? working : 0;
+    facts.WorkingType = info ? working : 0;
+    if (!facts.Success)
+        return facts;
+
+    facts.PrefixIndex = FindPrefix(PrefixTable, Number, info->PrefixLimit);
+    if (Products)
+        facts.Product = Products->FindProductName(Number);
+    return facts;
+}
+
+TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
+                       const TPrefixTable& PrefixTable, const TProductStore* Products,
+                       TImage* Image) {
+    TCheckOutcome out;
+    out.Number = Number;
+    const TCheckFacts facts =
+        CheckFacts(SelectedType, out.Number, out.CheckMessage, PrefixTable, Products, Image);
+    out.Success = facts.Success;
+    out.WorkingType = facts.WorkingType;
+    out.Result = facts.Result;
+    out.SymbologyRan = facts.SymbologyRan;
+    out.PrefixIndex = facts.PrefixIndex;
+    out.Product = facts.Product;
+
+    const TSymbologyInfo* info = SymbologyInfo(facts.WorkingType);
+    if (info)
+        out.PanelWidth = info->PanelWidth;
 
     if (!out.Success) {
         out.Lines.push_back(LangStrings[msg::FailureLabel] + out.CheckMessage);
@@ -98,12 +123,12 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
     }
 
     if (SelectedType == btAutodetect)
-        out.Lines.push_back(LangStrings[1] + ": " + TypeNames[static_cast<size_t>(working)]);
+        out.Lines.push_back(LangStrings[1] + ": " +
+                            TypeNames[static_cast<size_t>(facts.WorkingType)]);
     if (!out.CheckMessage.empty())
         out.Lines.push_back(out.CheckMessage);
     out.Lines.push_back(FormatPattern(LangStrings[4], out.Number));
 
-    out.PrefixIndex = FindPrefix(PrefixTable, out.Number, info->PrefixLimit);
     if (out.PrefixIndex >= 0) {
         const TPrefix& prefix = PrefixTable[static_cast<size_t>(out.PrefixIndex)];
         out.Lines.push_back(LangStrings[5] + prefix.Name);
@@ -111,7 +136,5 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
         if (info->WebLookup)
             out.Link = LookupUrl(info->Type, out.Number);
     }
-    if (Products)
-        out.Product = Products->FindProductName(out.Number);
     return out;
 }

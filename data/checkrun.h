@@ -44,6 +44,24 @@ struct TCheckOutcome {
     const std::string* Product = nullptr; // stored name for the number, if any
 };
 
+// What one check establishes, without the description lines and the link:
+// all a batch run needs, without allocating for each number.
+struct TCheckFacts {
+    bool Success = false;
+    int WorkingType = 0;         // as TCheckOutcome::WorkingType
+    TCheckResult Result = crBadLength; // meaningful when a symbology ran
+    bool SymbologyRan = false;
+    int PrefixIndex = -1;
+    const std::string* Product = nullptr;
+};
+
+// The check part of RunCheck: chooses the type, checks (and draws when Image
+// is given), corrects Number in place, leaves the message in CheckMessage and
+// searches the prefix and the product. RunCheck is this plus the description.
+TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
+                       const TPrefixTable& PrefixTable, const TProductStore* Products,
+                       TImage* Image);
+
 // Runs one check of Number under SelectedType (-1 when nothing is selected).
 // When Image is given it is sized for the symbology (panel width - 2 by 69),
 // emptied, and drawn on success; without an Image nothing is drawn.
