@@ -9,6 +9,12 @@
 #include <string_view>
 #include <vector>
 
+// The default language, whose file is also the fallback.
+inline constexpr const char* DefaultLanguage = "English";
+
+// The text of the error box when no language file could be read.
+inline constexpr const char* LanguageErrorText = "Can't set the language";
+
 // Applies the lines of a language file's contents to the table.
 void ParseLanguageText(std::string_view text, TLangStrings& table);
 
@@ -35,6 +41,10 @@ std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedN
 // to their first ".", skipping names that begin with "." and hidden
 // entries, at most 20, in directory order.
 std::vector<std::string> LanguageMenuItems(const std::string& AppDir);
+
+// The item that carries the check mark: the last one whose name equals
+// CurrentLanguage exactly (radio marks replace each other), or -1.
+int CheckedLanguageItem(const std::vector<std::string>& items, const std::string& CurrentLanguage);
 
 // Fills the first "%s" of a pattern with arg; other "%" signs and further
 // "%s" stay as text.

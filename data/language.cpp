@@ -1,0 +1,143 @@
+#include "language.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t kMaxMenuItems = 20;
+constexpr std::string_view kLanguageExtension = ".lng";
+constexpr std::size_t kReadChunk = 32768;
+
+std::optional<int> entryIndex(std::string_view part) {
+    if (part.empty())
+        return std::nullopt;
+    int value = 0;
+    for (const char c : part) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value >= LangStringCount)
+            return std::nullopt;
+    }
+    return value;
+}
+
+void applyLine(std::string_view line, TLangStrings& table) {
+    if (line.find("//") != std::string_view::npos)
+        return;
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return;
+    if (const auto index = entryIndex(line.substr(0, eq)))
+        table[static_cast<std::size_t>(*index)] = line.substr(eq + 1);
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// A language name becomes part of a file path; one that could leave AppDir
+// names no language file.
+bool isPlainName(std::string_view name) {
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    char chunk[kReadChunk];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+void ParseLanguageText(std::string_view text, TLangStrings& table) {
+    while (!text.empty()) {
+        const auto lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        applyLine(line, table);
+    }
+}
+
+std::string StripAccelerator(std::string name) {
+    if (const auto amp = name.find('&'); amp != std::string::npos)
+        name.erase(amp, 1);
+    return name;
+}
+
+std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
+                             std::string* resolvedName) {
+    std::string used = Name;
+    if (!isPlainName(Name) || !isRegularFile(AppDir + Name + std::string(kLanguageExtension)))
+        used = DefaultLanguage;
+    if (resolvedName)
+        *resolvedName = used;
+    return AppDir + used + std::string(kLanguageExtension);
+}
+
+bool LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
+                  std::string* resolvedName) {
+    const auto text = readWholeFile(LanguageFilePath(AppDir, StripAccelerator(Name), resolvedName));
+    if (!text)
+        return false;
+    ParseLanguageText(*text, table);
+    return true;
+}
+
+std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedName) {
+    for (const std::string& candidate :
+         {AppDir + resolvedName + ".chm", AppDir + DefaultLanguage + ".chm"})
+        if (isRegularFile(candidate))
+            return candidate;
+    return {};
+}
+
+std::vector<std::string> LanguageMenuItems(const std::string& AppDir) {
+    std::vector<std::string> items;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(AppDir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator() && items.size() < kMaxMenuItems;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Names beginning with "." are the hidden entries here.
+        if (name.starts_with('.') || !name.ends_with(kLanguageExtension))
+            continue;
+        items.push_back(name.substr(0, name.find('.')));
+    }
+    return items;
+}
+
+int CheckedLanguageItem(const std::vector<std::string>& items, const std::string& CurrentLanguage) {
+    int checked = -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == CurrentLanguage)
+            checked = static_cast<int>(i);
+    return checked;
+}
+
+std::string FormatPattern(std::string_view pattern, std::string_view arg) {
+    const auto at = pattern.find("%s");
+    if (at == std::string_view::npos)
+        return std::string(pattern);
+    std::string out(pattern.substr(0, at));
+    out += arg;
+    out += pattern.substr(at + 2);
+    return out;
+}

@@ -1,0 +1,90 @@
+#include "prefixes.h"
+
+#include "compress.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int kLastStoredIndex = 990; // entries 991 to 999 are never filled
+constexpr std::string_view kLineEnd = "\r\n";
+
+// A field that is one decimal number, else none. Values beyond every index
+// saturate instead of overflowing; they are ignored when stored.
+std::optional<long> decimalValue(std::string_view field) {
+    constexpr long kSaturated = 1'000'000;
+    if (field.empty())
+        return std::nullopt;
+    long value = 0;
+    for (const char c : field) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = std::min(kSaturated, value * 10 + (c - '0'));
+    }
+    return value;
+}
+
+void storeRange(long low, long high, std::string_view name, std::string_view info,
+                TPrefixTable& table) {
+    for (long i = low; i <= std::min<long>(high, kLastStoredIndex); ++i) {
+        table[static_cast<std::size_t>(i)].Name = name;
+        table[static_cast<std::size_t>(i)].Info = info;
+    }
+}
+
+void applyLine(std::string_view line, TPrefixTable& table) {
+    const auto tab1 = line.find('\t');
+    if (tab1 == std::string_view::npos)
+        return;
+    const std::string_view field1 = line.substr(0, tab1);
+    const std::string_view rest = line.substr(tab1 + 1);
+    const auto tab2 = rest.find('\t');
+    if (tab2 == std::string_view::npos)
+        return;
+    const std::string_view name = rest.substr(0, tab2);
+    const std::string_view info = rest.substr(tab2 + 1);
+
+    const auto dash = field1.find('-');
+    if (dash == std::string_view::npos) {
+        if (const auto index = decimalValue(field1))
+            storeRange(*index, *index, name, info, table);
+        return;
+    }
+    const auto low = decimalValue(field1.substr(0, dash));
+    const auto high = decimalValue(field1.substr(dash + 1));
+    if (low && high)
+        storeRange(*low, *high, name, info, table);
+}
+
+} // namespace
+
+std::string PrefixKey(int index) {
+    return index < 10 ? "0" + std::to_string(index) : std::to_string(index);
+}
+
+void ParsePrefixText(std::string_view Text, TPrefixTable& PrefixTable) {
+    // Only lines ended by CR LF count; text after the last CR LF is not used.
+    for (auto end = Text.find(kLineEnd); end != std::string_view::npos; end = Text.find(kLineEnd)) {
+        applyLine(Text.substr(0, end), PrefixTable);
+        Text.remove_prefix(end + kLineEnd.size());
+    }
+}
+
+void LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable) {
+    PrefixTable.fill({});
+    std::string text;
+    DecompressFile(AppDir + "barcodes.par", {}, text);
+    ParsePrefixText(text, PrefixTable);
+}
+
+int FindPrefix(const TPrefixTable& PrefixTable, std::string_view Number, int Limit) {
+    const int end = std::clamp(Limit, 0, static_cast<int>(PrefixTable.size()));
+    for (int i = 0; i < end; ++i) {
+        if (PrefixTable[static_cast<std::size_t>(i)].Name.empty())
+            continue;
+        if (Number.starts_with(PrefixKey(i)))
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,231 @@
+// Language files: the line format, the choice of file, help file and menu
+// items, and the shipped files.
+#include "datatest.h"
+#include "language.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using datatest::TempDir;
+using datatest::writeFile;
+
+TEST(Language, EntryLinesKeepTheirTextExactly) {
+    TLangStrings table;
+    ParseLanguageText("1=  Type = kind  \r\n"
+                      "2=a=b=c\r\n"
+                      "3=\r\n"
+                      "4=Number: %s\n" // bare LF
+                      "5=last line without line end",
+                      table);
+    EXPECT_EQ(table[1], "  Type = kind  ");
+    EXPECT_EQ(table[2], "a=b=c");
+    EXPECT_EQ(table[3], "");
+    EXPECT_EQ(table[4], "Number: %s");
+    EXPECT_EQ(table[5], "last line without line end");
+}
+
+TEST(Language, UnusableLinesChangeNothing) {
+    TLangStrings table;
+    table[7] = "kept";
+    table[0] = "kept";
+    ParseLanguageText("// comment\r\n"
+                      "7=text with // inside\r\n"
+                      "=starts with equals\r\n"
+                      "x=not a number\r\n"
+                      " 7=space before the index\r\n"
+                      "-1=negative\r\n"
+                      "1001=beyond the table\r\n"
+                      "99999999999999999999=overflow\r\n"
+                      "no equals sign\r\n"
+                      "\r\n",
+                      table);
+    EXPECT_EQ(table[7], "kept");
+    EXPECT_EQ(table[0], "kept");
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        if (i != 7) {
+            EXPECT_TRUE(table[i].empty()) << i;
+        }
+    }
+}
+
+TEST(Language, LaterLinesWinAndTheLastIndexIsUsable) {
+    TLangStrings table;
+    ParseLanguageText("9=&About...\r\n1000=last\r\n9=A&bout\r\n", table);
+    EXPECT_EQ(table[9], "A&bout");
+    EXPECT_EQ(table[1000], "last");
+}
+
+TEST(Language, StripAcceleratorRemovesTheFirstAmpersandOnly) {
+    EXPECT_EQ(StripAccelerator("&Deutsch"), "Deutsch");
+    EXPECT_EQ(StripAccelerator("A&b&c"), "Ab&c");
+    EXPECT_EQ(StripAccelerator("English"), "English");
+}
+
+class LanguageDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(dir.file("English.lng"), "2=Number\r\n");
+        writeFile(dir.file("Deutsch.lng"), "2=Nummer\r\n");
+    }
+    TempDir dir;
+};
+
+TEST_F(LanguageDir, NamesAndFallback) {
+    struct Case {
+        const char* name;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        {"Deutsch", "Deutsch"},
+        {"&Deutsch", "Deutsch"},
+        {"Klingon", "English"},
+        {"deutsch", "English"}, // case matters on this file system
+        {"../Deutsch", "English"},
+        {"sub/Deutsch", "English"},
+        {"sub\\Deutsch", "English"},
+        {"..", "English"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLangStrings table;
+        std::string resolved;
+        EXPECT_TRUE(LoadLanguage(dir.appDir(), c.name, table, &resolved));
+        EXPECT_EQ(resolved, c.resolved);
+        EXPECT_EQ(table[2], resolved == "English" ? "Number" : "Nummer");
+    }
+}
+
+TEST_F(LanguageDir, AFileOutsideTheFolderIsNeverRead) {
+    // A language file one folder up must not be reachable by name.
+    TempDir outside;
+    writeFile(outside.file("Evil.lng"), "2=evil\r\n");
+    const std::string name = "../" + outside.path().filename().string() + "/Evil";
+    TLangStrings table;
+    std::string resolved;
+    ASSERT_TRUE(LoadLanguage(dir.appDir(), name, table, &resolved));
+    EXPECT_EQ(resolved, "English");
+    EXPECT_EQ(table[2], "Number");
+}
+
+TEST_F(LanguageDir, NoEnglishFileFails) {
+    std::filesystem::remove(dir.file("English.lng"));
+    TLangStrings table;
+    EXPECT_FALSE(LoadLanguage(dir.appDir(), "Klingon", table));
+    EXPECT_TRUE(LoadLanguage(dir.appDir(), "Deutsch", table));
+    // A folder named like a language file cannot be read either.
+    std::filesystem::create_directory(dir.file("English.lng"));
+    EXPECT_FALSE(LoadLanguage(dir.appDir(), "English", table));
+}
+
+TEST_F(LanguageDir, AnEntryThatTheNewFileLacksKeepsItsText) {
+    TLangStrings table;
+    writeFile(dir.file("Deutsch.lng"), "1=Typ\r\n");
+    ASSERT_TRUE(LoadLanguage(dir.appDir(), "English", table));
+    ASSERT_TRUE(LoadLanguage(dir.appDir(), "Deutsch", table));
+    EXPECT_EQ(table[1], "Typ");
+    EXPECT_EQ(table[2], "Number");
+}
+
+TEST_F(LanguageDir, HelpFileFollowsTheResolvedName) {
+    EXPECT_EQ(HelpFilePath(dir.appDir(), "Deutsch"), "");
+    writeFile(dir.file("English.chm"), "help");
+    EXPECT_EQ(HelpFilePath(dir.appDir(), "Deutsch"), dir.file("English.chm"));
+    writeFile(dir.file("Deutsch.chm"), "Hilfe");
+    EXPECT_EQ(HelpFilePath(dir.appDir(), "Deutsch"), dir.file("Deutsch.chm"));
+    EXPECT_EQ(HelpFilePath(dir.appDir(), "English"), dir.file("English.chm"));
+}
+
+TEST(LanguageMenu, ItemsFollowTheNameRules) {
+    TempDir dir;
+    for (const char* name : {"English.lng", "pt.br.lng", ".Hidden.lng", "notes.txt", "English.lng.bak",
+                             "Upper.LNG"})
+        writeFile(dir.file(name), "");
+    std::filesystem::create_directory(dir.file("Folder.lng"));
+    auto items = LanguageMenuItems(dir.appDir());
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, (std::vector<std::string>{"English", "Folder", "pt"}));
+}
+
+TEST(LanguageMenu, AtMostTwentyItemsAndDotFilesDoNotCount) {
+    TempDir dir;
+    for (int i = 0; i < 25; ++i)
+        writeFile(dir.file("Lang" + std::to_string(i) + ".lng"), "");
+    auto items = LanguageMenuItems(dir.appDir());
+    EXPECT_EQ(items.size(), 20u);
+    for (const auto& item : items)
+        EXPECT_TRUE(item.starts_with("Lang")) << item;
+
+    TempDir few;
+    for (int i = 0; i < 30; ++i)
+        writeFile(few.file(".dot" + std::to_string(i) + ".lng"), "");
+    writeFile(few.file("Only.lng"), "");
+    EXPECT_EQ(LanguageMenuItems(few.appDir()), std::vector<std::string>{"Only"});
+    EXPECT_TRUE(LanguageMenuItems(few.file("missing") + "/").empty());
+}
+
+TEST(LanguageMenu, TheCheckMarkNeedsAnExactName) {
+    const std::vector<std::string> items{"English", "Deutsch", "pt"};
+    EXPECT_EQ(CheckedLanguageItem(items, "Deutsch"), 1);
+    EXPECT_EQ(CheckedLanguageItem(items, "deutsch"), -1);
+    EXPECT_EQ(CheckedLanguageItem(items, "&Deutsch"), -1);
+}
+
+TEST(Language, FormatPatternFillsTheFirstPlaceholderOnly) {
+    struct Case {
+        const char* pattern;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Number: %s", "Number: 5449000000996"},
+        {"Number", "Number"},
+        {"%s and %s", "5449000000996 and %s"},
+        {"100% %d %s %", "100% %d 5449000000996 %"},
+        {"%", "%"},
+        {"", ""},
+        {"%%s", "%5449000000996"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPattern(c.pattern, "5449000000996"), c.result) << c.pattern;
+}
+
+// The language files shipped beside the executables.
+TEST(ShippedLanguages, EveryRoleHasATextInEveryLanguage) {
+    std::vector<int> roles{0, 1, 2, 3, 4, 5, 6, 7};
+    for (int i = 9; i <= 16; ++i)
+        roles.push_back(i);
+    for (int i = 28; i <= 53; ++i)
+        roles.push_back(i);
+    const std::vector<int> hints{28, 29, 30, 31, 32, 33, 35, 38, 39, 40,
+                                 41, 45, 46, 47, 48, 50, 52, 53};
+
+    const auto items = LanguageMenuItems(ZIN_RUNTIME_DIR);
+    for (const std::string language : {"English", "Deutsch", "Français"}) {
+        SCOPED_TRACE(language);
+        EXPECT_NE(std::find(items.begin(), items.end(), language), items.end());
+        TLangStrings table;
+        std::string resolved;
+        ASSERT_TRUE(LoadLanguage(ZIN_RUNTIME_DIR, language, table, &resolved));
+        EXPECT_EQ(resolved, language);
+        for (const int i : roles)
+            EXPECT_FALSE(table[static_cast<std::size_t>(i)].empty()) << i;
+        for (const int i : hints)
+            EXPECT_NE(table[static_cast<std::size_t>(i)].find('|'), std::string::npos) << i;
+        const std::string& pattern = table[4];
+        EXPECT_EQ(pattern.find("%s"), pattern.rfind("%s"));
+        EXPECT_EQ(std::count(pattern.begin(), pattern.end(), '%'), 1);
+        EXPECT_NE(FormatPattern(pattern, "5449000000996").find("5449000000996"), std::string::npos);
+        EXPECT_NE(table[36].find("|*.bmp"), std::string::npos);
+        // Texts keep their line ends out.
+        for (const auto& text : table)
+            EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+    }
+    TLangStrings english;
+    ASSERT_TRUE(LoadLanguage(ZIN_RUNTIME_DIR, "English", english));
+    EXPECT_EQ(english[36], "Bitmaps (*.bmp)|*.bmp");
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// The product store: parsing, storing names, and saving without losing data.
+#include "datatest.h"
+#include "products.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using datatest::readFile;
+using datatest::TempDir;
+using datatest::writeFile;
+
+TProductList parsed(std::string_view text) {
+    TProductList list;
+    ParseProducts(text, list);
+    return list;
+}
+
+TEST(Products, ParsesTheThreeFieldForm) {
+    const auto list = parsed("1\t5449000000996\tCola 0,33 l\r\n"
+                             "3\t96385074\tName\twith\tTABs\r\n"
+                             "2\t036000291452\tBare LF line\n"
+                             "4\t01234565\tNo line end at all");
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].BarcodeType, 1);
+    EXPECT_EQ(list[0].Number, "5449000000996");
+    EXPECT_EQ(list[0].Name, "Cola 0,33 l");
+    EXPECT_EQ(list[1].Name, "Name\twith\tTABs");
+    EXPECT_EQ(list[2].Name, "Bare LF line");
+    EXPECT_EQ(list[3].BarcodeType, 4);
+    EXPECT_EQ(list[3].Name, "No line end at all");
+}
+
+TEST(Products, UnusableLinesAreSkippedAndCostNoOtherLine) {
+    const auto list = parsed("no tab at all\r\n"
+                             "1\tone tab only\r\n"
+                             "x\t123\tnon-numeric type\r\n"
+                             "\t123\tempty type\r\n"
+                             "256\t123\ttype beyond a byte\r\n"
+                             "-1\t123\tnegative type\r\n"
+                             "1\t123\t\r\n" // empty name
+                             "\r\n"
+                             "2\t036000291452\tKept\r\n");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Name, "Kept");
+}
+
+TEST(Products, AFileOfEmptyNamesLoadsAsAnEmptyList) {
+    EXPECT_TRUE(parsed("1\t5449000000996\t\r\n2\t036000291452\t\r\n").empty());
+}
+
+TEST(Products, StoringReplacesSameNumberAndTypeElseAppends) {
+    TProductStore store;
+    EXPECT_EQ(store.StoreProductName(1, "5449000000996", "First"),
+              TProductStore::TStoreResult::Stored);
+    EXPECT_EQ(store.StoreProductName(1, "5449000000996", "Renamed"),
+              TProductStore::TStoreResult::Stored);
+    ASSERT_EQ(store.ProductList.size(), 1u);
+    EXPECT_EQ(store.ProductList[0].Name, "Renamed");
+
+    // Same number under another type: a second entry; the lookup compares
+    // the number alone and finds the first.
+    store.StoreProductName(2, "5449000000996", "Other type");
+    ASSERT_EQ(store.ProductList.size(), 2u);
+    ASSERT_NE(store.FindProductName("5449000000996"), nullptr);
+    EXPECT_EQ(*store.FindProductName("5449000000996"), "Renamed");
+    EXPECT_EQ(store.FindProductName("4006381333931"), nullptr);
+}
+
+TEST(Products, NoKnownTypeStoresNothing) {
+    TProductStore store;
+    for (const int type : {0, -1, 256})
+        EXPECT_EQ(store.StoreProductName(type, "5449000000996", "Name"),
+                  TProductStore::TStoreResult::NoTypeKnown)
+            << type;
+    EXPECT_TRUE(store.ProductList.empty());
+}
+
+TEST(Products, LineBreaksInANameBecomeSpaces) {
+    TProductStore store;
+    store.StoreProductName(1, "5449000000996", "two\r\nlines\nand\rmore");
+    EXPECT_EQ(store.ProductList[0].Name, "two lines and more");
+}
+
+TEST(Products, SaveAndLoadRoundTrip) {
+    TempDir dir;
+    TProductStore store(dir.file("products.dat"));
+    EXPECT_TRUE(store.LoadProducts()); // missing file: empty list, no error
+    EXPECT_TRUE(store.ProductList.empty());
+    store.StoreProductName(1, "5449000000996", "Tab\tinside");
+    store.StoreProductName(3, "96385074", "");
+    store.StoreProductName(2, "036000291452", "Ünïcödé");
+    std::string error;
+    ASSERT_TRUE(store.SaveProducts(&error)) << error;
+    EXPECT_EQ(readFile(store.Path()), "1\t5449000000996\tTab\tinside\r\n"
+                                      "3\t96385074\t\r\n"
+                                      "2\t036000291452\tÜnïcödé\r\n");
+    EXPECT_FALSE(std::filesystem::exists(store.Path() + ".tmp"));
+
+    // The empty name was written but is skipped at the next start.
+    TProductStore reloaded(store.Path());
+    ASSERT_TRUE(reloaded.LoadProducts());
+    ASSERT_EQ(reloaded.ProductList.size(), 2u);
+    EXPECT_EQ(reloaded.ProductList[0].Name, "Tab\tinside");
+    EXPECT_EQ(reloaded.ProductList[1].Name, "Ünïcödé");
+    EXPECT_EQ(reloaded.FindProductName("96385074"), nullptr);
+}
+
+TEST(Products, AFailedSaveKeepsTheOldFileAndNamesIt) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    const std::string old = "1\t5449000000996\tOld\r\n";
+    struct Case {
+        const char* label;
+        std::string path;
+        std::filesystem::path blocker; // a folder that makes the save fail
+    };
+    const Case cases[] = {
+        // The temporary file cannot be created where a folder of its name is.
+        {"temporary file blocked", path, dir.path() / "products.dat.tmp/x"},
+        {"folder missing", dir.file("missing/products.dat"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(path, old);
+        if (!c.blocker.empty())
+            std::filesystem::create_directories(c.blocker);
+        TProductStore store(c.path);
+        ASSERT_TRUE(store.LoadProducts());
+        store.StoreProductName(1, "4006381333931", "New");
+        std::string error;
+        EXPECT_FALSE(store.SaveProducts(&error));
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_EQ(readFile(path), old);
+        if (!c.blocker.empty())
+            std::filesystem::remove_all(dir.path() / "products.dat.tmp");
+    }
+}
+
+TEST(Products, AStoreThatIsAFolderCannotBeReplaced) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    std::filesystem::create_directories(std::filesystem::path(path) / "inside");
+    TProductStore store(path);
+    store.StoreProductName(1, "5449000000996", "Name");
+    std::string error;
+    EXPECT_FALSE(store.SaveProducts(&error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST(Products, AFileUnreadableAtStartIsNeverReplaced) {
+    TempDir dir;
+    // A folder in place of the file cannot be read (the tests may run as root,
+    // for whom permissions do not block reading).
+    const std::string path = dir.file("products.dat");
+    std::filesystem::create_directory(path);
+    TProductStore store(path);
+    EXPECT_FALSE(store.LoadProducts());
+    EXPECT_TRUE(store.LoadFailed());
+    // By exit the file is readable again, but the list never held its lines.
+    std::filesystem::remove(path);
+    writeFile(path, "1\t5449000000996\tUnseen\r\n");
+    store.StoreProductName(1, "4006381333931", "Name");
+    std::string error;
+    EXPECT_FALSE(store.SaveProducts(&error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(readFile(path), "1\t5449000000996\tUnseen\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+} // namespace
