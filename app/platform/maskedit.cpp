@@ -1,0 +1,320 @@
+#include "maskedit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+constexpr QChar kSpace = QLatin1Char(' ');
+constexpr int kUnlimited = 32767; // QLineEdit's own default maximum length
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+} // namespace
+
+TEditMaskPicture::TEditMaskPicture(const QString& mask) {
+    const qsizetype n = mask.size();
+    qsizetype i = 0;
+    for (; i < n && mask[i] != QLatin1Char(';'); ++i) {
+        if (mask[i] == QLatin1Char('\\')) {
+            if (++i == n)
+                break;
+            cells.push_back({false, mask[i]});
+        } else if (mask[i] == QLatin1Char('9')) {
+            cells.push_back({true, QChar()});
+        } else {
+            cells.push_back({false, mask[i]});
+        }
+    }
+    if (i >= n)
+        return;
+    const qsizetype keepEnd = mask.indexOf(QLatin1Char(';'), i + 1);
+    const QString keep = mask.mid(i + 1, keepEnd < 0 ? -1 : keepEnd - i - 1);
+    keepLiterals = keep != QLatin1String("0");
+    if (keepEnd >= 0 && keepEnd + 1 < n)
+        blankChar = mask[keepEnd + 1];
+}
+
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
+    // Anything that still changes the text behind the mask's back (a drop,
+    // a platform shortcut) is undone, so the field never leaves its mask.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (masked() && text() != shownText())
+            restoreDisplay();
+    });
+}
+
+void TMaskEdit::SetEditMask(const QString& mask) {
+    if (mask == editMask)
+        return;
+    QString chars;
+    if (masked()) {
+        for (int i = 0; i < picture.length(); ++i)
+            if (picture.cell(i).isDigit)
+                chars += cells[static_cast<size_t>(i)];
+    } else {
+        chars = text();
+    }
+    while (chars.endsWith(kSpace))
+        chars.chop(1);
+
+    editMask = mask;
+    picture = TEditMaskPicture(mask);
+    if (!masked()) {
+        cells.clear();
+        setMaxLength(kUnlimited);
+        QLineEdit::setText(chars);
+        return;
+    }
+    showCells(layIn(chars));
+}
+
+QString TMaskEdit::EditMask() const { return editMask; }
+
+QString TMaskEdit::Value() const {
+    if (!masked())
+        return text();
+    QString value;
+    for (int i = 0; i < picture.length(); ++i)
+        if (picture.cell(i).isDigit || picture.keepsLiterals())
+            value += cells[static_cast<size_t>(i)];
+    return value;
+}
+
+void TMaskEdit::SetValue(const QString& text) {
+    if (!masked()) {
+        QLineEdit::setText(text);
+        return;
+    }
+    showCells(layIn(text));
+}
+
+QString TMaskEdit::shownText() const {
+    QString shown;
+    for (int i = 0; i < picture.length(); ++i) {
+        const QChar c = cells[static_cast<size_t>(i)];
+        shown += picture.cell(i).isDigit && c == kSpace ? picture.blank() : c;
+    }
+    return shown;
+}
+
+void TMaskEdit::showCells(int cursor) {
+    // Lift the limit first: a shorter old limit would cut the new text.
+    setMaxLength(kUnlimited);
+    QLineEdit::setText(shownText());
+    setMaxLength(picture.length());
+    setCursorPosition(cursor);
+}
+
+int TMaskEdit::layIn(const QString& chars) {
+    cells.assign(static_cast<size_t>(picture.length()), kSpace);
+    for (int i = 0; i < picture.length(); ++i)
+        if (!picture.cell(i).isDigit)
+            cells[static_cast<size_t>(i)] = picture.cell(i).literal;
+    int position = 0;
+    for (const QChar c : chars) {
+        position = nextDigitCell(position);
+        if (position < 0)
+            break; // beyond the mask's length
+        cells[static_cast<size_t>(position)] = isAsciiDigit(c) ? c : kSpace;
+        ++position;
+    }
+    const int cursor = nextDigitCell(position < 0 ? picture.length() : position);
+    return cursor < 0 ? picture.length() : cursor;
+}
+
+int TMaskEdit::nextDigitCell(int from) const {
+    for (int i = from; i < picture.length(); ++i)
+        if (picture.cell(i).isDigit)
+            return i;
+    return -1;
+}
+
+int TMaskEdit::previousDigitCell(int before) const {
+    for (int i = std::min(before, picture.length()) - 1; i >= 0; --i)
+        if (picture.cell(i).isDigit)
+            return i;
+    return -1;
+}
+
+void TMaskEdit::blankRange(int from, int to) {
+    for (int i = std::max(from, 0); i < std::min(to, picture.length()); ++i)
+        if (picture.cell(i).isDigit)
+            cells[static_cast<size_t>(i)] = kSpace;
+}
+
+bool TMaskEdit::removeSelection() {
+    if (!hasSelectedText())
+        return false;
+    const int start = selectionStart();
+    blankRange(start, selectionEnd());
+    showCells(start);
+    return true;
+}
+
+void TMaskEdit::typeText(const QString& typed) {
+    removeSelection();
+    int position = cursorPosition();
+    for (const QChar c : typed) {
+        if (!isAsciiDigit(c))
+            continue; // a digit position takes digits only
+        position = nextDigitCell(position);
+        if (position < 0)
+            break; // the field is full up to its end
+        cells[static_cast<size_t>(position)] = c;
+        ++position;
+    }
+    if (position >= 0) {
+        const int next = nextDigitCell(position);
+        position = next < 0 ? picture.length() : next;
+    } else {
+        position = picture.length();
+    }
+    showCells(position);
+}
+
+void TMaskEdit::backspace() {
+    if (removeSelection())
+        return;
+    const int position = previousDigitCell(cursorPosition());
+    if (position < 0)
+        return;
+    cells[static_cast<size_t>(position)] = kSpace;
+    showCells(position);
+}
+
+void TMaskEdit::deleteForward() {
+    if (removeSelection())
+        return;
+    const int cursor = cursorPosition();
+    const int position = nextDigitCell(cursor);
+    if (position < 0)
+        return;
+    cells[static_cast<size_t>(position)] = kSpace;
+    showCells(cursor);
+}
+
+void TMaskEdit::deleteSpan(const QKeyEvent* event) {
+    if (removeSelection())
+        return;
+    const int cursor = cursorPosition();
+    if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        blankRange(0, cursor);
+        showCells(std::max(nextDigitCell(0), 0));
+        return;
+    }
+    if (event->matches(QKeySequence::DeleteCompleteLine))
+        blankRange(0, picture.length());
+    else
+        blankRange(cursor, picture.length());
+    showCells(cursor);
+}
+
+void TMaskEdit::settleCursor(int oldPosition) {
+    // A literal cannot be edited, so the cursor never rests in front of one:
+    // it moves on in the direction it came from.
+    if (hasSelectedText())
+        return;
+    const int cursor = cursorPosition();
+    if (cursor >= picture.length() || picture.cell(cursor).isDigit)
+        return;
+    int target = cursor < oldPosition ? previousDigitCell(cursor) : -1;
+    if (target < 0)
+        target = nextDigitCell(cursor);
+    setCursorPosition(target < 0 ? picture.length() : target);
+}
+
+void TMaskEdit::pasteClipboard() { typeText(QGuiApplication::clipboard()->text()); }
+
+void TMaskEdit::cutSelection() {
+    if (!hasSelectedText())
+        return;
+    copy();
+    removeSelection();
+}
+
+void TMaskEdit::restoreDisplay() {
+    const int cursor = std::min(cursorPosition(), picture.length());
+    showCells(cursor);
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent* event) {
+    if (!masked()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cutSelection();
+    } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        // Every change rewrites the whole field, so there is no history.
+    } else if (event->matches(QKeySequence::DeleteStartOfWord) ||
+               event->matches(QKeySequence::DeleteEndOfWord) ||
+               event->matches(QKeySequence::DeleteEndOfLine) ||
+               event->matches(QKeySequence::DeleteCompleteLine)) {
+        deleteSpan(event);
+    } else if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+        backspace();
+    } else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        deleteForward();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // QLineEdit reports returnPressed and leaves the event unaccepted.
+        QLineEdit::keyPressEvent(event);
+        return;
+    } else if (!event->text().isEmpty() && event->text().front().isPrint() &&
+               !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        typeText(event->text());
+    } else {
+        // Cursor movement, selection and copying are QLineEdit's own.
+        const int oldPosition = cursorPosition();
+        QLineEdit::keyPressEvent(event);
+        if (text() != shownText())
+            restoreDisplay();
+        settleCursor(oldPosition);
+        return;
+    }
+    event->accept();
+}
+
+void TMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (!masked()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    if (!event->commitString().isEmpty())
+        typeText(event->commitString());
+    event->accept();
+}
+
+void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (!masked()) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    // QLineEdit's menu inserts and deletes text; under a mask its editing
+    // entries are routed to the mask's own overwrite editing.
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+            action->setEnabled(false);
+        } else if (name == QLatin1String("edit-cut")) {
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this, &TMaskEdit::cutSelection);
+        } else if (name == QLatin1String("edit-paste")) {
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this, &TMaskEdit::pasteClipboard);
+        } else if (name == QLatin1String("edit-delete")) {
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this, &TMaskEdit::removeSelection);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}

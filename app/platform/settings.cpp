@@ -1,0 +1,84 @@
+#include "settings.h"
+
+#include "types.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+
+// The value names as the store keeps them; "number" and "total" are lower
+// case.
+constexpr char kLeft[] = "Left", kTop[] = "Top", kLanguage[] = "Language", kType[] = "Type",
+               kNumber[] = "number", kTotal[] = "total", kUseTrayIcon[] = "UseTrayIcon",
+               kMinimizeNotify[] = "MinimizeNotify", kInitialDir[] = "InitialDir";
+
+constexpr int kMaxLeft = 800, kMaxTop = 600;
+
+// A value's text. The INI format reads an unquoted text with commas as a
+// list; such a text is joined back as it was written.
+QString readText(QSettings& s, const char* name, const QString& fallback) {
+    if (!s.contains(QLatin1String(name)))
+        return fallback;
+    const QVariant v = s.value(QLatin1String(name));
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1String(", "));
+    return v.toString();
+}
+
+int readInt(QSettings& s, const char* name, int fallback) {
+    bool ok = false;
+    const int value = readText(s, name, QString()).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+bool readBool(QSettings& s, const char* name, bool fallback) {
+    bool ok = false;
+    const int value = readText(s, name, QString()).toInt(&ok);
+    return ok ? value != 0 : fallback;
+}
+
+void writeText(QSettings& s, const char* name, const QString& text) {
+    s.setValue(QLatin1String(name), text);
+}
+
+QString boolText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+TSettingsValues ReadSettings(QSettings& s) {
+    const TSettingsValues defaults;
+    TSettingsValues v;
+    v.Left = readInt(s, kLeft, defaults.Left);
+    if (v.Left > kMaxLeft)
+        v.Left = defaults.Left;
+    v.Top = readInt(s, kTop, defaults.Top);
+    if (v.Top > kMaxTop)
+        v.Top = defaults.Top;
+    v.Language = readText(s, kLanguage, defaults.Language);
+    v.Type = readInt(s, kType, defaults.Type);
+    v.Number = readText(s, kNumber, defaults.Number);
+    v.Total = readInt(s, kTotal, defaults.Total);
+    v.UseTrayIcon = readBool(s, kUseTrayIcon, defaults.UseTrayIcon);
+    v.MinimizeNotify = readBool(s, kMinimizeNotify, defaults.MinimizeNotify);
+    v.InitialDir = readText(s, kInitialDir, defaults.InitialDir);
+    return v;
+}
+
+bool WriteSettings(QSettings& s, const TSettingsValues& v) {
+    writeText(s, kLeft, QString::number(v.Left));
+    writeText(s, kTop, QString::number(v.Top));
+    writeText(s, kTotal, QString::number(v.Total));
+    writeText(s, kType, QString::number(v.Type));
+    writeText(s, kNumber, v.Number);
+    writeText(s, kLanguage, v.Language);
+    writeText(s, kUseTrayIcon, boolText(v.UseTrayIcon));
+    writeText(s, kMinimizeNotify, boolText(v.MinimizeNotify));
+    writeText(s, kInitialDir, v.InitialDir);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+QString EntryTextForStoredNumber(const QString& number, int selectedIndex) {
+    return selectedIndex == btUPCE ? number.mid(1) : number;
+}

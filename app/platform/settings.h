@@ -1,0 +1,43 @@
+// The settings store: the values the program keeps from one run to the next,
+// read once at start and written once at exit. Every value is stored as
+// text, directly under the store's root.
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+// main() gives these to QCoreApplication before the first QSettings is
+// made; a default-constructed QSettings is then the per-user store
+// (HKEY_CURRENT_USER\Software\Tarnwick\ZedIzed on Windows,
+// ~/.config/Tarnwick/ZedIzed.conf on Linux).
+inline constexpr char kOrganisation[] = "Tarnwick", kApplication[] = "ZedIzed";
+
+struct TSettingsValues {
+    int Left = 180;
+    int Top = 9;
+    QString Language = "English";
+    int Type = 0;
+    QString Number = "5449000000996";
+    int Total = 0;
+    bool UseTrayIcon = true;
+    bool MinimizeNotify = false;
+    QString InitialDir;
+
+    bool operator==(const TSettingsValues&) const = default;
+};
+
+// Reads every value as text. A missing value, or an integer or boolean
+// whose text does not convert, takes its default; a boolean is true for any
+// non-zero integer. Left above 800 becomes 180, Top above 600 becomes 9;
+// there is no lower bound.
+TSettingsValues ReadSettings(QSettings& s);
+
+// Writes all nine values as text (integers in decimal, booleans "1"/"0"),
+// then flushes the store. Returns whether the store was written.
+bool WriteSettings(QSettings& s, const TSettingsValues& v);
+
+// The text to put into the number field for a stored number, before the
+// field gets the mask of the selected type: under UPC-E (index 4) the
+// mask supplies the leading "0" itself, so the stored one is dropped.
+QString EntryTextForStoredNumber(const QString& number, int selectedIndex);
