@@ -1,7 +1,79 @@
 #include "uCustomGlueForm.h"
 
-TCustomGlueForm::TCustomGlueForm(QWidget* parent) : QWidget(parent) {}
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+glue::ScreenRect primaryWorkArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {};
+    }
+    const QRect r = screen->availableGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace
+
+glue::GlueRegistry& TCustomGlueForm::registry()
+{
+    static glue::GlueRegistry instance(primaryWorkArea);
+    return instance;
+}
+
+TCustomGlueForm::TCustomGlueForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), glue::GlueWindow(registry())
+{
+}
 
 TCustomGlueForm::~TCustomGlueForm() = default;
 
-void TCustomGlueForm::SetPosition(int left, int top) { move(left, top); }
+void TCustomGlueForm::SetPosition(int left, int top)
+{
+    const glue::WindowPos b = Bounds();
+    ChangePosition({left, top, b.cx, b.cy});
+}
+
+TCustomGlueForm* TCustomGlueForm::glueFormWindow() const { return dynamic_cast<TCustomGlueForm*>(GlueForm); }
+
+void TCustomGlueForm::beginCaptionDrag(QPoint globalPress)
+{
+    dragging_ = true;
+    dragPress_ = globalPress;
+    dragStartPos_ = geometry().topLeft();
+    SetMovingEdges(9);
+}
+
+void TCustomGlueForm::captionDragTo(QPoint globalPointer)
+{
+    if (!dragging_) {
+        return;
+    }
+    // The proposal is always the unsnapped drag position, so a window that
+    // snapped leaves the edge again once the pointer moves far enough.
+    SetMovingEdges(9);
+    const QPoint target = dragStartPos_ + (globalPointer - dragPress_);
+    const glue::WindowPos b = Bounds();
+    ChangePosition({target.x(), target.y(), b.cx, b.cy});
+}
+
+void TCustomGlueForm::endCaptionDrag() { dragging_ = false; }
+
+glue::WindowPos TCustomGlueForm::Bounds() const
+{
+    const QRect g = geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+bool TCustomGlueForm::IsMain() const { return objectName() == QLatin1String("fm"); }
+
+void TCustomGlueForm::ApplyBounds(const glue::WindowPos& pos)
+{
+    if (pos.cx == width() && pos.cy == height()) {
+        move(pos.x, pos.y);
+    } else {
+        setGeometry(pos.x, pos.y, pos.cx, pos.cy);
+    }
+}

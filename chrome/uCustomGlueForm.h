@@ -1,11 +1,21 @@
 // Base class of the program's top-level windows: glue windows that snap to
 // the screen's work area and to each other, and follow the window they are
 // glued to.
+//
+// Qt tells a window about a position change only after it happened, so the
+// class builds the path itself: every position change the program makes
+// (a drag through a caption area, the main window taking the others along, a
+// follower following, SetPosition) runs the snapping on the proposed
+// position, moves the window to the result and then lets the followers
+// follow. The logic lives in glue::GlueWindow; this class is the Qt shell.
 #pragma once
 
+#include "gluelogic.h"
+
+#include <QPoint>
 #include <QWidget>
 
-class TCustomGlueForm : public QWidget {
+class TCustomGlueForm : public QWidget, public glue::GlueWindow {
     Q_OBJECT
 public:
     explicit TCustomGlueForm(QWidget* parent = nullptr);
@@ -15,4 +25,29 @@ public:
     // runs on the proposed position, the result is applied, then followers
     // follow. Every position change the program makes goes through here.
     void SetPosition(int left, int top);
+
+    // The window this one is glued to, as a window of this class.
+    TCustomGlueForm* glueFormWindow() const;
+
+    // A drag of the whole window, as a caption area runs it: the press point
+    // and every later pointer position in screen pixels. Each step is a move
+    // of the whole window (edge code 9) through the glue path.
+    void beginCaptionDrag(QPoint globalPress);
+    void captionDragTo(QPoint globalPointer);
+    void endCaptionDrag();
+    bool isCaptionDragging() const { return dragging_; }
+
+    // The registry of all glue windows of the process, in creation order.
+    static glue::GlueRegistry& registry();
+
+    glue::WindowPos Bounds() const override;
+    bool IsMain() const override;
+
+protected:
+    void ApplyBounds(const glue::WindowPos& pos) override;
+
+private:
+    bool dragging_ = false;
+    QPoint dragPress_;
+    QPoint dragStartPos_;
 };

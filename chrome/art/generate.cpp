@@ -1,0 +1,372 @@
+// Draws the chrome's pictures: the two window backgrounds, the six bitmaps of
+// the minimise and close buttons, the glyphs of the flat buttons, the combo
+// box arrow and the program icon. Edges that must be crisp are drawn pixel
+// by pixel or with antialiasing off.
+//
+//   chrome_artgen <output folder>
+//
+// The PNG files it writes are committed beside it and compiled into the
+// chrome library's resources.
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const QColor face(214, 211, 206);
+const QColor gripDark(121, 121, 121);
+const QColor ruleColour(8, 8, 8);
+const QColor titleColour(32, 32, 32);
+constexpr int cornerSize = 39;
+
+// Left inset of a row of a rounded rectangle w x h with corner ellipses of
+// cornerSize, the last column and row left out as the window outline does.
+int rowInset(int y, int w, int h)
+{
+    const int rw = w - 1;
+    const int rh = h - 1;
+    const double a = std::min(cornerSize, rw) / 2.0;
+    const double b = std::min(cornerSize, rh) / 2.0;
+    const int row = std::min(y, rh - 1 - y);
+    const double dy = b - (row + 0.5);
+    if (dy <= 0.0) {
+        return 0;
+    }
+    const double dx = a * std::sqrt(std::max(0.0, 1.0 - (dy / b) * (dy / b)));
+    return std::max(0, static_cast<int>(std::ceil(a - dx - 0.5)));
+}
+
+bool insideOutline(int x, int y, int w, int h)
+{
+    if (y < 0 || y >= h - 1 || x < 0) {
+        return false;
+    }
+    const int inset = rowInset(y, w, h);
+    return x >= inset && x < (w - 1) - inset;
+}
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+QFont titleFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    f.setBold(true);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+// Face inside the window outline, white outside, a light edge along the top
+// and left and a dark shadow along the right and bottom.
+QImage background(QSize picture, QSize window)
+{
+    QImage img(picture, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const int w = window.width();
+    const int h = window.height();
+    const QColor light(236, 234, 231);
+    const QColor shadowOuter(64, 64, 64);
+    const QColor shadowInner(128, 126, 122);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!insideOutline(x, y, w, h)) {
+                continue;
+            }
+            QColor c = face;
+            if (!insideOutline(x - 1, y, w, h) || !insideOutline(x, y - 1, w, h)) {
+                c = light;
+            }
+            if (!insideOutline(x + 2, y, w, h) || !insideOutline(x, y + 2, w, h)) {
+                c = shadowInner;
+            }
+            if (!insideOutline(x + 1, y, w, h) || !insideOutline(x, y + 1, w, h)) {
+                c = shadowOuter;
+            }
+            img.setPixelColor(x, y, c);
+        }
+    }
+    return img;
+}
+
+void drawTitle(QImage& img, const QString& title, int right)
+{
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    const QFont f = titleFont();
+    p.setFont(f);
+    p.setPen(titleColour);
+    const QFontMetrics fm(f);
+    const int width = fm.horizontalAdvance(title);
+    const int x = std::min(15, right - width);
+    p.drawText(x, 22, title);
+}
+
+void drawGrip(QImage& img, int left, int right, int top, int bottom)
+{
+    for (int y = top; y <= bottom; ++y) {
+        const QColor c = (y - top) % 2 == 0 ? gripDark : face;
+        for (int x = left; x <= right; ++x) {
+            img.setPixelColor(x, y, c);
+        }
+    }
+}
+
+void drawRuleAndGroove(QImage& img, int left, int right)
+{
+    for (int x = left; x <= right; ++x) {
+        img.setPixelColor(x, 30, ruleColour);
+    }
+    // A soft groove: darkest at its top, fading into the face.
+    const QColor groove(172, 169, 164);
+    for (int y = 33; y <= 41; ++y) {
+        const QColor c = mix(groove, face, (y - 33) / 8.0);
+        for (int x = left; x <= right; ++x) {
+            img.setPixelColor(x, y, c);
+        }
+    }
+}
+
+// Circular grey button on white. kind 0 up, 1 over, 2 down.
+QImage roundButton(int kind, bool cross)
+{
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const double c = 10.0;
+    const QColor ring(72, 72, 72);
+    const QColor lightFace(232, 231, 229);
+    const QColor darkFace(150, 148, 144);
+    const double darken = kind == 1 ? 0.12 : 0.0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const double dx = x + 0.5 - c;
+            const double dy = y + 0.5 - c;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > 9.5) {
+                continue;
+            }
+            if (d > 8.3) {
+                img.setPixelColor(x, y, ring);
+                continue;
+            }
+            // Lit from the top left; pressed, from the bottom right.
+            double t = (dx + dy + 17.0) / 34.0;
+            if (kind == 2) {
+                t = 1.0 - t;
+            }
+            QColor col = mix(lightFace, darkFace, std::clamp(t + darken, 0.0, 1.0));
+            img.setPixelColor(x, y, col);
+        }
+    }
+    const QColor mark(24, 24, 24);
+    const int shift = kind == 2 ? 1 : 0;
+    if (cross) {
+        for (int i = 0; i < 7; ++i) {
+            for (int k = 0; k < 2; ++k) {
+                img.setPixelColor(6 + i + k + shift, 6 + i + shift, mark);
+                img.setPixelColor(13 - i - k + shift, 6 + i + shift, mark);
+            }
+        }
+    } else {
+        for (int x = 6; x <= 13; ++x) {
+            img.setPixelColor(x + shift, 12 + shift, mark);
+            img.setPixelColor(x + shift, 13 + shift, mark);
+        }
+    }
+    return img;
+}
+
+QImage transparentCanvas(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+QImage tickGlyph()
+{
+    QImage img = transparentCanvas(22, 22);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QPolygon tick({{4, 11}, {8, 15}, {17, 5}, {19, 7}, {8, 18}, {2, 13}});
+    p.setPen(QColor(0, 96, 0));
+    p.setBrush(QColor(40, 176, 40));
+    p.drawPolygon(tick);
+    return img;
+}
+
+QImage disketteGlyph()
+{
+    QImage img = transparentCanvas(22, 22);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(16, 16, 48));
+    p.setBrush(QColor(48, 64, 128));
+    p.drawPolygon(QPolygon({{3, 3}, {17, 3}, {19, 5}, {19, 19}, {3, 19}}));
+    // The label and the metal shutter.
+    p.setPen(QColor(120, 120, 120));
+    p.setBrush(QColor(248, 248, 248));
+    p.drawRect(6, 4, 10, 6);
+    p.setPen(QColor(96, 96, 96));
+    p.drawLine(8, 6, 14, 6);
+    p.drawLine(8, 8, 14, 8);
+    p.setBrush(QColor(192, 192, 192));
+    p.setPen(QColor(96, 96, 96));
+    p.drawRect(7, 13, 8, 6);
+    p.fillRect(12, 14, 2, 4, QColor(48, 64, 128));
+    return img;
+}
+
+QImage printerGlyph()
+{
+    QImage img = transparentCanvas(22, 22);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // The sheet coming in at the top.
+    p.setPen(QColor(96, 96, 96));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(6, 2, 10, 8);
+    // The body.
+    p.setPen(QColor(48, 48, 48));
+    p.setBrush(QColor(170, 168, 164));
+    p.drawRect(2, 9, 18, 7);
+    p.fillRect(3, 10, 17, 1, QColor(210, 208, 204));
+    p.fillRect(16, 11, 2, 1, QColor(0, 160, 0));
+    // The printed sheet coming out at the front.
+    p.setPen(QColor(96, 96, 96));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(5, 14, 12, 5);
+    p.setPen(QColor(40, 40, 40));
+    p.drawLine(7, 16, 14, 16);
+    return img;
+}
+
+QImage menuGlyph()
+{
+    QImage img = transparentCanvas(22, 22);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // A small list with an arrow that opens it.
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(4, 5, 10, 12);
+    p.fillRect(4, 5, 11, 3, QColor(10, 36, 106));
+    p.setPen(QColor(48, 48, 48));
+    p.drawLine(6, 10, 12, 10);
+    p.drawLine(6, 12, 12, 12);
+    p.drawLine(6, 14, 12, 14);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygon({{15, 10}, {20, 10}, {17, 13}}));
+    return img;
+}
+
+QImage comboArrow()
+{
+    QImage img = transparentCanvas(7, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = y; x < 7 - y; ++x) {
+            img.setPixelColor(x, y, Qt::black);
+        }
+    }
+    return img;
+}
+
+// The program icon: a barcode on a white card with a grey rim.
+QImage programIcon(int size)
+{
+    QImage img = transparentCanvas(size, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const double s = size / 32.0;
+    p.setPen(QColor(96, 96, 96));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1 * s, 4 * s, 29 * s, 23 * s).toRect());
+    const int widths[] = {1, 1, 2, 1, 3, 1, 1, 2, 1, 1, 3, 1, 2, 1, 1};
+    double x = 4 * s;
+    bool bar = true;
+    for (int wdt : widths) {
+        const double bw = wdt * s;
+        if (bar) {
+            p.fillRect(QRectF(x, 7 * s, bw, 15 * s).toRect(), Qt::black);
+        }
+        x += bw;
+        bar = !bar;
+    }
+    p.fillRect(QRectF(4 * s, 23 * s, 23 * s, 2 * s).toRect(), QColor(40, 176, 40));
+    return img;
+}
+
+bool save(const QImage& img, const QDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    if (!img.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return true;
+}
+
+// The backgrounds are 256-colour pictures; their few colours convert exactly.
+QImage indexed(const QImage& img)
+{
+    return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: chrome_artgen <output folder>\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!dir.exists()) {
+        std::fprintf(stderr, "no such folder: %s\n", argv[1]);
+        return 1;
+    }
+
+    QImage main = background({427, 260}, {416, 252});
+    drawTitle(main, QStringLiteral("Zintarra"), 83);
+    drawGrip(main, 115, 353, 8, 26);
+    drawRuleAndGroove(main, 17, 404);
+
+    QImage about = background({215, 200}, {213, 197});
+    drawTitle(about, QStringLiteral("About"), 60);
+    drawGrip(about, 66, 170, 8, 26);
+
+    bool ok = save(indexed(main), dir, QStringLiteral("main_back.png"));
+    ok = save(indexed(about), dir, QStringLiteral("about_back.png")) && ok;
+    const char* states[] = {"up", "over", "down"};
+    for (int kind = 0; kind < 3; ++kind) {
+        ok = save(roundButton(kind, false), dir, QStringLiteral("min_%1.png").arg(QLatin1String(states[kind]))) && ok;
+        ok = save(roundButton(kind, true), dir, QStringLiteral("close_%1.png").arg(QLatin1String(states[kind]))) && ok;
+    }
+    ok = save(tickGlyph(), dir, QStringLiteral("tick.png")) && ok;
+    ok = save(disketteGlyph(), dir, QStringLiteral("diskette.png")) && ok;
+    ok = save(printerGlyph(), dir, QStringLiteral("printer.png")) && ok;
+    ok = save(menuGlyph(), dir, QStringLiteral("menu.png")) && ok;
+    ok = save(comboArrow(), dir, QStringLiteral("combo_arrow.png")) && ok;
+    ok = save(programIcon(32), dir, QStringLiteral("zintarra_32.png")) && ok;
+    ok = save(programIcon(16), dir, QStringLiteral("zintarra_16.png")) && ok;
+    return ok ? 0 : 1;
+}

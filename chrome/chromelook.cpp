@@ -1,0 +1,337 @@
+#include "chromelook.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace chrome {
+namespace {
+
+// The sans that exists on every Debian desktop (fonts-dejavu-core).
+const QString windowFamily = QStringLiteral("DejaVu Sans");
+
+constexpr int menuIconColumn = 24;
+constexpr int menuItemHeight = 20;
+constexpr int menuSeparatorHeight = 5;
+constexpr int menuTextGap = 6;
+constexpr int menuArrowColumn = 14;
+
+// Flat borders of the edits, the memo, combo boxes and speed buttons.
+const char* const flatSheet = R"(
+QLineEdit, QPlainTextEdit, QTextEdit {
+    border: 1px solid #7f7f7f;
+    background: palette(base);
+}
+QComboBox {
+    border: 1px solid #000000;
+    background: palette(base);
+    padding: 0px 2px 0px 3px;
+}
+QComboBox::drop-down {
+    subcontrol-origin: border;
+    subcontrol-position: top right;
+    width: 15px;
+    border: none;
+    border-left: 1px solid #7f7f7f;
+    background: palette(button);
+}
+QComboBox::down-arrow { image: url(:/chrome/combo_arrow.png); }
+QComboBox QAbstractItemView {
+    border: 1px solid #000000;
+    background: palette(base);
+    selection-background-color: palette(highlight);
+}
+QToolButton {
+    border: 1px solid transparent;
+    background: transparent;
+    padding: 0px;
+}
+QToolButton:hover { border: 1px solid #7f7f7f; }
+QToolButton:pressed, QToolButton:checked { border: 1px solid #404040; background: #c4c1bc; }
+QToolButton::menu-indicator { image: none; width: 0px; }
+)";
+
+// Row insets of a quarter ellipse: for each row from the top of a corner, the
+// number of pixels left out at the start of that row.
+int cornerInset(int row, double a, double b)
+{
+    const double dy = b - (row + 0.5);
+    if (dy <= 0.0) {
+        return 0;
+    }
+    const double t = std::max(0.0, 1.0 - (dy / b) * (dy / b));
+    const double dx = a * std::sqrt(t);
+    return std::max(0, static_cast<int>(std::ceil(a - dx - 0.5)));
+}
+
+}  // namespace
+
+void DisableScaling()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+QFont WindowFont(bool bold)
+{
+    QFont f(windowFamily);
+    f.setPixelSize(11);
+    f.setBold(bold);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QFont MenuFont() { return WindowFont(false); }
+
+QRegion RoundOutlineRegion(QSize size, int cornerWidth, int cornerHeight)
+{
+    // The platform's rounded-rectangle regions leave the last column and row
+    // of the box out; the outline follows that, so a window of width w shows
+    // columns 0 to w - 2.
+    const int w = size.width() - 1;
+    const int h = size.height() - 1;
+    if (w <= 0 || h <= 0) {
+        return {};
+    }
+    const double a = std::min(cornerWidth, w) / 2.0;
+    const double b = std::min(cornerHeight, h) / 2.0;
+    QRegion region;
+    int runStart = 0;
+    int runInset = -1;
+    auto flush = [&](int endRow) {
+        if (runInset >= 0 && endRow > runStart && w - 2 * runInset > 0) {
+            region += QRect(runInset, runStart, w - 2 * runInset, endRow - runStart);
+        }
+    };
+    for (int y = 0; y < h; ++y) {
+        const int fromTop = y;
+        const int fromBottom = h - 1 - y;
+        const int inset = cornerInset(std::min(fromTop, fromBottom), a, b);
+        if (inset != runInset) {
+            flush(y);
+            runStart = y;
+            runInset = inset;
+        }
+    }
+    flush(h);
+    return region;
+}
+
+void ApplyRoundOutline(QWidget* window)
+{
+    window->setMask(RoundOutlineRegion(window->size()));
+}
+
+TFlatStyle::TFlatStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void TFlatStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QMenu*>(widget) != nullptr) {
+        widget->setFont(MenuFont());
+    }
+}
+
+int TFlatStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const
+{
+    switch (hint) {
+    case SH_Menu_Scrollable:
+    case SH_Menu_AllowActiveAndDisabled:
+        return 0;
+    case SH_Menu_FlashTriggeredItem:
+        return 0;
+    default:
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+}
+
+int TFlatStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_MenuPanelWidth:
+        return 1;
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+        return 1;
+    case PM_SmallIconSize:
+        if (qobject_cast<const QMenu*>(widget) != nullptr) {
+            return 16;
+        }
+        break;
+    case PM_SubMenuOverlap:
+        return 0;
+    default:
+        break;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QSize TFlatStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                   const QWidget* widget) const
+{
+    if (type == CT_MenuItem) {
+        if (const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
+                return {menuIconColumn + 20, menuSeparatorHeight};
+            }
+            const QFontMetrics fm(MenuFont());
+            QString text = mi->text;
+            int shortcutWidth = 0;
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+            if (tab >= 0) {
+                shortcutWidth = fm.horizontalAdvance(text.mid(tab + 1)) + 2 * menuTextGap;
+                text = text.left(tab);
+            }
+            const int textWidth = fm.horizontalAdvance(QString(text).remove(QLatin1Char('&')));
+            return {menuIconColumn + menuTextGap + textWidth + shortcutWidth + menuArrowColumn, menuItemHeight};
+        }
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+void TFlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    if (element == PE_PanelMenu || element == PE_FrameMenu) {
+        const QRect r = option->rect;
+        if (element == PE_PanelMenu) {
+            painter->fillRect(r, option->palette.base());
+            painter->fillRect(QRect(r.left(), r.top(), menuIconColumn + 1, r.height()), option->palette.button());
+        }
+        painter->setPen(option->palette.color(QPalette::Dark));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        return;
+    }
+    if (element == PE_FrameLineEdit) {
+        painter->setPen(QColor(127, 127, 127));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const
+{
+    if (element == CE_MenuEmptyArea) {
+        return;
+    }
+    if (element != CE_MenuItem) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (mi == nullptr) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QPalette& pal = mi->palette;
+    const QRect r = mi->rect;
+    const QRect column(r.left(), r.top(), menuIconColumn, r.height());
+    painter->save();
+    painter->setFont(MenuFont());
+
+    painter->fillRect(r, pal.base());
+    painter->fillRect(column, pal.button());
+
+    if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
+        const int y = r.top() + r.height() / 2;
+        painter->setPen(pal.color(QPalette::Button));
+        painter->drawLine(column.right() + menuTextGap, y, r.right(), y);
+        painter->restore();
+        return;
+    }
+
+    const bool enabled = (mi->state & State_Enabled) != 0;
+    const bool selected = enabled && (mi->state & State_Selected) != 0;
+    if (selected) {
+        QColor fill = pal.color(QPalette::Highlight);
+        fill.setAlpha(90);
+        painter->fillRect(r, pal.base());
+        painter->fillRect(r, fill);
+        painter->setPen(pal.color(QPalette::Highlight));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+
+    const bool checkable = mi->checkType != QStyleOptionMenuItem::NotCheckable;
+    if (checkable && mi->checked) {
+        const QRect box = column.adjusted(2, 2, -2, -2);
+        QColor fill = pal.color(QPalette::Highlight);
+        fill.setAlpha(60);
+        painter->fillRect(box, pal.base());
+        painter->fillRect(box, fill);
+        painter->setPen(pal.color(QPalette::Highlight));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        if (mi->icon.isNull()) {
+            // The check mark: a small tick, or a dot for exclusive items.
+            painter->setPen(QPen(pal.color(QPalette::Text), 1));
+            const QPoint c = box.center();
+            if (mi->checkType == QStyleOptionMenuItem::Exclusive) {
+                painter->setBrush(pal.color(QPalette::Text));
+                painter->drawEllipse(c, 2, 2);
+            } else {
+                for (int i = 0; i < 2; ++i) {
+                    painter->drawLine(c.x() - 3, c.y() - 1 + i, c.x() - 1, c.y() + 1 + i);
+                    painter->drawLine(c.x() - 1, c.y() + 1 + i, c.x() + 3, c.y() - 3 + i);
+                }
+            }
+        }
+    }
+    if (!mi->icon.isNull()) {
+        const QPixmap pm = mi->icon.pixmap(16, 16, enabled ? QIcon::Normal : QIcon::Disabled);
+        painter->drawPixmap(column.left() + (column.width() - 16) / 2, r.top() + (r.height() - 16) / 2, pm);
+    }
+
+    // Disabled items take a muted colour in place of the inactive caption
+    // colour Qt's palette does not carry.
+    const QColor textColour = enabled ? pal.color(QPalette::Text) : pal.color(QPalette::Disabled, QPalette::WindowText);
+    painter->setPen(textColour);
+    QString text = mi->text;
+    QString shortcut;
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) {
+        shortcut = text.mid(tab + 1);
+        text = text.left(tab);
+    }
+    const QRect textRect(column.right() + 1 + menuTextGap, r.top(), r.width() - menuIconColumn - menuTextGap - menuArrowColumn,
+                         r.height());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text);
+    if (!shortcut.isEmpty()) {
+        painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, shortcut);
+    }
+    if (mi->menuItemType == QStyleOptionMenuItem::SubMenu) {
+        const int cx = r.right() - menuArrowColumn / 2;
+        const int cy = r.center().y();
+        painter->setBrush(textColour);
+        painter->setPen(Qt::NoPen);
+        const QPoint arrow[3] = {{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}};
+        painter->drawPolygon(arrow, 3);
+    }
+    painter->restore();
+}
+
+void installFlatLook(QApplication& app)
+{
+    auto* style = new TFlatStyle;
+    app.setStyle(style);
+    QPalette pal = style->standardPalette();
+    pal.setColor(QPalette::Window, FaceColor);
+    pal.setColor(QPalette::Button, FaceColor);
+    app.setPalette(pal);
+    QApplication::setFont(WindowFont());
+    QApplication::setFont(MenuFont(), "QMenu");
+    app.setStyleSheet(QString::fromLatin1(flatSheet));
+}
+
+}  // namespace chrome

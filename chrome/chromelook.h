@@ -1,0 +1,68 @@
+// The borderless look shared by the program's windows: the rounded outline,
+// the fonts, and the flat style of controls, menus and hints.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QProxyStyle>
+#include <QRegion>
+#include <QSize>
+
+class QApplication;
+class QWidget;
+
+namespace chrome {
+
+// Corner ellipses of the windows' rounded outline.
+inline constexpr int RoundCornerSize = 39;
+
+inline constexpr QColor FaceColor{214, 211, 206};
+inline constexpr QColor LinkColor{48, 48, 48};
+inline constexpr QColor HintStripColor{232, 231, 227};
+
+// The windows are laid out in pixels for 96 dpi and are never scaled. Call
+// before the QApplication is built.
+void DisableScaling();
+
+// The windows' font: the sans that stands in for an 8-point bitmap sans,
+// 11 pixels high whatever the screen resolution.
+QFont WindowFont(bool bold = false);
+// The menus' font, standing in for an 8-point "Tahoma".
+QFont MenuFont();
+
+// A rounded rectangle from (0, 0) to (size.width, size.height) whose corners
+// are quarter ellipses of cornerWidth x cornerHeight pixels, built row by row
+// so that it matches a pixel-exact region.
+QRegion RoundOutlineRegion(QSize size, int cornerWidth = RoundCornerSize, int cornerHeight = RoundCornerSize);
+
+// Cuts the window to its rounded outline: outside it nothing is drawn and
+// the window gets no mouse input. The windows never change size, so this is
+// done once after the size is fixed.
+void ApplyRoundOutline(QWidget* window);
+
+// Installs the flat look on the whole program: the flat style (menus with an
+// icon column, hint timings) and the flat borders of edits, the memo, combo
+// boxes and speed buttons. Call once after the QApplication is built.
+void installFlatLook(QApplication& app);
+
+// The flat style: owner-drawn looking menus with a 24-pixel column for
+// icons and check marks, in the system colours, and flat frames.
+class TFlatStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    TFlatStyle();
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override;
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
+};
+
+}  // namespace chrome

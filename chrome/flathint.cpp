@@ -1,0 +1,201 @@
+#include "flathint.h"
+
+#include "chromelook.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr int hintPaddingX = 5;
+constexpr int hintPaddingY = 3;
+// The pointer's own picture lies below and right of its hot spot.
+constexpr int belowPointer = 18;
+// A move to a neighbouring control counts while a hint was seen this recently.
+constexpr int neighbourWindow = 300;
+
+}  // namespace
+
+TFlatHintWindow::TFlatHintWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFont(chrome::WindowFont(true));
+    setObjectName(QStringLiteral("FlatHint"));
+}
+
+void TFlatHintWindow::showHint(const QString& text, QPoint globalPointer)
+{
+    text_ = text;
+    const QFontMetrics fm(chrome::WindowFont(true));
+    const QSize size(fm.horizontalAdvance(text) + 2 * hintPaddingX + StripWidth + 2, fm.height() + 2 * hintPaddingY + 2);
+    QPoint topLeft(globalPointer.x(), globalPointer.y() + belowPointer);
+    stripOnLeft_ = true;
+    const QScreen* screen = QGuiApplication::screenAt(globalPointer);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+        const QRect avail = screen->availableGeometry();
+        if (topLeft.x() + size.width() > avail.right() + 1) {
+            // No room on the right: the window goes left of the pointer and
+            // its strip to the side that now faces it.
+            topLeft.setX(globalPointer.x() - size.width());
+            stripOnLeft_ = false;
+        }
+        if (topLeft.y() + size.height() > avail.bottom() + 1) {
+            topLeft.setY(globalPointer.y() - size.height() - 2);
+        }
+    }
+    setFixedSize(size);
+    move(topLeft);
+    show();
+    raise();
+    update();
+}
+
+void TFlatHintWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, Qt::white);
+    const QRect strip = stripOnLeft_ ? QRect(1, 1, StripWidth, r.height() - 2)
+                                     : QRect(r.width() - 1 - StripWidth, 1, StripWidth, r.height() - 2);
+    p.fillRect(strip, chrome::HintStripColor);
+    // The arrow points out of the strip towards the pointer.
+    const int cy = strip.top() + 2 + 4;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    if (stripOnLeft_) {
+        const int x = strip.left() + 2;
+        const QPoint arrow[3] = {{x, cy}, {x + 4, cy - 4}, {x + 4, cy + 4}};
+        p.drawPolygon(arrow, 3);
+    } else {
+        const int x = strip.right() - 2;
+        const QPoint arrow[3] = {{x, cy}, {x - 4, cy - 4}, {x - 4, cy + 4}};
+        p.drawPolygon(arrow, 3);
+    }
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setFont(chrome::WindowFont(true));
+    const QRect textRect = stripOnLeft_ ? r.adjusted(1 + StripWidth + hintPaddingX, 1, -1, -1)
+                                        : r.adjusted(1 + hintPaddingX, 1, -1 - StripWidth, -1);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text_);
+}
+
+TFlatHint::TFlatHint(QObject* parent) : QObject(parent)
+{
+    showTimer_.setSingleShot(true);
+    hideTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &TFlatHint::showPending);
+    connect(&hideTimer_, &QTimer::timeout, this, &TFlatHint::hideHint);
+}
+
+TFlatHint* TFlatHint::install(QApplication& app)
+{
+    auto* hint = new TFlatHint(&app);
+    app.installEventFilter(hint);
+    return hint;
+}
+
+QString TFlatHint::shortHint(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString TFlatHint::longHint(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+QWidget* TFlatHint::hintOwner(QWidget* w)
+{
+    for (; w != nullptr; w = w->parentWidget()) {
+        if (!w->toolTip().isEmpty()) {
+            return w;
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+bool TFlatHint::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        // Qt's own tooltip never shows: this object shows the hints.
+        return true;
+    case QEvent::Enter: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* owner = hintOwner(w);
+        if (owner == nullptr || owner == current_ || owner == pending_) {
+            break;
+        }
+        const bool neighbour = window_.isVisible() || (wasShowing_ && sinceHidden_.isValid() &&
+                                                       sinceHidden_.elapsed() < neighbourWindow);
+        window_.hide();
+        hideTimer_.stop();
+        current_ = nullptr;
+        pending_ = owner;
+        showTimer_.start(neighbour ? HintShortPause : HintPause);
+        emit hintChanged(longHint(owner->toolTip()));
+        break;
+    }
+    case QEvent::Leave: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w != nullptr && (w == current_ || w == pending_)) {
+            wasShowing_ = window_.isVisible();
+            sinceHidden_.start();
+            showTimer_.stop();
+            pending_ = nullptr;
+            current_ = nullptr;
+            window_.hide();
+            hideTimer_.stop();
+            emit hintChanged(QString());
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        if (window_.isVisible() || showTimer_.isActive()) {
+            showTimer_.stop();
+            hideHint();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TFlatHint::showPending()
+{
+    if (pending_ == nullptr) {
+        return;
+    }
+    const QString text = shortHint(pending_->toolTip());
+    current_ = pending_;
+    pending_ = nullptr;
+    if (text.isEmpty()) {
+        return;
+    }
+    window_.showHint(text, QCursor::pos());
+    hideTimer_.start(HintHidePause);
+}
+
+void TFlatHint::hideHint()
+{
+    wasShowing_ = false;
+    window_.hide();
+}

@@ -1,0 +1,80 @@
+// The program's hint window: the short part of a "short|long" hint in bold
+// on white with a black border, and a narrow strip on the side facing the
+// pointer that holds a black arrow. Installed once on the application, it
+// replaces Qt's tooltips for every widget: 500 ms before the first hint,
+// 25 ms when the pointer moves on to a neighbouring control while a hint is
+// showing, hidden after 5000 ms.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QApplication;
+
+// The window that shows one hint.
+class TFlatHintWindow : public QWidget {
+    Q_OBJECT
+public:
+    TFlatHintWindow();
+
+    // Lays the hint out for text shown near the pointer at globalPointer.
+    void showHint(const QString& text, QPoint globalPointer);
+    QString text() const { return text_; }
+    // The strip with the arrow is on the left (pointer to the left of the
+    // window) or on the right.
+    bool stripOnLeft() const { return stripOnLeft_; }
+
+    static constexpr int StripWidth = 9;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    bool stripOnLeft_ = true;
+};
+
+class TFlatHint : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int HintPause = 500;
+    static constexpr int HintShortPause = 25;
+    static constexpr int HintHidePause = 5000;
+
+    explicit TFlatHint(QObject* parent = nullptr);
+
+    // Installs the hint handling on the application; the hint object is
+    // owned by the application.
+    static TFlatHint* install(QApplication& app);
+
+    // The short and the long part of a hint text: without "|" both are the
+    // whole text.
+    static QString shortHint(const QString& hint);
+    static QString longHint(const QString& hint);
+
+    TFlatHintWindow* window() { return &window_; }
+
+signals:
+    // The long part of the hint of the control under the pointer; empty when
+    // the pointer leaves it. The status line shows it.
+    void hintChanged(const QString& longHint);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showPending();
+    void hideHint();
+    static QWidget* hintOwner(QWidget* w);
+
+    TFlatHintWindow window_;
+    QTimer showTimer_;
+    QTimer hideTimer_;
+    QPointer<QWidget> pending_;
+    QPointer<QWidget> current_;
+    QElapsedTimer sinceHidden_;
+    bool wasShowing_ = false;
+};

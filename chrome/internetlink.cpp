@@ -1,0 +1,71 @@
+#include "internetlink.h"
+
+#include "chromelook.h"
+
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QUrl>
+
+TInternetLink::TInternetLink(QWidget* parent) : QLabel(parent)
+{
+    normalFont_ = chrome::WindowFont();
+    FocusFont = normalFont_;
+    FocusFont.setUnderline(true);
+    setFont(normalFont_);
+    setCursor(Qt::PointingHandCursor);
+    setHot(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, NormalColor);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, NormalColor);
+    setPalette(pal);
+}
+
+TInternetLink::TInternetLink(const QString& text, const QString& link, QWidget* parent) : TInternetLink(parent)
+{
+    setText(text);
+    Link = link;
+}
+
+void TInternetLink::setHot(bool hot)
+{
+    hot_ = hot;
+    setFont(hot ? FocusFont : normalFont_);
+    QPalette pal = palette();
+    const QColor c = hot ? FocusColor : NormalColor;
+    pal.setColor(QPalette::Active, QPalette::WindowText, c);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, c);
+    setPalette(pal);
+}
+
+void TInternetLink::enterEvent(QEnterEvent* event)
+{
+    if (isEnabled()) {
+        setHot(true);
+    }
+    QLabel::enterEvent(event);
+}
+
+void TInternetLink::leaveEvent(QEvent* event)
+{
+    setHot(false);
+    QLabel::leaveEvent(event);
+}
+
+void TInternetLink::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && hot_) {
+        setHot(false);
+    }
+    QLabel::changeEvent(event);
+}
+
+void TInternetLink::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QLabel::mouseReleaseEvent(event);
+        return;
+    }
+    const bool opened = !Link.isEmpty() && QDesktopServices::openUrl(QUrl::fromUserInput(Link));
+    emit linkOpened(Link, opened);
+}

@@ -1,0 +1,39 @@
+// Hyperlink label: dark grey text, red and underlined (FocusFont) while the
+// pointer is over it, a hand pointer, and a click opens its Link through the
+// desktop's default handler. A disabled label does not react.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+class TInternetLink : public QLabel {
+    Q_OBJECT
+public:
+    explicit TInternetLink(QWidget* parent = nullptr);
+    TInternetLink(const QString& text, const QString& link, QWidget* parent = nullptr);
+
+    QString Link;
+    // The font shown while the pointer is over the label; red is its colour.
+    QFont FocusFont;
+    QColor FocusColor{255, 0, 0};
+    QColor NormalColor{48, 48, 48};
+
+    bool isHot() const { return hot_; }
+
+signals:
+    // After the link was handed to the desktop; opened tells whether that worked.
+    void linkOpened(const QString& link, bool opened);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setHot(bool hot);
+
+    QFont normalFont_;
+    bool hot_ = false;
+};

@@ -1,0 +1,47 @@
+// Three-state bitmap button: BitmapUp normally, BitmapOver while the pointer
+// is over an opaque pixel, BitmapDown while the left button, pressed over an
+// opaque pixel, is held. White, the colour of the corner pixels, is
+// transparent: it is not drawn and does not react to the mouse. Releasing the
+// left button over an opaque pixel is a click.
+#pragma once
+
+#include <QAbstractButton>
+#include <QBitmap>
+#include <QImage>
+
+class TJetButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TJetButton(QWidget* parent = nullptr);
+
+    // A button from the pictures ":/chrome/<name>_up.png", "_over" and
+    // "_down" ("min" and "close" are built in).
+    static TJetButton* fromResources(const QString& name, QWidget* parent = nullptr);
+
+    // The button takes the size of BitmapUp; its transparent colour is the
+    // colour of BitmapUp's top-left pixel.
+    void setBitmaps(const QImage& up, const QImage& over, const QImage& down);
+
+    // Whether a point in button pixels lies on the face.
+    bool isOpaqueAt(QPoint pos) const;
+    bool isOver() const { return over_; }
+
+    QImage BitmapUp;
+    QImage BitmapOver;
+    QImage BitmapDown;
+
+    QSize sizeHint() const override;
+
+protected:
+    bool hitButton(const QPoint& pos) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void setOver(bool over);
+
+    QBitmap faceMask_;
+    bool over_ = false;
+};
