@@ -1,0 +1,150 @@
+#include "about.h"
+
+#include "constants.h"
+#include "types.h"
+#include "hints.h"
+#include "langtext.h"
+#include "linklabel.h"
+#include "mainwindow.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kClientWidth = 213;
+constexpr int kClientHeight = 197;
+
+// Puts a label's horizontal centre on the window's, for its current text.
+void Centre(QWidget* window, QLabel* label, int top) {
+    label->adjustSize();
+    label->move((window->width() - label->width()) / 2, top);
+}
+
+} // namespace
+
+QString AboutCountryCode() {
+    const QString code = QLocale::territoryToCode(QLocale::system().territory());
+    return code.isEmpty() ? QStringLiteral("ZZ") : code;
+}
+
+TfmAbout::TfmAbout(const Tfm& fm, QWidget* parent) : TCustomGlueForm(parent), fm_(fm) {
+    setObjectName(QStringLiteral("fmAbout"));
+    // An ordinary frame until the borderless look with its caption area is
+    // in place, so the window can be moved.
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    setWindowTitle(QStringLiteral("About"));
+    QFont pixelFont = font();
+    pixelFont.setPixelSize(11);
+    setFont(pixelFont);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    btnClose = new QToolButton(this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setAutoRaise(true);
+    btnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    btnClose->setGeometry(177, 10, 20, 20);
+
+    Titler = new QTextEdit(this);
+    Titler->setObjectName(QStringLiteral("Titler"));
+    Titler->setReadOnly(true);
+    Titler->setFocusPolicy(Qt::NoFocus);
+    Titler->setFrameShape(QFrame::NoFrame);
+    Titler->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Titler->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Titler->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    Titler->setGeometry(16, 44, 181, 52);
+
+    labTotalFiles = new QLabel(QStringLiteral("Total files: 0"), this);
+    labTotalFiles->setObjectName(QStringLiteral("labTotalFiles"));
+    Centre(this, labTotalFiles, 102);
+
+    InternetLink = new TLinkLabel(QStringLiteral("Zintarra Web-site"), this);
+    InternetLink->setObjectName(QStringLiteral("InternetLink"));
+    SetHint(InternetLink, QStringLiteral("Visit our site"));
+    Centre(this, InternetLink, 122);
+
+    EMail = new TLinkLabel(QLatin1String(zin::SupportAddress), this);
+    EMail->setObjectName(QStringLiteral("EMail"));
+    SetHint(EMail, QStringLiteral("E-mail"));
+    Centre(this, EMail, 140);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    OKButton->setAutoDefault(true);
+    OKButton->setGeometry(69, 163, 75, 23);
+
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+
+    FormCreate();
+}
+
+void TfmAbout::FormCreate() {
+    const QString product = QLatin1String(zin::ProductName);
+    const QString version = QLatin1String(zin::Version);
+    const QString build = QLatin1String(zin::BuildLine);
+
+    InternetLink->setLink(QStringLiteral("http://%1/cgi-bin/visits.pl?prog=%2&version=%3&lang=%4")
+                              .arg(QLatin1String(zin::MakerWebHost), product, version,
+                                   AboutCountryCode()));
+
+    Titler->clear();
+    Titler->setPlainText(QStringList{product + QLatin1Char(' ') + version, build,
+                                     QLatin1String(zin::MakerWebAddressLine)}
+                             .join(QLatin1Char('\n')));
+
+    EMail->setLink(QStringLiteral("mailto:%1?subject=%2 %3 %4")
+                       .arg(QLatin1String(zin::SupportAddress), product, version, build));
+}
+
+void TfmAbout::FormActivate() {
+    labTotalFiles->setText(LangText(LangStrings[16]) + QString::number(fm_.CheckCount));
+    Centre(this, labTotalFiles, labTotalFiles->y());
+}
+
+void TfmAbout::OKButtonClick() { close(); }
+
+void TfmAbout::btnCloseClick() { close(); }
+
+void TfmAbout::SetCloseHints(const QString& hint) {
+    SetHint(btnClose, hint);
+    SetHint(OKButton, hint);
+}
+
+void TfmAbout::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &TfmAbout::closed, &loop, &QEventLoop::quit);
+    show();
+    raise();
+    activateWindow();
+    loop.exec();
+}
+
+void TfmAbout::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        // Centred on the screen the first time; afterwards where it was last.
+        shownBefore_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            SetPosition(area.left() + (area.width() - width()) / 2,
+                        area.top() + (area.height() - height()) / 2);
+        }
+    }
+    TCustomGlueForm::showEvent(event);
+    FormActivate();
+}
+
+void TfmAbout::closeEvent(QCloseEvent* event) {
+    TCustomGlueForm::closeEvent(event);
+    emit closed();
+}

@@ -1,0 +1,53 @@
+// The About window: name, version and build, the number of checks run so
+// far, and links to the maker's web site and support address.
+#pragma once
+
+#include "uCustomGlueForm.h"
+
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+class Tfm;
+class TLinkLabel;
+
+// The country part of the web link: the ISO 3166 two-letter code of the
+// territory of the system locale, "ZZ" (unknown region) when it names none.
+QString AboutCountryCode();
+
+class TfmAbout : public TCustomGlueForm {
+    Q_OBJECT
+public:
+    // The window reads the check count of the main window fm.
+    explicit TfmAbout(const Tfm& fm, QWidget* parent = nullptr);
+
+    void FormCreate();
+    void FormActivate();
+    void OKButtonClick();
+    void btnCloseClick();
+
+    // Shows the window modally and returns when it is closed.
+    void ShowModal();
+    // The hints of both close buttons, set when a language is applied.
+    void SetCloseHints(const QString& hint);
+
+    QToolButton* btnClose = nullptr;
+    QTextEdit* Titler = nullptr;
+    QLabel* labTotalFiles = nullptr;
+    TLinkLabel* InternetLink = nullptr;
+    TLinkLabel* EMail = nullptr;
+    QPushButton* OKButton = nullptr;
+
+signals:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    const Tfm& fm_;
+    bool shownBefore_ = false;
+};

@@ -1,0 +1,19 @@
+// The picture control of the main window: shows the symbol picture that
+// the check draws, one picture pixel per screen pixel, without smoothing.
+#pragma once
+
+#include "canvas.h"
+
+#include <QWidget>
+
+class TImageView : public QWidget {
+    Q_OBJECT
+public:
+    TImageView(const TImage& image, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const TImage& image_;
+};

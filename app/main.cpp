@@ -1,0 +1,51 @@
+// Program entry: the application, the main window, the About window, the
+// language, the message loop, and the main window's end.
+#include "about.h"
+#include "appdir.h"
+#include "mainwindow.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+namespace {
+
+// With ZIN_EXIT_AFTER_SHOW set, the program ends right after the main
+// window's first paint: the start-up benchmark times launch to first window.
+class TExitAfterFirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // A Wayland session lets no program place its own windows, which the
+    // stored position and the snapping need; run through X when it is there.
+    PreferX11Platform();
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QLatin1String(kOrganisation));
+    QCoreApplication::setApplicationName(QLatin1String(kApplication));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zintarra"));
+
+    Tfm fm;
+    TfmAbout fmAbout(fm);
+    fm.SetAboutWindow(&fmAbout);
+    fm.SetLanguage(fm.CurrentLanguage);
+
+    TExitAfterFirstPaint exitAfterShow;
+    if (!qEnvironmentVariableIsEmpty("ZIN_EXIT_AFTER_SHOW"))
+        fm.installEventFilter(&exitAfterShow);
+
+    fm.show();
+    const int result = app.exec();
+    fm.FormDestroy();
+    return result;
+}

@@ -1,0 +1,157 @@
+// The main window: number entry and type selection, the check and its
+// description, the product name, saving and printing the picture, the
+// popup menu with language, tray and help, and the status line for hints.
+#pragma once
+
+#include "appdir.h"
+#include "canvas.h"
+#include "prefixes.h"
+#include "products.h"
+#include "uCustomGlueForm.h"
+
+#include <QPrinter>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSystemTrayIcon;
+class QToolButton;
+class TfmAbout;
+class THintTracker;
+class TImageView;
+class TLinkLabel;
+class TMaskEdit;
+
+class Tfm : public TCustomGlueForm {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate with the data location of the
+    // running program.
+    explicit Tfm(QWidget* parent = nullptr);
+    // The same with a given data location (AppDir and the product file).
+    explicit Tfm(const TDataLocation& location, QWidget* parent = nullptr);
+    ~Tfm() override;
+
+    // The About window, whose texts SetLanguage relabels too.
+    void SetAboutWindow(TfmAbout* about) { fmAbout = about; }
+
+    // Whether a notification area exists; replaceable where none can be
+    // asked for.
+    using TTrayAvailability = bool (*)();
+    void SetTrayAvailability(TTrayAvailability available) { trayAvailable_ = available; }
+
+    // State, in the order the window keeps it.
+    int SelectedType = -1;
+    int LastCheckType = 0;
+    int ModuleWidth = 0;
+    int BarHeight = 0;
+    std::string LastCheckNumber;
+    std::string CheckMessage;
+    TPrefixTable PrefixTable;
+    QList<QAction*> LanguageItems;
+    std::string AppDir;
+    QString CurrentLanguage;
+    int CheckCount = 0;
+    bool MinimizeNotify = false;
+    TProductStore ProductList;
+
+    // The picture the check draws.
+    TImage Image;
+
+    // Handlers and methods.
+    void FormCreate();
+    // Writes the product store, then the settings. Returns false, after
+    // telling the user, when the product store could not be written; the
+    // settings are then left as they were.
+    bool FormDestroy();
+    void FormActivate();
+    void cbTypeChange();
+    // Key is the character typed; set to 0 to swallow it.
+    void edNumberKeyPress(QChar& Key);
+    void edNumberKeyUp();
+    void btnCheckClick();
+    void btnSaveProductClick();
+    void edProductKeyPress(QChar& Key);
+    void btnSaveClick();
+    void btnPrintClick();
+    void mnPrinterSetupClick();
+    bool SetLanguage(QString Name);
+    void mnLangClick(QAction* Sender);
+    void btnMenuClick();
+    void btnMinClick();
+    void btnCloseClick();
+    void mnUseTrayIconClick();
+    void mnAboutClick();
+    void TrayIconClick();
+    void actHelpExecute();
+    void DisplayStatusHint();
+    void DisplayHint(const QString& hint, bool& canShow);
+    void ProcessSettings();
+
+    // The save dialog's settings.
+    QStringList SaveDialogFilter;
+    QString SaveDialogInitialDir;
+
+    // Controls.
+    QFrame* Splitter = nullptr;
+    QLabel* labHint = nullptr;
+    QToolButton* btnMenu = nullptr;
+    QToolButton* btnMin = nullptr;
+    QToolButton* btnClose = nullptr;
+    QFrame* Panel = nullptr;
+    QLabel* labType = nullptr;
+    QComboBox* cbType = nullptr;
+    QLabel* labNumber = nullptr;
+    TMaskEdit* edNumber = nullptr;
+    QToolButton* btnCheck = nullptr;
+    QLabel* labProduct = nullptr;
+    QLineEdit* edProduct = nullptr;
+    QToolButton* btnSaveProduct = nullptr;
+    QFrame* PanelImage = nullptr;
+    TImageView* ImageView = nullptr; // the picture control "Image"
+    QPlainTextEdit* memo = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* FlatSpeedButton1 = nullptr;
+    TLinkLabel* edLink = nullptr;
+    QMenu* Menu = nullptr;
+    QAction* mnOptions = nullptr;
+    QMenu* mnLanguage = nullptr;
+    QAction* mnUseTrayIcon = nullptr;
+    QAction* mnPrinterSetup = nullptr;
+    QAction* mnAbout = nullptr;
+    QAction* actHelp = nullptr;
+    QAction* mnHelp = nullptr; // the menu's entry for actHelp
+    QSystemTrayIcon* TrayIcon = nullptr;
+    QPrinter* Printer() { return &printer_; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void readSettings();
+    void fillLanguageMenu();
+    void relabel();
+    void completenessTest();
+    void showPicture(int panelWidth);
+    bool trayInUse() const;
+
+    TfmAbout* fmAbout = nullptr;
+    QActionGroup* languageGroup_ = nullptr;
+    QAction* checkedLanguageItem_ = nullptr;
+    THintTracker* hintTracker_ = nullptr;
+    TTrayAvailability trayAvailable_;
+    bool activated_ = false;
+    QPrinter printer_{QPrinter::HighResolution};
+};

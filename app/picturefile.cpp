@@ -1,0 +1,49 @@
+#include "picturefile.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+QStringList SaveDialogFilters(const QString& filterText) {
+    QStringList filters;
+    const QStringList parts = filterText.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        const QString suffix = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        if (description.endsWith(suffix))
+            filters << description;
+        else if (description.isEmpty())
+            filters << suffix;
+        else
+            filters << description + QLatin1Char(' ') + suffix;
+    }
+    return filters;
+}
+
+bool SavePictureFile(const QImage& picture, const QString& path, QString* error) {
+    QSaveFile file(path);
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (!picture.save(&file, "BMP")) {
+        file.cancelWriting();
+        return fail(file.error() != QFileDevice::NoError ? file.errorString()
+                                                         : QStringLiteral("the picture could not be encoded"));
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+QRect PrintRect(int pictureWidth, int pictureHeight, int printerDpiX, int screenDpiY) {
+    const float scale = static_cast<float>(printerDpiX) / static_cast<float>(screenDpiY);
+    const float w = static_cast<float>(pictureWidth) * scale;
+    const float h = static_cast<float>(pictureHeight) * scale;
+    return QRect(0, 0, static_cast<int>(w), static_cast<int>(h));
+}
