@@ -44,7 +44,8 @@ public:
     enum class TStoreResult { Stored, NoTypeKnown };
     // Stores Name for the last check: replaces the name of the first entry
     // with the same number and type, or appends a new entry. A type of 0 or
-    // below (none known) stores nothing. Line breaks become spaces.
+    // below (none known), or one that does not fit the type byte, stores
+    // nothing. Line breaks become spaces.
     TStoreResult StoreProductName(int LastCheckType, const std::string& LastCheckNumber,
                                   std::string_view Name);
 
