@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -296,25 +297,32 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
         QLineEdit::contextMenuEvent(event);
         return;
     }
-    // QLineEdit's menu inserts and deletes text; under a mask its editing
-    // entries are routed to the mask's own overwrite editing.
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
-            action->setEnabled(false);
-        } else if (name == QLatin1String("edit-cut")) {
-            disconnect(action, &QAction::triggered, this, nullptr);
-            connect(action, &QAction::triggered, this, &TMaskEdit::cutSelection);
-        } else if (name == QLatin1String("edit-paste")) {
-            disconnect(action, &QAction::triggered, this, nullptr);
-            connect(action, &QAction::triggered, this, &TMaskEdit::pasteClipboard);
-        } else if (name == QLatin1String("edit-delete")) {
-            disconnect(action, &QAction::triggered, this, nullptr);
-            connect(action, &QAction::triggered, this, &TMaskEdit::removeSelection);
-        }
-    }
+    // QLineEdit's own menu inserts and deletes text; under a mask the menu
+    // offers the mask's overwrite editing instead, worded like Qt's menu.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [this, menu](const char* name, const char* text, QKeySequence::StandardKey key,
+                                  bool enabled, auto slot) {
+        QString caption = QCoreApplication::translate("QLineEdit", text);
+        if (key != QKeySequence::UnknownKey)
+            caption += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    const bool selected = hasSelectedText();
+    const bool writable = !isReadOnly();
+    const bool canPaste = !QGuiApplication::clipboard()->text().isEmpty();
+    add("edit-cut", "Cu&t", QKeySequence::Cut, writable && selected, &TMaskEdit::cutSelection);
+    add("edit-copy", "&Copy", QKeySequence::Copy, selected, &QLineEdit::copy);
+    add("edit-paste", "&Paste", QKeySequence::Paste, writable && canPaste,
+        &TMaskEdit::pasteClipboard);
+    add("edit-delete", "Delete", QKeySequence::UnknownKey, writable && selected,
+        &TMaskEdit::removeSelection);
+    menu->addSeparator();
+    add("select-all", "Select All", QKeySequence::SelectAll, !text().isEmpty(),
+        &QLineEdit::selectAll);
     menu->popup(event->globalPos());
     event->accept();
 }

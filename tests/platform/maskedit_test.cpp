@@ -4,6 +4,7 @@
 #include "settings.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QtTest>
 
 namespace {
@@ -53,6 +54,7 @@ private slots:
     void storedUpcENumberRoundTrip();
     void enterIsNotEaten();
     void textChangedBehindTheMaskIsUndone();
+    void contextMenuEditsUnderTheMask();
 };
 
 void MaskEditTest::emptyFieldUnderEachMask_data() {
@@ -301,6 +303,38 @@ void MaskEditTest::textChangedBehindTheMaskIsUndone() {
     edit.insert(QStringLiteral("xy"));
     QCOMPARE(edit.displayText(), QStringLiteral("1234____"));
     QCOMPARE(edit.Value(), "1234" + spaces(4));
+}
+
+void MaskEditTest::contextMenuEditsUnderTheMask() {
+    TMaskEdit edit;
+    edit.SetEditMask(kEan13);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QGuiApplication::clipboard()->setText(QStringLiteral("54490"));
+
+    const auto triggerMenuEntry = [&edit](const QString& name) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                edit.mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(&edit, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == name)
+                entry = a;
+        QVERIFY2(entry, qPrintable(name));
+        QVERIFY(entry->isEnabled());
+        entry->trigger();
+        menu->close();
+    };
+    edit.setCursorPosition(0);
+    triggerMenuEntry(QStringLiteral("edit-paste"));
+    QCOMPARE(edit.Value(), "54490" + spaces(8));
+
+    edit.setSelection(1, 2);
+    triggerMenuEntry(QStringLiteral("edit-delete"));
+    QCOMPARE(edit.Value(), "5  90" + spaces(8));
+    QCOMPARE(edit.displayText(), "5__90" + blanks(8));
 }
 
 QTEST_MAIN(MaskEditTest)
