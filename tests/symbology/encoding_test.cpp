@@ -188,7 +188,7 @@ TEST(Encoding, UpcEExpansionFollowsZeroSuppressionRules) {
 TEST(Encoding, UpcEExpansionKeepsTheGivenCheckCharacterAndRejectsOtherInput) {
     EXPECT_EQ(upcean::ExpandUpcE("01234569"), "012345000069");
     for (const std::string& bad : {std::string(), std::string("0123456"), std::string("012345650"),
-                                  std::string("0A234565"), std::string("0123\0565", 8)})
+                                  std::string("0A234565"), std::string("0123\0" "565", 8)})
         EXPECT_EQ(upcean::ExpandUpcE(bad), "") << bad;
 }
 
