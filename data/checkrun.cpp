@@ -4,6 +4,7 @@
 #include "language.h"
 #include "upcean.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -59,9 +60,26 @@ std::string LookupUrl(TBarcodeType type, std::string_view Number) {
     return url;
 }
 
+int TPrefixMemo::Find(std::string_view Number, int Limit) {
+    const auto digit = [&](size_t i) { return Number[i] >= '0' && Number[i] <= '9'; };
+    if (Number.size() < 3 || !digit(0) || !digit(1) || !digit(2))
+        return FindPrefix(table_, Number, Limit);
+    const size_t head = static_cast<size_t>((Number[0] - '0') * 100 + (Number[1] - '0') * 10 +
+                                            (Number[2] - '0'));
+    auto answers = std::find_if(answers_.begin(), answers_.end(),
+                                [&](const TAnswers& a) { return a.Limit == Limit; });
+    if (answers == answers_.end()) {
+        answers = answers_.insert(answers_.end(), TAnswers{Limit, {}});
+        answers->Index.fill(kUnknown);
+    }
+    std::int16_t& index = answers->Index[head];
+    if (index == kUnknown)
+        index = static_cast<std::int16_t>(FindPrefix(table_, Number.substr(0, 3), Limit));
+    return index;
+}
+
 TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
-                       const TPrefixTable& PrefixTable, const TProductStore* Products,
-                       TImage* Image) {
+                       TPrefixMemo& Prefixes, const TProductStore* Products, TImage* Image) {
     TCheckFacts facts;
     CheckMessage.clear();
     if (Image)
@@ -93,7 +111,7 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
     if (!facts.Success)
         return facts;
 
-    facts.PrefixIndex = FindPrefix(PrefixTable, Number, info->PrefixLimit);
+    facts.PrefixIndex = Prefixes.Find(Number, info->PrefixLimit);
     if (Products)
         facts.Product = Products->FindProductName(Number);
     return facts;
@@ -104,8 +122,9 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
                        TImage* Image) {
     TCheckOutcome out;
     out.Number = Number;
+    TPrefixMemo prefixes(PrefixTable);
     const TCheckFacts facts =
-        CheckFacts(SelectedType, out.Number, out.CheckMessage, PrefixTable, Products, Image);
+        CheckFacts(SelectedType, out.Number, out.CheckMessage, prefixes, Products, Image);
     out.Success = facts.Success;
     out.WorkingType = facts.WorkingType;
     out.Result = facts.Result;

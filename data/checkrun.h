@@ -8,6 +8,8 @@
 #include "prefixes.h"
 #include "products.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,12 +57,32 @@ struct TCheckFacts {
     const std::string* Product = nullptr;
 };
 
+// FindPrefix over one table, remembering its answers: every prefix key has
+// two or three digits, so the answer for a number of digits follows from its
+// first three digits and the limit. A batch run then searches the table once
+// for each start instead of once for each number.
+class TPrefixMemo {
+public:
+    explicit TPrefixMemo(const TPrefixTable& PrefixTable) : table_(PrefixTable) {}
+    const TPrefixTable& Table() const { return table_; }
+    // The same as FindPrefix(Table(), Number, Limit).
+    int Find(std::string_view Number, int Limit);
+
+private:
+    static constexpr std::int16_t kUnknown = -2;
+    struct TAnswers {
+        int Limit;
+        std::array<std::int16_t, 1000> Index; // by the first three digits
+    };
+    const TPrefixTable& table_;
+    std::vector<TAnswers> answers_; // one for each limit asked
+};
+
 // The check part of RunCheck: chooses the type, checks (and draws when Image
 // is given), corrects Number in place, leaves the message in CheckMessage and
 // searches the prefix and the product. RunCheck is this plus the description.
 TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
-                       const TPrefixTable& PrefixTable, const TProductStore* Products,
-                       TImage* Image);
+                       TPrefixMemo& Prefixes, const TProductStore* Products, TImage* Image);
 
 // Runs one check of Number under SelectedType (-1 when nothing is selected).
 // When Image is given it is sized for the symbology (panel width - 2 by 69),

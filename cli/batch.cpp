@@ -1,0 +1,220 @@
+#include "batch.h"
+
+#include "lines.h"
+#include "output.h"
+#include "progress.h"
+
+#include "../data/checkrun.h"
+#include "../symbology/upcean.h"
+#include "picture.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Longest line that is looked at; the rest of a longer one is skipped and
+// the line counts as one value of wrong length.
+constexpr std::size_t kMaxLine = 1 << 20;
+// How much of a cut line the record repeats.
+constexpr std::size_t kCutShown = 32;
+
+std::string_view resultName(const TCheckFacts& facts) {
+    if (!facts.SymbologyRan)
+        return "no-type";
+    switch (facts.Result) {
+    case crValid:
+        return "valid";
+    case crCorrected:
+        return "corrected";
+    case crBadLength:
+        return "bad-length";
+    case crBadChars:
+        return "bad-chars";
+    }
+    return "bad-length";
+}
+
+std::string systemError(const std::string& path, int error) {
+    return path + ": " + std::strerror(error);
+}
+
+class TChecker {
+public:
+    TChecker(const TOptions& options, const TPrefixTable& PrefixTable,
+             const TProductStore& Products, TRecordWriter& writer)
+        : options_(options), prefixes_(PrefixTable), products_(Products), writer_(writer),
+          pictureSuffix_(options.PictureFormat == TPictureFormat::Png ? ".png" : ".bmp") {}
+
+    // Checks one value and writes its record; false after a picture could
+    // not be written (error() tells why).
+    bool check(std::string_view input, bool cut) {
+        if (cut) {
+            shortened_.assign(input.substr(0, kCutShown));
+            shortened_ += "...";
+        }
+        number_.assign(input);
+        TImage* image = options_.PictureDir.empty() ? nullptr : &image_;
+        const TCheckFacts facts =
+            CheckFacts(options_.Type, number_, message_, prefixes_, &products_, image);
+        if (!facts.Success || facts.Result != crValid)
+            allValid_ = false;
+
+        TRecord record;
+        record[fInput] = cut ? std::string_view(shortened_) : input;
+        record[fResult] = resultName(facts);
+        record[fNumber] = cut ? std::string_view(shortened_) : std::string_view(number_);
+        if (facts.SymbologyRan)
+            record[fType] = TypeNames[static_cast<size_t>(facts.WorkingType)];
+        if (facts.PrefixIndex >= 0) {
+            const TPrefix& prefix = prefixes_.Table()[static_cast<size_t>(facts.PrefixIndex)];
+            record[fPrefixName] = prefix.Name;
+            record[fPrefixInfo] = prefix.Info;
+        }
+        if (facts.Product)
+            record[fProduct] = *facts.Product;
+        record[fMessage] = message_;
+        if (options_.Modules && facts.Success) {
+            const int count = upcean::EncodeModules(static_cast<TBarcodeType>(facts.WorkingType),
+                                                    number_, modules_);
+            for (int i = 0; i < count; ++i)
+                moduleText_[static_cast<size_t>(i)] = modules_[static_cast<size_t>(i)].Dark ? '1' : '0';
+            record[fModules] = std::string_view(moduleText_.data(), static_cast<size_t>(count));
+        }
+        writer_.write(record);
+
+        if (image && facts.Success)
+            return savePicture();
+        return true;
+    }
+
+    bool allValid() const { return allValid_; }
+    const std::string& error() const { return error_; }
+
+private:
+    // Writes through a temporary file, so a failure leaves no half-written
+    // picture behind.
+    bool savePicture() {
+        const QString path = QDir(QString::fromStdString(options_.PictureDir))
+                                 .filePath(QString::fromStdString(number_) + pictureSuffix_);
+        QSaveFile file(path);
+        const char* format = options_.PictureFormat == TPictureFormat::Png ? "PNG" : "BMP";
+        if (file.open(QIODevice::WriteOnly) &&
+            PictureToImage(image_.Picture()).save(&file, format) && file.commit())
+            return true;
+        file.cancelWriting();
+        const QString reason = file.error() != QFileDevice::NoError
+                                   ? file.errorString()
+                                   : QStringLiteral("the picture could not be encoded");
+        error_ = (QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason).toStdString();
+        return false;
+    }
+
+    const TOptions& options_;
+    TPrefixMemo prefixes_;
+    const TProductStore& products_;
+    TRecordWriter& writer_;
+    QString pictureSuffix_;
+    std::string number_;
+    std::string message_;
+    std::string shortened_;
+    upcean::TModuleSequence modules_{};
+    std::array<char, upcean::MaxModules> moduleText_{};
+    TImage image_;
+    bool allValid_ = true;
+    std::string error_;
+};
+
+} // namespace
+
+TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
+                      const TProductStore& Products, int outFd, int progressFd) {
+    TBatchResult result;
+    const auto fail = [&](std::string message) {
+        result.ExitStatus = 2;
+        result.Error = std::move(message);
+        return result;
+    };
+
+    if (!options.PictureDir.empty() && !QDir().mkpath(QString::fromStdString(options.PictureDir)))
+        return fail(options.PictureDir + ": the picture folder cannot be made");
+
+    int inFd = STDIN_FILENO;
+    const std::string inputName = options.InputPath.empty() ? "standard input" : options.InputPath;
+    if (options.Numbers.empty() && !options.InputPath.empty()) {
+        inFd = ::open(options.InputPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (inFd < 0)
+            return fail(systemError(options.InputPath, errno));
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() {
+            if (fd != STDIN_FILENO)
+                ::close(fd);
+        }
+    } closer{inFd};
+
+    TOutput out(outFd);
+    TRecordWriter writer(out, options.Format, options.Modules);
+    TChecker checker(options, PrefixTable, Products, writer);
+    writer.writeHeader();
+
+    if (!options.Numbers.empty()) {
+        for (const std::string& number : options.Numbers)
+            if (!checker.check(trimLine(number), false)) {
+                out.flush();
+                return fail(checker.error());
+            }
+    } else {
+        struct stat info {};
+        std::uint64_t totalBytes = 0;
+        if (::fstat(inFd, &info) == 0 && S_ISREG(info.st_mode))
+            totalBytes = static_cast<std::uint64_t>(info.st_size);
+        TProgress progress(progressFd, totalBytes);
+        TLineReader reader(inFd, kMaxLine);
+        std::string scratch;
+        std::string_view line;
+        bool cut = false;
+        bool first = true;
+        char separator = ',';
+        std::uint64_t lines = 0;
+        for (;;) {
+            const TLineReader::TRead read = reader.next(line, cut);
+            if (read == TLineReader::TRead::End)
+                break;
+            if (read == TLineReader::TRead::Error) {
+                progress.finish();
+                out.flush();
+                return fail(systemError(inputName, reader.error()));
+            }
+            std::string_view value = trimLine(line);
+            if (first) {
+                first = false;
+                separator = separatorFor(value);
+                if (options.Header)
+                    continue;
+            }
+            // A cut line is not split: its value is too long for any symbology.
+            if (options.Column > 0 && !cut)
+                value = fieldOf(value, options.Column, separator, scratch);
+            if (!checker.check(cut ? line : value, cut)) {
+                progress.finish();
+                out.flush();
+                return fail(checker.error());
+            }
+            progress.update(reader.bytesConsumed(), ++lines);
+        }
+    }
+
+    if (!out.flush())
+        return fail(systemError("standard output", out.error()));
+    result.ExitStatus = checker.allValid() ? 0 : 1;
+    return result;
+}

@@ -1,0 +1,20 @@
+// One batch run: every number of the input checked and written as a record.
+#pragma once
+
+#include "options.h"
+
+#include "../data/prefixes.h"
+#include "../data/products.h"
+
+#include <string>
+
+// What a run reports when it ends.
+struct TBatchResult {
+    int ExitStatus = 0;  // 0 all valid, 1 any corrected or failed, 2 an error
+    std::string Error;   // for status 2: one line naming the file and the reason
+};
+
+// Checks the numbers of the arguments, the input file or standard input, and
+// writes the records to outFd. LangStrings must already hold the language.
+TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
+                      const TProductStore& Products, int outFd, int progressFd);

@@ -1,0 +1,164 @@
+#include "lines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Bytes asked of the system per read; the buffer holds one cut line more.
+constexpr std::size_t kReadSize = 1 << 20;
+
+std::string_view trimSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+TLineReader::TLineReader(int fd, std::size_t MaxLine)
+    : fd_(fd), maxLine_(MaxLine), buffer_(MaxLine + kReadSize) {}
+
+bool TLineReader::fill() {
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return true;
+        }
+        if (errno != EINTR) {
+            error_ = errno;
+            return false;
+        }
+    }
+}
+
+TLineReader::TRead TLineReader::next(std::string_view& line, bool& cut) {
+    cut = false;
+    for (;;) {
+        if (skipping_) {
+            const char* data = buffer_.data();
+            const void* lf = std::memchr(data + begin_, '\n', end_ - begin_);
+            if (lf) {
+                const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+                consumed_ += at + 1 - begin_;
+                begin_ = at + 1;
+                skipping_ = false;
+            } else {
+                consumed_ += end_ - begin_;
+                begin_ = end_ = 0;
+                if (eof_)
+                    return TRead::End;
+                if (!fill())
+                    return TRead::Error;
+                continue;
+            }
+        }
+
+        const char* data = buffer_.data();
+        const std::size_t from = begin_ + scanned_;
+        if (const void* lf = std::memchr(data + from, '\n', end_ - from)) {
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+            line = std::string_view(data + begin_, at - begin_);
+            consumed_ += at + 1 - begin_;
+            begin_ = at + 1;
+            scanned_ = 0;
+            return TRead::Line;
+        }
+        scanned_ = end_ - begin_;
+        if (scanned_ >= maxLine_) {
+            // The view stays in place until the next call, which skips on.
+            line = std::string_view(data + begin_, maxLine_);
+            cut = true;
+            consumed_ += maxLine_;
+            begin_ += maxLine_;
+            scanned_ = 0;
+            skipping_ = true;
+            return TRead::Line;
+        }
+        if (eof_) {
+            if (begin_ == end_)
+                return TRead::End;
+            line = std::string_view(data + begin_, end_ - begin_);
+            consumed_ += end_ - begin_;
+            begin_ = end_;
+            scanned_ = 0;
+            return TRead::Line;
+        }
+        if (!fill())
+            return TRead::Error;
+    }
+}
+
+std::string_view trimLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return trimSpaces(line);
+}
+
+char separatorFor(std::string_view firstLine) {
+    return firstLine.find('\t') != std::string_view::npos ? '\t' : ',';
+}
+
+std::string_view fieldOf(std::string_view line, int Column, char separator, std::string& scratch) {
+    std::size_t start = 0;
+    for (int field = 1;; ++field) {
+        // Where this field ends: at the separator after it, outside quotes.
+        std::size_t pos = start;
+        while (pos < line.size() && line[pos] == ' ')
+            ++pos;
+        const bool quoted = separator == ',' && pos < line.size() && line[pos] == '"';
+        std::size_t end;
+        if (quoted) {
+            end = pos + 1;
+            while (end < line.size()) {
+                if (line[end] == '"') {
+                    if (end + 1 < line.size() && line[end + 1] == '"') {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(line.find(separator, end), line.size());
+        } else {
+            end = std::min(line.find(separator, start), line.size());
+        }
+
+        if (field == Column) {
+            if (!quoted)
+                return trimSpaces(line.substr(start, end - start));
+            scratch.clear();
+            for (std::size_t i = pos + 1; i < end; ++i) {
+                if (line[i] == '"') {
+                    if (i + 1 < end && line[i + 1] == '"') {
+                        scratch += '"';
+                        ++i;
+                        continue;
+                    }
+                    break; // the closing quote; what follows it is ignored
+                }
+                scratch += line[i];
+            }
+            return trimSpaces(scratch);
+        }
+        if (end >= line.size())
+            return {};
+        start = end + 1;
+    }
+}

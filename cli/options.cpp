@@ -1,0 +1,207 @@
+#include "options.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+struct TNamedValue {
+    std::string_view Name;
+    int Value;
+};
+
+// --type values, each the TBarcodeType it selects.
+constexpr std::array<TNamedValue, 5> kTypeNames = {{
+    {"auto", 0},
+    {"ean13", 1},
+    {"upca", 2},
+    {"ean8", 3},
+    {"upce", 4},
+}};
+
+constexpr std::array<TNamedValue, 3> kFormatNames = {{
+    {"tsv", static_cast<int>(TOutputFormat::Tsv)},
+    {"csv", static_cast<int>(TOutputFormat::Csv)},
+    {"json", static_cast<int>(TOutputFormat::Json)},
+}};
+
+constexpr std::array<TNamedValue, 2> kPictureFormatNames = {{
+    {"bmp", static_cast<int>(TPictureFormat::Bmp)},
+    {"png", static_cast<int>(TPictureFormat::Png)},
+}};
+
+template <size_t N>
+std::optional<int> lookUp(const std::array<TNamedValue, N>& names, std::string_view value) {
+    for (const TNamedValue& named : names)
+        if (named.Name == value)
+            return named.Value;
+    return std::nullopt;
+}
+
+template <size_t N>
+std::string choices(const std::array<TNamedValue, N>& names) {
+    std::string text;
+    for (const TNamedValue& named : names) {
+        if (!text.empty())
+            text += ", ";
+        text += named.Name;
+    }
+    return text;
+}
+
+std::optional<int> positiveNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1)
+        return std::nullopt;
+    return value;
+}
+
+TParsedCommandLine usageError(std::string message) {
+    TParsedCommandLine parsed;
+    parsed.Command = TCommand::UsageError;
+    parsed.Error = std::move(message);
+    return parsed;
+}
+
+} // namespace
+
+TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
+    TParsedCommandLine parsed;
+    TOptions& options = parsed.Options;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || !arg.starts_with("--")) {
+            options.Numbers.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // Options take their value either as the next argument or after "=".
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (const auto equals = arg.find('='); equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        const auto flag = [&](bool& target) {
+            if (value)
+                return false;
+            target = true;
+            return true;
+        };
+        const auto takeValue = [&]() -> std::optional<std::string_view> {
+            if (value)
+                return value;
+            if (i + 1 < argc)
+                return std::string_view(argv[++i]);
+            return std::nullopt;
+        };
+
+        if (name == "--help" || name == "--version") {
+            if (value)
+                return usageError("option '" + std::string(name) + "' takes no value");
+            parsed.Command = name == "--help" ? TCommand::Help : TCommand::Version;
+            return parsed;
+        }
+        if (name == "--modules" || name == "--header") {
+            if (!flag(name == "--modules" ? options.Modules : options.Header))
+                return usageError("option '" + std::string(name) + "' takes no value");
+            continue;
+        }
+
+        const auto given = takeValue();
+        if (name != "--type" && name != "--format" && name != "--column" && name != "--input" &&
+            name != "--picture" && name != "--picture-format" && name != "--language" &&
+            name != "--data" && name != "--products")
+            return usageError("unknown option '" + std::string(name) + "'");
+        if (!given)
+            return usageError("option '" + std::string(name) + "' needs a value");
+        const std::string_view v = *given;
+
+        if (name == "--type") {
+            const auto type = lookUp(kTypeNames, v);
+            if (!type)
+                return usageError("--type must be one of " + choices(kTypeNames) + ", not '" +
+                                  std::string(v) + "'");
+            options.Type = *type;
+        } else if (name == "--format") {
+            const auto format = lookUp(kFormatNames, v);
+            if (!format)
+                return usageError("--format must be one of " + choices(kFormatNames) +
+                                  ", not '" + std::string(v) + "'");
+            options.Format = static_cast<TOutputFormat>(*format);
+        } else if (name == "--picture-format") {
+            const auto format = lookUp(kPictureFormatNames, v);
+            if (!format)
+                return usageError("--picture-format must be one of " +
+                                  choices(kPictureFormatNames) + ", not '" + std::string(v) +
+                                  "'");
+            options.PictureFormat = static_cast<TPictureFormat>(*format);
+        } else if (name == "--column") {
+            const auto column = positiveNumber(v);
+            if (!column)
+                return usageError("--column must be a whole number from 1, not '" +
+                                  std::string(v) + "'");
+            options.Column = *column;
+        } else if (v.empty()) {
+            return usageError("option '" + std::string(name) + "' needs a value");
+        } else if (name == "--input") {
+            options.InputPath = v;
+        } else if (name == "--picture") {
+            options.PictureDir = v;
+        } else if (name == "--language") {
+            options.Language = v;
+        } else if (name == "--data") {
+            options.DataDir = std::string(v);
+        } else {
+            options.ProductsPath = std::string(v);
+        }
+    }
+
+    if (!options.Numbers.empty() && !options.InputPath.empty())
+        return usageError("give numbers either as arguments or with --input, not both");
+    if (!options.Numbers.empty() && (options.Column > 0 || options.Header))
+        return usageError("--column and --header apply to input lines, not to arguments");
+    return parsed;
+}
+
+std::string helpText() {
+    return R"(Usage: zintarra-check [OPTION]... [NUMBER]...
+Checks EAN-13, UPC-A, EAN-8 and UPC-E numbers as Zintarra does: detects the
+symbology, tests length and characters, corrects a wrong check digit, names
+the prefix's country or organisation and the stored product name.
+Numbers come from the arguments, else one per line from --input FILE or
+standard input. One result line is written per number, in input order.
+
+  --type TYPE            auto (default), ean13, upca, ean8 or upce
+  --format FORMAT        tsv (default), csv or json; tsv and csv begin with
+                         a header line
+  --modules              add the field 'modules': the symbol's modules as
+                         0 (light) and 1 (dark), left to right, no quiet zone
+  --column N             check the N-th field of CSV or TSV lines (TSV when
+                         the first line holds a TAB, else CSV)
+  --header               the first input line is a header: it is not checked
+  --input FILE           read the numbers from FILE
+  --picture DIR          write the picture of every successful check to
+                         DIR/NUMBER.bmp
+  --picture-format FMT   bmp (default) or png
+  --language NAME        language of the messages (default English)
+  --data DIR             folder of barcodes.par and the language files
+  --products FILE        product store to read (default: the user's
+                         products.dat); it is never written
+  --help                 show this help and exit
+  --version              show the version and exit
+
+Fields: input, result, number, type, prefix_name, prefix_info, product,
+message[, modules]. result is one of valid, corrected, bad-length, bad-chars,
+no-type. number is the corrected number on 'corrected', else the input.
+
+Exit status: 0 when every number is valid, 1 when any was corrected or
+failed, 2 for a usage or file error.
+)";
+}

@@ -1,0 +1,37 @@
+// The command line of zintarra-check.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TOutputFormat { Tsv, Csv, Json };
+enum class TPictureFormat { Bmp, Png };
+
+struct TOptions {
+    int Type = 0;                   // TBarcodeType; 0 detects
+    TOutputFormat Format = TOutputFormat::Tsv;
+    bool Modules = false;
+    int Column = 0;                 // 0: the whole line is the number
+    bool Header = false;            // the first input line is a header
+    std::string InputPath;          // empty: standard input (or the arguments)
+    std::string PictureDir;         // empty: no pictures
+    TPictureFormat PictureFormat = TPictureFormat::Bmp;
+    std::string Language = "English";
+    std::optional<std::string> DataDir;
+    std::optional<std::string> ProductsPath;
+    std::vector<std::string> Numbers; // numbers given as arguments
+};
+
+enum class TCommand { Run, Help, Version, UsageError };
+
+struct TParsedCommandLine {
+    TCommand Command = TCommand::Run;
+    TOptions Options;
+    std::string Error; // for UsageError: what is wrong, one line
+};
+
+TParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The text of --help.
+std::string helpText();

@@ -1,0 +1,74 @@
+// Writing result records as TSV, CSV or JSON lines through one large buffer.
+#pragma once
+
+#include "options.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// A buffered writer on a file descriptor. After a failed write every later
+// write is dropped and error() holds the errno value.
+class TOutput {
+public:
+    explicit TOutput(int fd, std::size_t capacity = 1 << 20);
+    ~TOutput();
+    TOutput(const TOutput&) = delete;
+    TOutput& operator=(const TOutput&) = delete;
+
+    void put(char c) {
+        if (used_ == buffer_.size())
+            flush();
+        buffer_[used_++] = c;
+    }
+    void append(std::string_view text);
+    // Room for n more bytes, written straight by the caller and then
+    // committed with commit(n); n must not exceed the capacity.
+    char* reserve(std::size_t n);
+    void commit(std::size_t n) { used_ += n; }
+    bool flush();
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+};
+
+// The fields of one record, in output order.
+enum TField : int {
+    fInput,
+    fResult,
+    fNumber,
+    fType,
+    fPrefixName,
+    fPrefixInfo,
+    fProduct,
+    fMessage,
+    fModules,
+};
+inline constexpr int FieldCount = 9;
+inline constexpr std::array<std::string_view, FieldCount> FieldNames = {
+    "input", "result", "number", "type", "prefix_name", "prefix_info", "product", "message",
+    "modules"};
+using TRecord = std::array<std::string_view, FieldCount>;
+
+// Writes records in one format; the modules field only when asked for.
+class TRecordWriter {
+public:
+    TRecordWriter(TOutput& out, TOutputFormat format, bool modules);
+    // The header line of TSV and CSV; nothing for JSON.
+    void writeHeader();
+    void write(const TRecord& record);
+
+private:
+    void writeTsvField(std::string_view text);
+    void writeCsvField(std::string_view text);
+    void writeJsonString(std::string_view text);
+
+    TOutput& out_;
+    TOutputFormat format_;
+    int fieldCount_;
+};
