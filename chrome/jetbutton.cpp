@@ -25,13 +25,34 @@ void TJetButton::setBitmaps(const QImage& up, const QImage& over, const QImage& 
     BitmapOver = over.convertToFormat(QImage::Format_RGB32);
     BitmapDown = down.convertToFormat(QImage::Format_RGB32);
     if (BitmapUp.isNull()) {
-        faceMask_ = QBitmap();
+        faceMask_ = QRegion();
         clearMask();
         return;
     }
     const QRgb transparent = BitmapUp.pixel(0, 0);
-    // createMaskFromColor with MaskOutColor marks the transparent colour 0.
-    faceMask_ = QBitmap::fromImage(BitmapUp.createMaskFromColor(transparent, Qt::MaskOutColor));
+    faceMask_ = QRegion();
+    for (int y = 0; y < BitmapUp.height(); ++y) {
+        for (int x = 0; x < BitmapUp.width(); ++x) {
+            if (BitmapUp.pixel(x, y) != transparent) {
+                faceMask_ += QRect(x, y, 1, 1);
+            }
+        }
+    }
+    // The pictures as drawn: the transparent colour becomes see-through.
+    const auto seeThrough = [transparent](const QImage& picture) {
+        QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < out.height(); ++y) {
+            for (int x = 0; x < out.width(); ++x) {
+                if ((out.pixel(x, y) & 0xFFFFFFu) == (transparent & 0xFFFFFFu)) {
+                    out.setPixel(x, y, 0);
+                }
+            }
+        }
+        return QPixmap::fromImage(out);
+    };
+    shownUp_ = seeThrough(BitmapUp);
+    shownOver_ = seeThrough(BitmapOver);
+    shownDown_ = seeThrough(BitmapDown);
     setFixedSize(BitmapUp.size());
     // Outside the face the button is not there: clicks reach what lies below.
     setMask(faceMask_);
@@ -60,14 +81,12 @@ void TJetButton::setOver(bool over)
 
 void TJetButton::paintEvent(QPaintEvent*)
 {
-    const QImage& picture = isDown() ? BitmapDown : (over_ ? BitmapOver : BitmapUp);
+    const QPixmap& picture = isDown() ? shownDown_ : (over_ ? shownOver_ : shownUp_);
     if (picture.isNull()) {
         return;
     }
-    QPixmap pm = QPixmap::fromImage(picture);
-    pm.setMask(faceMask_);
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pm);
+    painter.drawPixmap(0, 0, picture);
 }
 
 void TJetButton::mouseMoveEvent(QMouseEvent* event)

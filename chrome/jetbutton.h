@@ -6,8 +6,9 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QBitmap>
 #include <QImage>
+#include <QPixmap>
+#include <QRegion>
 
 class TJetButton : public QAbstractButton {
     Q_OBJECT
@@ -42,6 +43,9 @@ protected:
 private:
     void setOver(bool over);
 
-    QBitmap faceMask_;
+    QRegion faceMask_;
+    QPixmap shownUp_;
+    QPixmap shownOver_;
+    QPixmap shownDown_;
     bool over_ = false;
 };

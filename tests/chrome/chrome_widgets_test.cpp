@@ -1,0 +1,342 @@
+// The chrome's widgets on the offscreen platform: caption areas, the rounded
+// outline, bitmap buttons, hyperlink labels and hints.
+#include "captionregion.h"
+#include "chromelook.h"
+#include "flathint.h"
+#include "internetlink.h"
+#include "jetbutton.h"
+#include "uCustomGlueForm.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+// A stand-in for the main window: its size, its caption areas, the menu
+// button and the minimise button where the program has them.
+class MainLike : public TCustomGlueForm {
+public:
+    MainLike()
+    {
+        setObjectName(QStringLiteral("fm"));
+        setFixedSize(416, 252);
+        menu = new QMenu(this);
+        menu->addAction(QStringLiteral("Exit"));
+        btnMenu = new QToolButton(this);
+        btnMenu->setGeometry(88, 6, 23, 22);
+        btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
+        btnMin->move(360, 8);
+        caption = new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), menu);
+    }
+    QMenu* menu;
+    QToolButton* btnMenu;
+    TJetButton* btnMin;
+    TCaptionRegion* caption;
+};
+
+// Records the links handed to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+}  // namespace
+
+class ChromeWidgetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void regionParser_data();
+    void regionParser();
+    void captionHitTest_data();
+    void captionHitTest();
+    void captionDragMovesWindow();
+    void captionRightClickOpensMenu();
+    void captionWithoutMenuOpensNothing();
+    void roundOutlineCorners();
+    void jetButtonTransparentCorner();
+    void jetButtonClickOnFace();
+    void internetLinkHoverAndClick();
+    void hintShowsShortPart();
+};
+
+void ChromeWidgetsTest::regionParser_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("inside");
+    const QString overlap = QStringLiteral("R0,0,10,10\r\nX\r\nR5,5,15,15");
+    QTest::newRow("xor first only") << overlap << QPoint(2, 2) << true;
+    QTest::newRow("xor overlap cut out") << overlap << QPoint(7, 7) << false;
+    QTest::newRow("xor second only") << overlap << QPoint(12, 12) << true;
+    QTest::newRow("right edge excluded") << QStringLiteral("R0,0,84,40") << QPoint(84, 5) << false;
+    QTest::newRow("last column included") << QStringLiteral("R0,0,84,40") << QPoint(83, 39) << true;
+    QTest::newRow("bottom edge excluded") << QStringLiteral("R0,0,84,40") << QPoint(5, 40) << false;
+    QTest::newRow("without X shapes add") << QStringLiteral("R0,0,10,10\nR5,5,15,15") << QPoint(7, 7) << true;
+    QTest::newRow("spaces allowed") << QStringLiteral("R 0, 0, 175, 35") << QPoint(174, 34) << true;
+}
+
+void ChromeWidgetsTest::regionParser()
+{
+    QFETCH(QString, text);
+    QFETCH(QPoint, point);
+    QFETCH(bool, inside);
+    const std::optional<QRegion> region = TCaptionRegion::parseRegion(text);
+    QVERIFY(region.has_value());
+    QCOMPARE(region->contains(point), inside);
+    QVERIFY(!TCaptionRegion::parseRegion(QStringLiteral("R0,0,10")).has_value());
+    QVERIFY(!TCaptionRegion::parseRegion(QStringLiteral("E0,0,10,10")).has_value());
+}
+
+void ChromeWidgetsTest::captionHitTest_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("receiver");
+    QTest::newRow("title") << QPoint(50, 20) << QStringLiteral("caption");
+    QTest::newRow("menu button") << QPoint(95, 15) << QStringLiteral("menu");
+    QTest::newRow("menu button's last column") << QPoint(110, 15) << QStringLiteral("caption");
+    QTest::newRow("grip") << QPoint(200, 39) << QStringLiteral("caption");
+    QTest::newRow("below the grip") << QPoint(200, 40) << QStringLiteral("none");
+    QTest::newRow("between grip and minimise") << QPoint(355, 20) << QStringLiteral("none");
+    QTest::newRow("minimise face") << QPoint(370, 18) << QStringLiteral("min");
+    QTest::newRow("minimise corner") << QPoint(360, 8) << QStringLiteral("none");
+}
+
+void ChromeWidgetsTest::captionHitTest()
+{
+    QFETCH(QPoint, point);
+    QFETCH(QString, receiver);
+    MainLike fm;
+    QWidget* hit = fm.childAt(point);
+    const QString got = hit == fm.caption ? QStringLiteral("caption")
+                        : hit == fm.btnMenu ? QStringLiteral("menu")
+                        : hit == fm.btnMin  ? QStringLiteral("min")
+                        : hit == nullptr    ? QStringLiteral("none")
+                                            : hit->metaObject()->className();
+    QCOMPARE(got, receiver);
+    QCOMPARE(fm.caption->containsPoint(point), receiver == QLatin1String("caption"));
+}
+
+void ChromeWidgetsTest::captionDragMovesWindow()
+{
+    MainLike fm;
+    fm.SetPosition(300, 300);
+    fm.show();
+    const QRect wa = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint start = fm.geometry().topLeft();
+    sendMouse(fm.caption, QEvent::MouseButtonPress, {50, 20}, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(fm.isCaptionDragging());
+    QVERIFY(fm.MovingLeft && fm.MovingRight && fm.MovingTop && fm.MovingBottom);
+    // Events carry global positions; the window moves as the pointer does.
+    const QPoint pressGlobal = fm.mapToGlobal(QPoint(50, 20));
+    auto moveTo = [&](QPoint global) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(fm.caption->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fm.caption, &e);
+    };
+    moveTo(pressGlobal + QPoint(40, 30));
+    QCOMPARE(fm.geometry().topLeft(), start + QPoint(40, 30));
+    // Within 4 pixels of the work area's left edge: it lands on it.
+    moveTo(pressGlobal + QPoint(wa.left() + 4 - start.x(), 0));
+    QCOMPARE(fm.geometry().left(), wa.left());
+    sendMouse(fm.caption, QEvent::MouseButtonRelease, fm.caption->mapFromGlobal(QCursor::pos()), Qt::LeftButton,
+              Qt::NoButton);
+    QVERIFY(!fm.isCaptionDragging());
+}
+
+void ChromeWidgetsTest::captionRightClickOpensMenu()
+{
+    MainLike fm;
+    fm.SetPosition(300, 300);
+    fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    sendMouse(fm.caption, QEvent::MouseButtonPress, {200, 20}, Qt::RightButton, Qt::RightButton);
+    QTRY_VERIFY(fm.menu->isVisible());
+    QCOMPARE(fm.menu->pos(), fm.mapToGlobal(QPoint(200, 20)));
+    fm.menu->hide();
+}
+
+void ChromeWidgetsTest::captionWithoutMenuOpensNothing()
+{
+    TCustomGlueForm about;
+    about.setObjectName(QStringLiteral("fmAbout"));
+    about.setFixedSize(213, 197);
+    auto* caption = new TCaptionRegion(&about, QStringLiteral("R0,0,175,35"));
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.childAt(174, 34), caption);
+    QCOMPARE(about.childAt(175, 10), nullptr);
+    sendMouse(caption, QEvent::MouseButtonPress, {100, 20}, Qt::RightButton, Qt::RightButton);
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void ChromeWidgetsTest::roundOutlineCorners()
+{
+    QWidget w;
+    w.setFixedSize(416, 252);
+    chrome::ApplyRoundOutline(&w);
+    const QRegion mask = w.mask();
+    // The corners of the bounding rectangle lie outside the 39 x 39 ellipses.
+    for (const QPoint p : {QPoint(0, 0), QPoint(5, 2), QPoint(414, 0), QPoint(0, 250), QPoint(414, 250),
+                           QPoint(415, 251)}) {
+        QVERIFY2(!mask.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+    }
+    for (const QPoint p : {QPoint(208, 126), QPoint(19, 0), QPoint(0, 19), QPoint(208, 0), QPoint(0, 126),
+                           QPoint(6, 6), QPoint(414, 126), QPoint(208, 250)}) {
+        QVERIFY2(mask.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+    }
+    // The platform's rounded regions leave out the last column and row.
+    QVERIFY(!mask.contains(QPoint(415, 126)));
+    QVERIFY(!mask.contains(QPoint(208, 251)));
+    // Symmetric: each row is cut equally on both sides.
+    for (int y = 0; y < 251; ++y) {
+        const QRect row = (mask & QRect(0, y, 416, 1)).boundingRect();
+        QCOMPARE(row.left(), 414 - row.right());
+    }
+}
+
+void ChromeWidgetsTest::jetButtonTransparentCorner()
+{
+    TJetButton* button = TJetButton::fromResources(QStringLiteral("close"));
+    std::unique_ptr<TJetButton> owner(button);
+    QCOMPARE(button->size(), QSize(20, 20));
+    QSignalSpy clicks(button, &TJetButton::clicked);
+    QVERIFY(!button->isOpaqueAt({0, 0}));
+    QVERIFY(button->isOpaqueAt({10, 10}));
+    // Outside the face the button is cut away, so the pointer reaches what
+    // lies below it.
+    QVERIFY(!button->mask().contains(QPoint(0, 0)));
+    QVERIFY(button->mask().contains(QPoint(10, 10)));
+
+    sendMouse(button, QEvent::MouseMove, {0, 0}, Qt::NoButton, Qt::NoButton);
+    QVERIFY(!button->isOver());
+    sendMouse(button, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!button->isDown());
+    sendMouse(button, QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(clicks.count(), 0);
+}
+
+void ChromeWidgetsTest::jetButtonClickOnFace()
+{
+    std::unique_ptr<TJetButton> button(TJetButton::fromResources(QStringLiteral("close")));
+    QVERIFY(button->BitmapOver != button->BitmapUp);
+    QVERIFY(button->BitmapDown != button->BitmapUp);
+    QSignalSpy clicks(button.get(), &TJetButton::clicked);
+
+    sendMouse(button.get(), QEvent::MouseMove, {10, 10}, Qt::NoButton, Qt::NoButton);
+    QVERIFY(button->isOver());
+    sendMouse(button.get(), QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(button->isDown());
+    sendMouse(button.get(), QEvent::MouseButtonRelease, {11, 9}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(clicks.count(), 1);
+
+    // Pressed on the face, released over a white corner: no click.
+    sendMouse(button.get(), QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(button.get(), QEvent::MouseMove, {0, 19}, Qt::NoButton, Qt::LeftButton);
+    QVERIFY(!button->isDown());
+    sendMouse(button.get(), QEvent::MouseButtonRelease, {0, 19}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(clicks.count(), 1);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button.get(), &leave);
+    QVERIFY(!button->isOver());
+}
+
+void ChromeWidgetsTest::internetLinkHoverAndClick()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("zintest"), &catcher, "open");
+    TInternetLink link(QStringLiteral("GEPIR"), QStringLiteral("zintest://lookup/4006381333931"));
+    link.resize(126, 13);
+    const auto textColour = [&] { return link.palette().color(QPalette::Active, QPalette::WindowText); };
+    QCOMPARE(textColour(), QColor(48, 48, 48));
+    QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&link, &enter);
+    QCOMPARE(textColour(), QColor(255, 0, 0));
+    QVERIFY(link.font().underline());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&link, &leave);
+    QCOMPARE(textColour(), QColor(48, 48, 48));
+    QVERIFY(!link.font().underline());
+
+    QSignalSpy opened(&link, &TInternetLink::linkOpened);
+    sendMouse(&link, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&link, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("zintest://lookup/4006381333931"))});
+    QCOMPARE(opened.count(), 1);
+
+    // Disabled: no hover colour, and a click opens nothing.
+    link.setEnabled(false);
+    QApplication::sendEvent(&link, &enter);
+    QVERIFY(!link.isHot());
+    QVERIFY(!link.font().underline());
+    sendMouse(&link, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(catcher.urls.size(), 1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("zintest"));
+}
+
+void ChromeWidgetsTest::hintShowsShortPart()
+{
+    QCOMPARE(TFlatHint::shortHint(QStringLiteral("Close|Closes the program")), QStringLiteral("Close"));
+    QCOMPARE(TFlatHint::longHint(QStringLiteral("Close|Closes the program")), QStringLiteral("Closes the program"));
+    QCOMPARE(TFlatHint::shortHint(QStringLiteral("Only")), QStringLiteral("Only"));
+    QCOMPARE(TFlatHint::longHint(QStringLiteral("Only")), QStringLiteral("Only"));
+
+    TFlatHint hint;
+    qApp->installEventFilter(&hint);
+    QSignalSpy longHints(&hint, &TFlatHint::hintChanged);
+    QWidget w;
+    w.setToolTip(QStringLiteral("Close|Closes the program"));
+    w.resize(40, 20);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&w, &enter);
+    QCOMPARE(longHints.count(), 1);
+    QCOMPARE(longHints.at(0).at(0).toString(), QStringLiteral("Closes the program"));
+    QVERIFY(!hint.window()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), 3000);
+    QCOMPARE(hint.window()->text(), QStringLiteral("Close"));
+
+    // The hint window: bold text on white, a black border, the strip colour.
+    const QImage shot = hint.window()->grab().toImage();
+    QCOMPARE(shot.pixelColor(0, 0), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::black));
+    const bool left = hint.window()->stripOnLeft();
+    QCOMPARE(shot.pixelColor(left ? shot.width() - 3 : 2, 2), QColor(Qt::white));
+    const int stripX = left ? 2 : shot.width() - 3;
+    QCOMPARE(shot.pixelColor(stripX, shot.height() - 2), chrome::HintStripColor);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&w, &leave);
+    QVERIFY(!hint.window()->isVisible());
+    QCOMPARE(longHints.last().at(0).toString(), QString());
+    qApp->removeEventFilter(&hint);
+}
+
+int main(int argc, char** argv)
+{
+    chrome::DisableScaling();
+    QApplication app(argc, argv);
+    chrome::installFlatLook(app);
+    ChromeWidgetsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "chrome_widgets_test.moc"
