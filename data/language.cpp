@@ -1,6 +1,7 @@
 #include "language.h"
 
-#include <cstdio>
+#include "textfile.h"
+
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -9,7 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxMenuItems = 20;
 constexpr std::string_view kLanguageExtension = ".lng";
-constexpr std::size_t kReadChunk = 32768;
 
 std::optional<int> entryIndex(std::string_view part) {
     if (part.empty())
@@ -47,33 +47,10 @@ bool isPlainName(std::string_view name) {
            name.find("..") == std::string_view::npos;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return std::nullopt;
-    std::string text;
-    char chunk[kReadChunk];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return text;
-}
-
 } // namespace
 
 void ParseLanguageText(std::string_view text, TLangStrings& table) {
-    while (!text.empty()) {
-        const auto lf = text.find('\n');
-        std::string_view line = text.substr(0, lf);
-        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        applyLine(line, table);
-    }
+    forEachLine(text, [&table](std::string_view line) { applyLine(line, table); });
 }
 
 std::string StripAccelerator(std::string name) {

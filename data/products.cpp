@@ -1,5 +1,7 @@
 #include "products.h"
 
+#include "textfile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,8 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr std::size_t kReadChunk = 32768;
 
 // Field 1: a decimal whole number that fits the type byte.
 std::optional<std::uint8_t> typeValue(std::string_view field) {
@@ -90,14 +90,7 @@ std::optional<std::string> writeDurably(const std::string& path, const std::stri
 } // namespace
 
 void ParseProducts(std::string_view text, TProductList& ProductList) {
-    while (!text.empty()) {
-        const auto lf = text.find('\n');
-        std::string_view line = text.substr(0, lf);
-        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        parseLine(line, ProductList);
-    }
+    forEachLine(text, [&ProductList](std::string_view line) { parseLine(line, ProductList); });
 }
 
 bool TProductStore::LoadProducts() {
@@ -107,21 +100,12 @@ bool TProductStore::LoadProducts() {
     const auto status = std::filesystem::status(path_, ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return true;
-    std::FILE* file = ec ? nullptr : std::fopen(path_.c_str(), "rb");
-    if (!file) {
+    const auto text = ec ? std::nullopt : readWholeFile(path_);
+    if (!text) {
         loadFailed_ = true;
         return false;
     }
-    std::string text;
-    char chunk[kReadChunk];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, n);
-    loadFailed_ = std::ferror(file) != 0;
-    std::fclose(file);
-    if (loadFailed_)
-        return false;
-    ParseProducts(text, ProductList);
+    ParseProducts(*text, ProductList);
     return true;
 }
 
