@@ -28,7 +28,7 @@ constexpr int runs(std::uint8_t pattern) {
 constexpr std::uint8_t reversed(std::uint8_t pattern) {
     std::uint8_t out = 0;
     for (int bit = 0; bit < PatternModules; ++bit)
-        out = static_cast<std::uint8_t>(out | (((pattern >> bit) & 1) << (PatternModules - 1 - bit)));
+        out = static_cast<std::uint8_t>((out << 1) | ((pattern >> bit) & 1));
     return out;
 }
 
@@ -53,7 +53,8 @@ constexpr bool setPatternsHold() {
     }
     return true;
 }
-static_assert(setPatternsHold(), "set C is set A inverted, set B is set C reversed, A odd, B and C even");
+static_assert(setPatternsHold(),
+              "set C is set A inverted, set B is set C reversed, A odd, B and C even");
 
 constexpr bool firstDigitParityHolds() {
     if (FirstDigitParity.size() != 60)
@@ -111,7 +112,8 @@ public:
             out_[static_cast<std::size_t>(count_++)] = {m == '1', true};
     }
     void digit(char c, TNumberSet set, bool isLong) {
-        unsigned pattern = SetPatterns[static_cast<std::size_t>(set)][static_cast<std::size_t>(c - '0')];
+        unsigned pattern =
+            SetPatterns[static_cast<std::size_t>(set)][static_cast<std::size_t>(c - '0')];
         for (int i = 0; i < PatternModules; ++i, pattern <<= 1)
             out_[static_cast<std::size_t>(count_++)] = {(pattern & 0x40) != 0, isLong};
     }

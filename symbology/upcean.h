@@ -60,7 +60,8 @@ int NumberLength(TBarcodeType type);
 // UPC-A expansion of a UPC-E number by the zero-suppression rules: takes
 // the 8 characters of a UPC-E number (number system, six data digits, check
 // digit; positions 1 to 7 must be digits) and returns the 12-digit UPC-A
-// number whose last digit is the UPC-E number's own check digit as given.
+// number whose last digit is the UPC-E number's own check digit as given;
+// an empty string for any other input.
 std::string ExpandUpcE(std::string_view upce);
 
 // Modulo-10 check digit of the data digits (the number without its check

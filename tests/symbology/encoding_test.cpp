@@ -187,8 +187,11 @@ TEST(Encoding, UpcEExpansionFollowsZeroSuppressionRules) {
 
 TEST(Encoding, UpcEExpansionKeepsTheGivenCheckCharacterAndRejectsOtherInput) {
     EXPECT_EQ(upcean::ExpandUpcE("01234569"), "012345000069");
-    for (const std::string& bad : {std::string(), std::string("0123456"), std::string("012345650"),
-                                  std::string("0A234565"), std::string("0123\0" "565", 8)})
+    const std::string embeddedNul("0123\0"
+                                  "565",
+                                  8);
+    for (const std::string& bad : {std::string(), std::string("0123456"),
+                                   std::string("012345650"), std::string("0A234565"), embeddedNul})
         EXPECT_EQ(upcean::ExpandUpcE(bad), "") << bad;
 }
 

@@ -61,7 +61,8 @@ bool isLongColumn(const TLayout& layout, int x) {
 // columns from row 0 down to row 49, or 59 for long ones.
 TColor barColour(const TLayout& layout, const std::string& modules, int x, int y) {
     const int i = x - layout.FirstColumn;
-    if (i < 0 || i >= static_cast<int>(modules.size()) || modules[static_cast<std::size_t>(i)] != '1')
+    if (i < 0 || i >= static_cast<int>(modules.size()) ||
+        modules[static_cast<std::size_t>(i)] != '1')
         return clWhite;
     return y < (isLongColumn(layout, x) ? 60 : 50) ? clBlack : clWhite;
 }
