@@ -34,7 +34,7 @@ constexpr std::uint8_t reversed(std::uint8_t pattern) {
 
 constexpr bool setPatternsHold() {
     std::array<bool, 128> seen{};
-    for (int digit = 0; digit < 10; ++digit) {
+    for (std::size_t digit = 0; digit < 10; ++digit) {
         const std::uint8_t a = SetPatterns[setA][digit];
         const std::uint8_t b = SetPatterns[setB][digit];
         const std::uint8_t c = SetPatterns[setC][digit];
