@@ -115,6 +115,8 @@ bool TProductStore::SaveProducts(std::string* error) const {
             *error = std::move(message);
         return false;
     };
+    if (path_.empty())
+        return report("Cannot write the product store: no file is set");
     if (loadFailed_)
         return report(failure(path_, "the file could not be read at start, so it is kept as it is"));
     const std::string temporary = path_ + ".tmp";

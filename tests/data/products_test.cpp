@@ -139,6 +139,15 @@ TEST(Products, AFailedSaveKeepsTheOldFileAndNamesIt) {
     }
 }
 
+TEST(Products, AStoreWithoutAFileRefusesToSave) {
+    TProductStore store;
+    store.StoreProductName(1, "5449000000996", "Name");
+    std::string error;
+    EXPECT_FALSE(store.SaveProducts(&error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(".tmp"));
+}
+
 TEST(Products, AStoreThatIsAFolderCannotBeReplaced) {
     TempDir dir;
     const std::string path = dir.file("products.dat");
