@@ -73,7 +73,14 @@ bool THintTracker::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(this, &THintTracker::update, Qt::QueuedConnection);
         } else if (watched == menu) {
             // The menu drops its highlight when the pointer leaves it.
-            QMetaObject::invokeMethod(this, &THintTracker::update, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (menu && !menu->activeAction())
+                        menuAction = nullptr;
+                    update();
+                },
+                Qt::QueuedConnection);
         }
         break;
     case QEvent::Show:
@@ -91,16 +98,20 @@ bool THintTracker::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void THintTracker::menuHovered() {
+void THintTracker::menuHovered(QAction* action) {
+    // A submenu's item is reported by the submenu and by its parents alike.
     menu = qobject_cast<QMenu*>(sender());
+    menuAction = action;
     update();
 }
 
 void THintTracker::update() {
     // While a menu is open its highlighted item speaks, or nothing does.
-    if (menu && !menu->isVisible())
+    if (menu && !menu->isVisible()) {
         menu = nullptr;
-    const QString now = menu ? Hint(menu->activeAction()) : widgetHint(underPointer);
+        menuAction = nullptr;
+    }
+    const QString now = menu ? Hint(menuAction) : widgetHint(underPointer);
     if (now == hint)
         return;
     hint = now;

@@ -47,10 +47,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void menuHovered();
+    void menuHovered(QAction* action);
     void update();
 
     QPointer<QWidget> underPointer;
     QPointer<QMenu> menu;
+    QPointer<QAction> menuAction;
     QString hint;
 };
