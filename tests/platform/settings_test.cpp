@@ -1,0 +1,295 @@
+// The settings mapping and the data location, each in temporary folders.
+#include "appdir.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+QString fromEncoded(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+
+} // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void storeIsTheOrganisationsPerUserStore();
+    void firstRunGivesTheDefaults();
+    void readAdjustsAndFallsBack_data();
+    void readAdjustsAndFallsBack();
+    void booleans_data();
+    void booleans();
+    void everyValueIsWrittenAsText();
+    void writeReadRoundTrip();
+    void failedWriteIsReported();
+    void entryTextForStoredNumber();
+
+    void portableCopyKeepsEverythingBesideTheProgram();
+    void installedCopyReadsShareAndKeepsProductsPerUser();
+    void installedDataFoundInTheSystemDataFolders();
+    void noDataAnywhereFallsBackToTheProgramFolder();
+    void helpFileChoice();
+
+private:
+    QTemporaryDir temp;
+    QString settingsFile;
+};
+
+void SettingsTest::initTestCase() {
+    QVERIFY(temp.isValid());
+    // Nothing here may reach the user's own settings or data.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp.filePath("config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, temp.filePath("config"));
+    qputenv("XDG_DATA_HOME", temp.filePath("userdata").toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", temp.filePath("systemdata").toLocal8Bit());
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplication));
+}
+
+void SettingsTest::init() {
+    settingsFile = temp.filePath(QStringLiteral("run/%1.conf").arg(QTest::currentTestFunction()));
+    QFile::remove(settingsFile);
+}
+
+void SettingsTest::storeIsTheOrganisationsPerUserStore() {
+    QSettings s;
+    QCOMPARE(s.organizationName(), QStringLiteral("Tarnwick"));
+    QCOMPARE(s.applicationName(), QStringLiteral("ZedIzed"));
+    QCOMPARE(s.scope(), QSettings::UserScope);
+    QVERIFY2(s.fileName().endsWith(QStringLiteral("Tarnwick/ZedIzed.conf")),
+             qPrintable(s.fileName()));
+    QVERIFY(s.fileName().startsWith(temp.path()));
+}
+
+void SettingsTest::firstRunGivesTheDefaults() {
+    QSettings s(settingsFile, QSettings::IniFormat);
+    const TSettingsValues v = ReadSettings(s);
+    QCOMPARE(v.Left, 180);
+    QCOMPARE(v.Top, 9);
+    QCOMPARE(v.Language, QStringLiteral("English"));
+    QCOMPARE(v.Type, 0);
+    QCOMPARE(v.Number, QStringLiteral("5449000000996"));
+    QCOMPARE(v.Total, 0);
+    QCOMPARE(v.UseTrayIcon, true);
+    QCOMPARE(v.MinimizeNotify, false);
+    QCOMPARE(v.InitialDir, QString());
+}
+
+void SettingsTest::readAdjustsAndFallsBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("total");
+    QTest::newRow("Left 800 stays") << "Left" << "800" << 800 << 9 << 0 << 0;
+    QTest::newRow("Left 801 is replaced") << "Left" << "801" << 180 << 9 << 0 << 0;
+    QTest::newRow("Left -40 stays") << "Left" << "-40" << -40 << 9 << 0 << 0;
+    QTest::newRow("Left not a number") << "Left" << "left" << 180 << 9 << 0 << 0;
+    QTest::newRow("Left beyond 32 bits") << "Left" << "4294967476" << 180 << 9 << 0 << 0;
+    QTest::newRow("Top 600 stays") << "Top" << "600" << 180 << 600 << 0 << 0;
+    QTest::newRow("Top 601 is replaced") << "Top" << "601" << 180 << 9 << 0 << 0;
+    QTest::newRow("Top -3000 stays") << "Top" << "-3000" << 180 << -3000 << 0 << 0;
+    QTest::newRow("Type out of range stands") << "Type" << "7" << 180 << 9 << 7 << 0;
+    QTest::newRow("Type empty") << "Type" << "" << 180 << 9 << 0 << 0;
+    QTest::newRow("total") << "total" << "1234" << 180 << 9 << 0 << 1234;
+}
+
+void SettingsTest::readAdjustsAndFallsBack() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, type);
+    QFETCH(int, total);
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        s.setValue(name, text);
+    }
+    QSettings s(settingsFile, QSettings::IniFormat);
+    const TSettingsValues v = ReadSettings(s);
+    QCOMPARE(v.Left, left);
+    QCOMPARE(v.Top, top);
+    QCOMPARE(v.Type, type);
+    QCOMPARE(v.Total, total);
+}
+
+void SettingsTest::booleans_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("useTrayIcon");    // default true
+    QTest::addColumn<bool>("minimizeNotify"); // default false
+    QTest::newRow("1") << "1" << true << true;
+    QTest::newRow("0") << "0" << false << false;
+    QTest::newRow("2 is true") << "2" << true << true;
+    QTest::newRow("-1 is true") << "-1" << true << true;
+    QTest::newRow("a word gives the default") << "true" << true << false;
+    QTest::newRow("empty gives the default") << "" << true << false;
+}
+
+void SettingsTest::booleans() {
+    QFETCH(QString, text);
+    QFETCH(bool, useTrayIcon);
+    QFETCH(bool, minimizeNotify);
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        s.setValue(QStringLiteral("UseTrayIcon"), text);
+        s.setValue(QStringLiteral("MinimizeNotify"), text);
+    }
+    QSettings s(settingsFile, QSettings::IniFormat);
+    TSettingsValues v = ReadSettings(s);
+    QCOMPARE(v.UseTrayIcon, useTrayIcon);
+    QCOMPARE(v.MinimizeNotify, minimizeNotify);
+
+    // Written back as "1" or "0" whatever the text read.
+    QVERIFY(WriteSettings(s, v));
+    QCOMPARE(s.value(QStringLiteral("UseTrayIcon")).toString(),
+             useTrayIcon ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(s.value(QStringLiteral("MinimizeNotify")).toString(),
+             minimizeNotify ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingsTest::everyValueIsWrittenAsText() {
+    TSettingsValues v;
+    v.Left = -40;
+    v.Top = 600;
+    v.Language = QStringLiteral("Deutsch");
+    v.Type = 4;
+    v.Number = QStringLiteral("0123    "); // an incomplete UPC-E value keeps its spaces
+    v.Total = 17;
+    v.UseTrayIcon = false;
+    v.MinimizeNotify = true;
+    v.InitialDir = QStringLiteral("/home/user/bar codes, 2007");
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        QVERIFY(WriteSettings(s, v));
+    }
+
+    QSettings s(settingsFile, QSettings::IniFormat);
+    const QStringList names{"Left",   "Top",         "Language",       "Type",      "number",
+                            "total", "UseTrayIcon", "MinimizeNotify", "InitialDir"};
+    QCOMPARE(s.childGroups(), QStringList());
+    QCOMPARE(s.allKeys().size(), names.size());
+    const QStringList texts{"-40", "600", "Deutsch", "4", "0123    ",
+                            "17",  "0",   "1",       "/home/user/bar codes, 2007"};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QVariant value = s.value(names[i]);
+        QVERIFY2(value.typeId() == QMetaType::QString, qPrintable(names[i]));
+        QCOMPARE(value.toString(), texts[i]);
+    }
+
+    // The file itself holds plain text lines: no "true", no typed values.
+    QFile file(settingsFile);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString content = QString::fromUtf8(file.readAll());
+    for (const char* line : {"Left=-40", "Top=600", "Type=4", "total=17", "UseTrayIcon=0",
+                             "MinimizeNotify=1", "Language=Deutsch"})
+        QVERIFY2(content.contains(QLatin1String(line)), line);
+    QVERIFY(!content.contains(QLatin1String("@Variant")));
+    QVERIFY(!content.contains(QLatin1String("true")));
+}
+
+void SettingsTest::writeReadRoundTrip() {
+    TSettingsValues v;
+    v.Left = 800;
+    v.Top = -9;
+    v.Language = QStringLiteral("pt");
+    v.Type = 2;
+    v.Number = QStringLiteral("@036000291452"); // a leading "@" is special to the INI format
+    v.Total = 2147483647;
+    v.UseTrayIcon = true;
+    v.MinimizeNotify = true;
+    v.InitialDir = QStringLiteral("C:\\Bilder\\Codes");
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        QVERIFY(WriteSettings(s, v));
+    }
+    QSettings s(settingsFile, QSettings::IniFormat);
+    QCOMPARE(ReadSettings(s), v);
+}
+
+void SettingsTest::failedWriteIsReported() {
+    // A settings folder that cannot be made: its parent is a file.
+    const QString blocker = temp.filePath(QStringLiteral("blocker"));
+    touch(blocker);
+    QSettings s(blocker + QStringLiteral("/ZedIzed.conf"), QSettings::IniFormat);
+    QVERIFY(!WriteSettings(s, TSettingsValues{}));
+}
+
+void SettingsTest::entryTextForStoredNumber() {
+    QCOMPARE(EntryTextForStoredNumber(QStringLiteral("01234565"), 4), QStringLiteral("1234565"));
+    QCOMPARE(EntryTextForStoredNumber(QStringLiteral("5449000000996"), 1),
+             QStringLiteral("5449000000996"));
+    QCOMPARE(EntryTextForStoredNumber(QStringLiteral("01234565"), 0), QStringLiteral("01234565"));
+    QCOMPARE(EntryTextForStoredNumber(QStringLiteral("01234565"), -1), QStringLiteral("01234565"));
+    QCOMPARE(EntryTextForStoredNumber(QString(), 4), QString());
+}
+
+void SettingsTest::portableCopyKeepsEverythingBesideTheProgram() {
+    const QString program = temp.filePath(QStringLiteral("portable/Zintarra"));
+    touch(program + "/barcodes.par");
+    // An installed share folder next to it does not matter.
+    touch(temp.filePath(QStringLiteral("portable/share/zintarra/barcodes.par")));
+    const TDataLocation where = ResolveDataLocation(program);
+    QCOMPARE(fromEncoded(where.AppDir), program + "/");
+    QCOMPARE(fromEncoded(where.ProductsPath), program + "/products.dat");
+}
+
+void SettingsTest::installedCopyReadsShareAndKeepsProductsPerUser() {
+    const QString prefix = temp.filePath(QStringLiteral("usr"));
+    touch(prefix + "/bin/zintarra");
+    touch(prefix + "/share/zintarra/barcodes.par");
+    const TDataLocation where = ResolveDataLocation(prefix + "/bin");
+    QCOMPARE(fromEncoded(where.AppDir), prefix + "/share/zintarra/");
+    const QString userFolder = temp.filePath(QStringLiteral("userdata/Tarnwick/ZedIzed"));
+    QCOMPARE(fromEncoded(where.ProductsPath), userFolder + "/products.dat");
+    QVERIFY(QFileInfo(userFolder).isDir()); // made, so that products.dat can be written
+}
+
+void SettingsTest::installedDataFoundInTheSystemDataFolders() {
+    const QString program = temp.filePath(QStringLiteral("elsewhere/bin"));
+    QDir().mkpath(program);
+    touch(temp.filePath(QStringLiteral("systemdata/zintarra/barcodes.par")));
+    const TDataLocation where = ResolveDataLocation(program);
+    QCOMPARE(fromEncoded(where.AppDir), temp.filePath(QStringLiteral("systemdata/zintarra/")));
+    QCOMPARE(fromEncoded(where.ProductsPath),
+             temp.filePath(QStringLiteral("userdata/Tarnwick/ZedIzed/products.dat")));
+    QDir(temp.filePath(QStringLiteral("systemdata"))).removeRecursively();
+}
+
+void SettingsTest::noDataAnywhereFallsBackToTheProgramFolder() {
+    const QString program = temp.filePath(QStringLiteral("bare/bin"));
+    QDir().mkpath(program);
+    const TDataLocation where = ResolveDataLocation(program);
+    QCOMPARE(fromEncoded(where.AppDir), program + "/");
+    QCOMPARE(fromEncoded(where.ProductsPath), program + "/products.dat");
+}
+
+void SettingsTest::helpFileChoice() {
+    const QString dir = temp.filePath(QStringLiteral("help/"));
+    QDir().mkpath(dir);
+    QCOMPARE(FindHelpFile(dir, QStringLiteral("Deutsch")), QString());
+    touch(dir + "English.chm");
+    QCOMPARE(FindHelpFile(dir, QStringLiteral("Deutsch")), dir + "English.chm");
+    touch(dir + "Deutsch.chm");
+    QCOMPARE(FindHelpFile(dir, QStringLiteral("Deutsch")), dir + "Deutsch.chm");
+    QCOMPARE(FindHelpFile(dir, QStringLiteral("English")), dir + "English.chm");
+    // A folder of that name is no help file.
+    QDir().mkpath(dir + "Dansk.chm");
+    QCOMPARE(FindHelpFile(dir, QStringLiteral("Dansk")), dir + "English.chm");
+}
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "settings_test.moc"
