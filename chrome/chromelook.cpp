@@ -31,10 +31,10 @@ QLineEdit, QPlainTextEdit, QTextEdit {
 QComboBox {
     border: 1px solid #000000;
     background: palette(base);
-    padding: 0px 2px 0px 3px;
+    padding: 0px 0px 0px 3px;
 }
 QComboBox::drop-down {
-    subcontrol-origin: border;
+    subcontrol-origin: padding;
     subcontrol-position: top right;
     width: 15px;
     border: none;
@@ -241,12 +241,15 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
     painter->save();
     painter->setFont(MenuFont());
 
-    painter->fillRect(r, pal.base());
-    painter->fillRect(column, pal.button());
+    // Backgrounds keep their colours on disabled items; only the text greys.
+    const QColor background = pal.color(QPalette::Active, QPalette::Base);
+    const QColor columnColour = pal.color(QPalette::Active, QPalette::Button);
+    painter->fillRect(r, background);
+    painter->fillRect(column, columnColour);
 
     if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
         const int y = r.top() + r.height() / 2;
-        painter->setPen(pal.color(QPalette::Button));
+        painter->setPen(columnColour);
         painter->drawLine(column.right() + menuTextGap, y, r.right(), y);
         painter->restore();
         return;

@@ -240,7 +240,11 @@ int main(int argc, char** argv)
         QCursor::setPos(fm.geometry().topLeft() + QPoint(200, 20));
         wait(200);
         fm.Menu->popup(QCursor::pos());
-        wait(600);
+        wait(400);
+        // The pointer on the second item shows the selection.
+        const QList<QAction*> items = fm.Menu->actions();
+        QCursor::setPos(fm.Menu->mapToGlobal(fm.Menu->actionGeometry(items.at(1)).center()));
+        wait(400);
         ok = grabScreen(dir.filePath(QStringLiteral("chrome_menu.png")), both.adjusted(0, 0, 0, 120)) && ok;
         fm.Menu->hide();
         return ok ? 0 : 1;
