@@ -1,6 +1,7 @@
 #include "chromelook.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
@@ -127,6 +128,24 @@ QRegion RoundOutlineRegion(QSize size, int cornerWidth, int cornerHeight)
 void ApplyRoundOutline(QWidget* window)
 {
     window->setMask(RoundOutlineRegion(window->size()));
+}
+
+void ApplyWindowChrome(QWidget* window, QSize clientSize)
+{
+    window->setWindowFlag(Qt::FramelessWindowHint, true);
+    window->setFixedSize(clientSize);
+    ApplyRoundOutline(window);
+}
+
+QLabel* AddBackgroundPicture(QWidget* window, const QString& resource, const QString& name)
+{
+    auto* label = new QLabel(window);
+    label->setObjectName(name);
+    label->setPixmap(QPixmap(resource));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(0, 0, window->width(), window->height());
+    label->lower();
+    return label;
 }
 
 TFlatStyle::TFlatStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}

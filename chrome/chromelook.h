@@ -9,6 +9,7 @@
 #include <QSize>
 
 class QApplication;
+class QLabel;
 class QWidget;
 
 namespace chrome {
@@ -39,6 +40,16 @@ QRegion RoundOutlineRegion(QSize size, int cornerWidth = RoundCornerSize, int co
 // the window gets no mouse input. The windows never change size, so this is
 // done once after the size is fixed.
 void ApplyRoundOutline(QWidget* window);
+
+// Makes a top-level window borderless at a fixed client size and cuts it to
+// its rounded outline: everything a window of the program needs before its
+// controls are placed.
+void ApplyWindowChrome(QWidget* window, QSize clientSize);
+
+// Puts a background picture (for example ":/chrome/main_back.png") at the
+// window's top-left corner at its natural size, below every other control;
+// the parts beyond the client area are not shown. The label is named name.
+QLabel* AddBackgroundPicture(QWidget* window, const QString& resource, const QString& name);
 
 // Installs the flat look on the whole program: the flat style (menus with an
 // icon column, hint timings) and the flat borders of edits, the memo, combo

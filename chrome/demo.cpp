@@ -32,15 +32,6 @@
 
 namespace {
 
-QLabel* picture(QWidget* parent, const QString& resource)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(QPixmap(resource));
-    label->setGeometry(0, 0, parent->width(), parent->height());
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
 QLabel* label(QWidget* parent, const QString& text, int x, int y)
 {
     auto* l = new QLabel(text, parent);
@@ -63,9 +54,8 @@ public:
     {
         setObjectName(QStringLiteral("fm"));
         setWindowTitle(QStringLiteral("Zintarra"));
-        setFixedSize(416, 252);
-        chrome::ApplyRoundOutline(this);
-        picture(this, QStringLiteral(":/chrome/main_back.png"));
+        chrome::ApplyWindowChrome(this, {416, 252});
+        chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"), QStringLiteral("imgBack"));
 
         Menu = new QMenu(this);
         Menu->setObjectName(QStringLiteral("Menu"));
@@ -162,9 +152,8 @@ public:
     {
         setObjectName(QStringLiteral("fmAbout"));
         setWindowTitle(QStringLiteral("About"));
-        setFixedSize(213, 197);
-        chrome::ApplyRoundOutline(this);
-        picture(this, QStringLiteral(":/chrome/about_back.png"));
+        chrome::ApplyWindowChrome(this, {213, 197});
+        chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/about_back.png"), QStringLiteral("Image"));
         btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
         btnClose->move(177, 10);
         btnClose->setToolTip(QStringLiteral("Close|Closes this window"));

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -30,7 +31,8 @@ public:
     MainLike()
     {
         setObjectName(QStringLiteral("fm"));
-        setFixedSize(416, 252);
+        chrome::ApplyWindowChrome(this, {416, 252});
+        back = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"), QStringLiteral("imgBack"));
         menu = new QMenu(this);
         menu->addAction(QStringLiteral("Exit"));
         btnMenu = new QToolButton(this);
@@ -39,6 +41,7 @@ public:
         btnMin->move(360, 8);
         caption = new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), menu);
     }
+    QLabel* back;
     QMenu* menu;
     QToolButton* btnMenu;
     TJetButton* btnMin;
@@ -71,6 +74,7 @@ private slots:
     void jetButtonClickOnFace();
     void internetLinkHoverAndClick();
     void hintShowsShortPart();
+    void artwork();
 };
 
 void ChromeWidgetsTest::regionParser_data()
@@ -109,10 +113,11 @@ void ChromeWidgetsTest::captionHitTest_data()
     QTest::newRow("menu button") << QPoint(95, 15) << QStringLiteral("menu");
     QTest::newRow("menu button's last column") << QPoint(110, 15) << QStringLiteral("caption");
     QTest::newRow("grip") << QPoint(200, 39) << QStringLiteral("caption");
-    QTest::newRow("below the grip") << QPoint(200, 40) << QStringLiteral("none");
-    QTest::newRow("between grip and minimise") << QPoint(355, 20) << QStringLiteral("none");
+    QTest::newRow("below the grip") << QPoint(200, 40) << QStringLiteral("background");
+    QTest::newRow("between grip and minimise") << QPoint(355, 20) << QStringLiteral("background");
     QTest::newRow("minimise face") << QPoint(370, 18) << QStringLiteral("min");
-    QTest::newRow("minimise corner") << QPoint(360, 8) << QStringLiteral("none");
+    QTest::newRow("minimise corner") << QPoint(360, 8) << QStringLiteral("background");
+    QTest::newRow("outside the outline") << QPoint(1, 1) << QStringLiteral("none");
 }
 
 void ChromeWidgetsTest::captionHitTest()
@@ -124,10 +129,13 @@ void ChromeWidgetsTest::captionHitTest()
     const QString got = hit == fm.caption ? QStringLiteral("caption")
                         : hit == fm.btnMenu ? QStringLiteral("menu")
                         : hit == fm.btnMin  ? QStringLiteral("min")
+                        : hit == fm.back    ? QStringLiteral("background")
                         : hit == nullptr    ? QStringLiteral("none")
                                             : hit->metaObject()->className();
     QCOMPARE(got, receiver);
-    QCOMPARE(fm.caption->containsPoint(point), receiver == QLatin1String("caption"));
+    if (fm.mask().contains(point)) {
+        QCOMPARE(fm.caption->containsPoint(point), receiver == QLatin1String("caption"));
+    }
 }
 
 void ChromeWidgetsTest::captionDragMovesWindow()
@@ -328,6 +336,79 @@ void ChromeWidgetsTest::hintShowsShortPart()
     QVERIFY(!hint.window()->isVisible());
     QCOMPARE(longHints.last().at(0).toString(), QString());
     qApp->removeEventFilter(&hint);
+}
+
+// The pictures carry what the windows' look relies on.
+void ChromeWidgetsTest::artwork()
+{
+    const QColor face(214, 211, 206);
+    const QImage main(QStringLiteral(":/chrome/main_back.png"));
+    QCOMPARE(main.size(), QSize(427, 260));
+    QVERIFY(main.colorCount() > 0 && main.colorCount() <= 256);
+    QCOMPARE(main.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(main.pixelColor(420, 100), QColor(Qt::white));
+    QCOMPARE(main.pixelColor(200, 150), face);
+    // The grip: alternating lines from x 115 to 353, y 8 to 26.
+    for (const int x : {115, 234, 353}) {
+        QCOMPARE(main.pixelColor(x, 8), QColor(121, 121, 121));
+        QCOMPARE(main.pixelColor(x, 9), face);
+        QCOMPARE(main.pixelColor(x, 26), QColor(121, 121, 121));
+    }
+    QCOMPARE(main.pixelColor(114, 8), face);
+    QCOMPARE(main.pixelColor(354, 8), face);
+    QCOMPARE(main.pixelColor(234, 27), face);
+    // The rule at y 30 from x 17 to 404 and the groove below it.
+    QCOMPARE(main.pixelColor(17, 30), QColor(8, 8, 8));
+    QCOMPARE(main.pixelColor(404, 30), QColor(8, 8, 8));
+    QCOMPARE(main.pixelColor(16, 30), face);
+    QCOMPARE(main.pixelColor(405, 30), face);
+    QVERIFY(main.pixelColor(200, 33).lightness() < face.lightness());
+    QCOMPARE(main.pixelColor(200, 42), face);
+    // The title: dark pixels only within x 0 to 83 of the title band.
+    int titlePixels = 0;
+    for (int y = 4; y < 30; ++y) {
+        for (int x = 0; x < 115; ++x) {
+            if (main.pixelColor(x, y).lightness() < 80) {
+                QVERIFY2(x <= 83, qPrintable(QStringLiteral("title pixel at %1,%2").arg(x).arg(y)));
+                ++titlePixels;
+            }
+        }
+    }
+    QVERIFY(titlePixels > 50);
+    // The shadow along the right and bottom edges of the outline.
+    QVERIFY(main.pixelColor(414, 126).lightness() < 100);
+    QVERIFY(main.pixelColor(208, 250).lightness() < 100);
+
+    const QImage about(QStringLiteral(":/chrome/about_back.png"));
+    QCOMPARE(about.size(), QSize(215, 200));
+    QCOMPARE(about.pixelColor(100, 100), face);
+    QCOMPARE(about.pixelColor(0, 0), QColor(Qt::white));
+
+    for (const QString& name : {QStringLiteral("min"), QStringLiteral("close")}) {
+        const QImage up(QStringLiteral(":/chrome/%1_up.png").arg(name));
+        const QImage over(QStringLiteral(":/chrome/%1_over.png").arg(name));
+        const QImage down(QStringLiteral(":/chrome/%1_down.png").arg(name));
+        for (const QImage* img : {&up, &over, &down}) {
+            QCOMPARE(img->size(), QSize(20, 20));
+            QCOMPARE(img->depth(), 32);
+            QVERIFY(!img->hasAlphaChannel());
+            for (const QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19)}) {
+                QCOMPARE(img->pixelColor(corner), QColor(Qt::white));
+            }
+        }
+        // Over is a slightly darker face; down is shaded the other way.
+        // (5, 4) and (14, 15) lie on the face, off the dash and the cross.
+        QVERIFY(over.pixelColor(5, 4).lightness() < up.pixelColor(5, 4).lightness());
+        QVERIFY(over.pixelColor(14, 15).lightness() < up.pixelColor(14, 15).lightness());
+        QVERIFY(down.pixelColor(5, 4).lightness() < up.pixelColor(5, 4).lightness());
+        QVERIFY(down.pixelColor(14, 15).lightness() > up.pixelColor(14, 15).lightness());
+        // The mark: the dash or the cross in the middle.
+        QVERIFY(up.pixelColor(name == QLatin1String("min") ? 9 : 7, name == QLatin1String("min") ? 12 : 6).lightness() < 40);
+    }
+    for (const char* glyph : {"tick", "diskette", "printer", "menu"}) {
+        const QImage img(QStringLiteral(":/chrome/%1.png").arg(QLatin1String(glyph)));
+        QCOMPARE(img.size(), QSize(22, 22));
+    }
 }
 
 int main(int argc, char** argv)
