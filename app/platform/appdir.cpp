@@ -13,7 +13,9 @@ namespace {
 constexpr char kPrefixTableFile[] = "barcodes.par", kProductsFile[] = "products.dat",
                kDataFolder[] = "zintarra", kFallbackHelp[] = "English";
 
-std::string encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string encoded(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 QString withSeparator(const QString& dir) {
     const QString clean = QDir::cleanPath(dir);
@@ -33,9 +35,9 @@ TDataLocation ResolveDataLocation(const QString& programDir) {
 
     QString shared = program + QLatin1String("../share/") + QLatin1String(kDataFolder);
     if (!QFileInfo(shared).isDir())
-        shared = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                        QLatin1String(kDataFolder),
-                                        QStandardPaths::LocateDirectory);
+        shared =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String(kDataFolder),
+                                   QStandardPaths::LocateDirectory);
     if (shared.isEmpty())
         return portable();
 

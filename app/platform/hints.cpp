@@ -35,7 +35,9 @@ QString LongHint(const QString& hint) {
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
-QString HintToolTip(const QString& hint) { return ShortHint(hint); }
+QString HintToolTip(const QString& hint) {
+    return ShortHint(hint);
+}
 
 void SetHint(QWidget* w, const QString& hint) {
     w->setProperty(kHintProperty, hint);
@@ -49,11 +51,15 @@ void SetHint(QAction* a, const QString& hint) {
     a->setStatusTip(LongHint(hint));
 }
 
-QString Hint(const QObject* o) { return o ? o->property(kHintProperty).toString() : QString(); }
+QString Hint(const QObject* o) {
+    return o ? o->property(kHintProperty).toString() : QString();
+}
 
 THintTracker::THintTracker(QObject* parent) : QObject(parent) {}
 
-void THintTracker::install(QApplication* app) { app->installEventFilter(this); }
+void THintTracker::install(QApplication* app) {
+    app->installEventFilter(this);
+}
 
 bool THintTracker::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

@@ -35,18 +35,18 @@ QString Hint(const QObject* o);
 // without a hint. Install it once on the application.
 class THintTracker : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit THintTracker(QObject* parent = nullptr);
     void install(QApplication* app);
     QString currentHint() const { return hint; }
 
-signals:
+  signals:
     void hintChanged();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void menuHovered(QAction* action);
     void update();
 

@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,7 +13,9 @@ namespace {
 constexpr QChar kSpace = QLatin1Char(' ');
 constexpr int kUnlimited = 32767; // QLineEdit's own default maximum length
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 } // namespace
 
@@ -74,7 +76,9 @@ void TMaskEdit::SetEditMask(const QString& mask) {
     showCells(layIn(chars));
 }
 
-QString TMaskEdit::EditMask() const { return editMask; }
+QString TMaskEdit::EditMask() const {
+    return editMask;
+}
 
 QString TMaskEdit::Value() const {
     if (!masked())
@@ -229,7 +233,9 @@ void TMaskEdit::settleCursor(int oldPosition) {
     setCursorPosition(target < 0 ? picture.length() : target);
 }
 
-void TMaskEdit::pasteClipboard() { typeText(QGuiApplication::clipboard()->text()); }
+void TMaskEdit::pasteClipboard() {
+    typeText(QGuiApplication::clipboard()->text());
+}
 
 void TMaskEdit::cutSelection() {
     if (!hasSelectedText())
@@ -244,7 +250,7 @@ void TMaskEdit::restoreDisplay() {
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
-    if (!masked()) {
+    if (!masked() || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -283,7 +289,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (!masked()) {
+    if (!masked() || isReadOnly()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }

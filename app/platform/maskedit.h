@@ -15,7 +15,7 @@
 //   blank:   the character shown in a blank position ("_" when left out).
 // The empty mask means no mask: free text of any length.
 class TEditMaskPicture {
-public:
+  public:
     struct Cell {
         bool isDigit;  // a digit position; otherwise a literal
         QChar literal; // the literal's character
@@ -30,7 +30,7 @@ public:
     bool keepsLiterals() const { return keepLiterals; }
     QChar blank() const { return blankChar; }
 
-private:
+  private:
     std::vector<Cell> cells;
     bool keepLiterals = true;
     QChar blankChar = QLatin1Char('_');
@@ -46,7 +46,7 @@ private:
 // Use SetValue, not QLineEdit::setText, to put text into a masked field.
 class TMaskEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TMaskEdit(QWidget* parent = nullptr);
 
     // Applies a new mask to the field. The characters of the current value,
@@ -71,12 +71,12 @@ public:
     // its position blank.
     void SetValue(const QString& text);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     bool masked() const { return !picture.isEmpty(); }
     QString shownText() const;
     void showCells(int cursor);

@@ -42,7 +42,9 @@ void writeText(QSettings& s, const char* name, const QString& text) {
     s.setValue(QLatin1String(name), text);
 }
 
-QString boolText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString boolText(bool b) {
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 } // namespace
 

@@ -13,7 +13,7 @@
 
 class HintsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void shortAndLong_data();
     void shortAndLong();
     void setHintOnWidgetAndAction();
@@ -26,12 +26,24 @@ void HintsTest::shortAndLong_data() {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("shortForm");
     QTest::addColumn<QString>("longForm");
-    QTest::newRow("both") << "Check|Check the number now" << "Check" << "Check the number now";
-    QTest::newRow("no bar") << "Save the picture" << "Save the picture" << "Save the picture";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("short only") << "Close|" << "Close" << "";
-    QTest::newRow("long only") << "|Only in the status line" << "" << "Only in the status line";
-    QTest::newRow("second bar belongs to the long form") << "a|b|c" << "a" << "b|c";
+    QTest::newRow("both") << "Check|Check the number now"
+                          << "Check"
+                          << "Check the number now";
+    QTest::newRow("no bar") << "Save the picture"
+                            << "Save the picture"
+                            << "Save the picture";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("short only") << "Close|"
+                                << "Close"
+                                << "";
+    QTest::newRow("long only") << "|Only in the status line"
+                               << ""
+                               << "Only in the status line";
+    QTest::newRow("second bar belongs to the long form") << "a|b|c"
+                                                         << "a"
+                                                         << "b|c";
 }
 
 void HintsTest::shortAndLong() {
@@ -89,7 +101,8 @@ struct HintedWindow {
 
 void send(QWidget* w, QEvent::Type type) {
     if (type == QEvent::Enter) {
-        QEnterEvent e(QPointF(1, 1), w->mapTo(w->window(), QPointF(1, 1)), w->mapToGlobal(QPointF(1, 1)));
+        QEnterEvent e(QPointF(1, 1), w->mapTo(w->window(), QPointF(1, 1)),
+                      w->mapToGlobal(QPointF(1, 1)));
         QCoreApplication::sendEvent(w, &e);
     } else {
         QEvent e(type);

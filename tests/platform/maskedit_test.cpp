@@ -14,16 +14,20 @@ const QString kUpcA = QStringLiteral("999999999999;1;_");
 const QString kEan8 = QStringLiteral("99999999;1;_");
 const QString kUpcE = QStringLiteral("\\09999999;1;_");
 
-QString spaces(int n) { return QString(n, QLatin1Char(' ')); }
-QString blanks(int n) { return QString(n, QLatin1Char('_')); }
+QString spaces(int n) {
+    return QString(n, QLatin1Char(' '));
+}
+QString blanks(int n) {
+    return QString(n, QLatin1Char('_'));
+}
 
 // Sees the key events that reach the field, as the main window's event
 // filter does, and whether the field left them unaccepted.
 class KeyWatcher : public QObject {
-public:
+  public:
     QList<int> pressed, released;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::KeyPress)
             pressed << static_cast<QKeyEvent*>(e)->key();
@@ -37,7 +41,7 @@ protected:
 
 class MaskEditTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void emptyFieldUnderEachMask_data();
     void emptyFieldUnderEachMask();
     void typing_data();
@@ -55,6 +59,7 @@ private slots:
     void enterIsNotEaten();
     void textChangedBehindTheMaskIsUndone();
     void contextMenuEditsUnderTheMask();
+    void readOnlyFieldIsNotEdited();
 };
 
 void MaskEditTest::emptyFieldUnderEachMask_data() {
@@ -90,18 +95,24 @@ void MaskEditTest::typing_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("EAN-13 complete") << kEan13 << "5449000000996" << "5449000000996"
+    QTest::newRow("EAN-13 complete") << kEan13 << "5449000000996"
+                                     << "5449000000996"
                                      << "5449000000996";
-    QTest::newRow("EAN-13 partial") << kEan13 << "54490" << "54490" + spaces(8)
-                                    << "54490" + blanks(8);
-    QTest::newRow("letters and signs rejected")
-        << kEan13 << "5a4-4 9x0" << "54490" + spaces(8) << "54490" + blanks(8);
-    QTest::newRow("beyond the end ignored") << kEan8 << "1234567890" << "12345678"
+    QTest::newRow("EAN-13 partial") << kEan13 << "54490"
+                                    << "54490" + spaces(8) << "54490" + blanks(8);
+    QTest::newRow("letters and signs rejected") << kEan13 << "5a4-4 9x0"
+                                                << "54490" + spaces(8) << "54490" + blanks(8);
+    QTest::newRow("beyond the end ignored") << kEan8 << "1234567890"
+                                            << "12345678"
                                             << "12345678";
-    QTest::newRow("UPC-E after its literal") << kUpcE << "1234565" << "01234565"
+    QTest::newRow("UPC-E after its literal") << kUpcE << "1234565"
+                                             << "01234565"
                                              << "01234565";
-    QTest::newRow("UPC-E partial") << kUpcE << "12" << "012" + spaces(5) << "012" + blanks(5);
-    QTest::newRow("no mask takes anything") << QString() << "ab 12-" << "ab 12-" << "ab 12-";
+    QTest::newRow("UPC-E partial") << kUpcE << "12"
+                                   << "012" + spaces(5) << "012" + blanks(5);
+    QTest::newRow("no mask takes anything") << QString() << "ab 12-"
+                                            << "ab 12-"
+                                            << "ab 12-";
 }
 
 void MaskEditTest::typing() {
@@ -195,24 +206,28 @@ void MaskEditTest::applyingAMask_data() {
     // from the left; what does not fit is dropped.
     QTest::newRow("EAN-13 to UPC-E") << kEan13 << "5449000000996" << kUpcE << "05449000"
                                      << "05449000";
-    QTest::newRow("UPC-E to EAN-13") << kUpcE << "1234565" << kEan13 << "1234565" + spaces(6)
-                                     << "1234565" + blanks(6);
-    QTest::newRow("autodetect to EAN-13") << QString() << "5449000000996" << kEan13
-                                          << "5449000000996" << "5449000000996";
-    QTest::newRow("autodetect, short") << QString() << "54490" << kEan13
-                                       << "54490" + spaces(8) << "54490" + blanks(8);
+    QTest::newRow("UPC-E to EAN-13")
+        << kUpcE << "1234565" << kEan13 << "1234565" + spaces(6) << "1234565" + blanks(6);
+    QTest::newRow("autodetect to EAN-13")
+        << QString() << "5449000000996" << kEan13 << "5449000000996"
+        << "5449000000996";
+    QTest::newRow("autodetect, short")
+        << QString() << "54490" << kEan13 << "54490" + spaces(8) << "54490" + blanks(8);
     QTest::newRow("autodetect, letters blank their positions")
         << QString() << "54A9x0" << kEan8 << "54 9 0" + spaces(2) << "54_9_0" + blanks(2);
     QTest::newRow("inner blank kept at its place")
-        << kEan13 << "5449 00000996" << kUpcA << "5449 0000099" << "5449_0000099";
-    QTest::newRow("partial EAN-13 to no mask")
-        << kEan13 << "54490" << QString() << "54490" << "54490";
-    QTest::newRow("EAN-13 to no mask") << kEan13 << "5449000000996" << QString()
-                                       << "5449000000996" << "5449000000996";
+        << kEan13 << "5449 00000996" << kUpcA << "5449 0000099"
+        << "5449_0000099";
+    QTest::newRow("partial EAN-13 to no mask") << kEan13 << "54490" << QString() << "54490"
+                                               << "54490";
+    QTest::newRow("EAN-13 to no mask") << kEan13 << "5449000000996" << QString() << "5449000000996"
+                                       << "5449000000996";
     QTest::newRow("UPC-E to no mask loses the literal")
-        << kUpcE << "1234565" << QString() << "1234565" << "1234565";
+        << kUpcE << "1234565" << QString() << "1234565"
+        << "1234565";
     QTest::newRow("autodetect to UPC-E, stored number not cut")
-        << QString() << "01234565" << kUpcE << "00123456" << "00123456";
+        << QString() << "01234565" << kUpcE << "00123456"
+        << "00123456";
 }
 
 void MaskEditTest::applyingAMask() {
@@ -234,13 +249,20 @@ void MaskEditTest::setValueLaysTextIn_data() {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");
-    QTest::newRow("EAN-13 full") << kEan13 << "5449000000996" << "5449000000996";
-    QTest::newRow("EAN-13 short") << kEan13 << "544" << "544" + spaces(10);
-    QTest::newRow("EAN-13 with a blank") << kEan13 << "5449 00000996" << "5449 00000996";
-    QTest::newRow("UPC-E digits") << kUpcE << "1234565" << "01234565";
-    QTest::newRow("too long") << kEan8 << "5449000000996" << "54490000";
-    QTest::newRow("empty") << kUpcE << "" << "0" + spaces(7);
-    QTest::newRow("no mask") << QString() << " a1 " << " a1 ";
+    QTest::newRow("EAN-13 full") << kEan13 << "5449000000996"
+                                 << "5449000000996";
+    QTest::newRow("EAN-13 short") << kEan13 << "544"
+                                  << "544" + spaces(10);
+    QTest::newRow("EAN-13 with a blank") << kEan13 << "5449 00000996"
+                                         << "5449 00000996";
+    QTest::newRow("UPC-E digits") << kUpcE << "1234565"
+                                  << "01234565";
+    QTest::newRow("too long") << kEan8 << "5449000000996"
+                              << "54490000";
+    QTest::newRow("empty") << kUpcE << ""
+                           << "0" + spaces(7);
+    QTest::newRow("no mask") << QString() << " a1 "
+                             << " a1 ";
 }
 
 void MaskEditTest::setValueLaysTextIn() {
@@ -335,6 +357,17 @@ void MaskEditTest::contextMenuEditsUnderTheMask() {
     triggerMenuEntry(QStringLiteral("edit-delete"));
     QCOMPARE(edit.Value(), "5  90" + spaces(8));
     QCOMPARE(edit.displayText(), "5__90" + blanks(8));
+}
+
+void MaskEditTest::readOnlyFieldIsNotEdited() {
+    TMaskEdit edit;
+    edit.SetEditMask(kEan8);
+    edit.SetValue(QStringLiteral("1234"));
+    edit.setReadOnly(true);
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, "99");
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QCOMPARE(edit.Value(), "1234" + spaces(4));
 }
 
 QTEST_MAIN(MaskEditTest)

@@ -2,6 +2,7 @@
 #include "appdir.h"
 #include "settings.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -17,13 +18,15 @@ void touch(const QString& path) {
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-QString fromEncoded(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+QString fromEncoded(const std::string& s) {
+    return QFile::decodeName(QByteArray::fromStdString(s));
+}
 
 } // namespace
 
 class SettingsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void storeIsTheOrganisationsPerUserStore();
@@ -42,8 +45,11 @@ private slots:
     void installedDataFoundInTheSystemDataFolders();
     void noDataAnywhereFallsBackToTheProgramFolder();
     void helpFileChoice();
+    void shellOpensFilesAndAddresses();
+    void x11IsPreferredUnderWayland_data();
+    void x11IsPreferredUnderWayland();
 
-private:
+  private:
     QTemporaryDir temp;
     QString settingsFile;
 };
@@ -95,17 +101,28 @@ void SettingsTest::readAdjustsAndFallsBack_data() {
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("total");
-    QTest::newRow("Left 800 stays") << "Left" << "800" << 800 << 9 << 0 << 0;
-    QTest::newRow("Left 801 is replaced") << "Left" << "801" << 180 << 9 << 0 << 0;
-    QTest::newRow("Left -40 stays") << "Left" << "-40" << -40 << 9 << 0 << 0;
-    QTest::newRow("Left not a number") << "Left" << "left" << 180 << 9 << 0 << 0;
-    QTest::newRow("Left beyond 32 bits") << "Left" << "4294967476" << 180 << 9 << 0 << 0;
-    QTest::newRow("Top 600 stays") << "Top" << "600" << 180 << 600 << 0 << 0;
-    QTest::newRow("Top 601 is replaced") << "Top" << "601" << 180 << 9 << 0 << 0;
-    QTest::newRow("Top -3000 stays") << "Top" << "-3000" << 180 << -3000 << 0 << 0;
-    QTest::newRow("Type out of range stands") << "Type" << "7" << 180 << 9 << 7 << 0;
-    QTest::newRow("Type empty") << "Type" << "" << 180 << 9 << 0 << 0;
-    QTest::newRow("total") << "total" << "1234" << 180 << 9 << 0 << 1234;
+    QTest::newRow("Left 800 stays") << "Left"
+                                    << "800" << 800 << 9 << 0 << 0;
+    QTest::newRow("Left 801 is replaced") << "Left"
+                                          << "801" << 180 << 9 << 0 << 0;
+    QTest::newRow("Left -40 stays") << "Left"
+                                    << "-40" << -40 << 9 << 0 << 0;
+    QTest::newRow("Left not a number") << "Left"
+                                       << "left" << 180 << 9 << 0 << 0;
+    QTest::newRow("Left beyond 32 bits") << "Left"
+                                         << "4294967476" << 180 << 9 << 0 << 0;
+    QTest::newRow("Top 600 stays") << "Top"
+                                   << "600" << 180 << 600 << 0 << 0;
+    QTest::newRow("Top 601 is replaced") << "Top"
+                                         << "601" << 180 << 9 << 0 << 0;
+    QTest::newRow("Top -3000 stays") << "Top"
+                                     << "-3000" << 180 << -3000 << 0 << 0;
+    QTest::newRow("Type out of range stands") << "Type"
+                                              << "7" << 180 << 9 << 7 << 0;
+    QTest::newRow("Type empty") << "Type"
+                                << "" << 180 << 9 << 0 << 0;
+    QTest::newRow("total") << "total"
+                           << "1234" << 180 << 9 << 0 << 1234;
 }
 
 void SettingsTest::readAdjustsAndFallsBack() {
@@ -178,12 +195,12 @@ void SettingsTest::everyValueIsWrittenAsText() {
     }
 
     QSettings s(settingsFile, QSettings::IniFormat);
-    const QStringList names{"Left",   "Top",         "Language",       "Type",      "number",
+    const QStringList names{"Left",  "Top",         "Language",       "Type",      "number",
                             "total", "UseTrayIcon", "MinimizeNotify", "InitialDir"};
     QCOMPARE(s.childGroups(), QStringList());
     QCOMPARE(s.allKeys().size(), names.size());
-    const QStringList texts{"-40", "600", "Deutsch", "4", "0123    ",
-                            "17",  "0",   "1",       "/home/user/bar codes, 2007"};
+    const QStringList texts{
+        "-40", "600", "Deutsch", "4", "0123    ", "17", "0", "1", "/home/user/bar codes, 2007"};
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QVariant value = s.value(names[i]);
         QVERIFY2(value.typeId() == QMetaType::QString, qPrintable(names[i]));
@@ -289,6 +306,75 @@ void SettingsTest::helpFileChoice() {
     // A folder of that name is no help file.
     QDir().mkpath(dir + "Dansk.chm");
     QCOMPARE(FindHelpFile(dir, QStringLiteral("Dansk")), dir + "English.chm");
+}
+
+namespace {
+
+// Takes the place of the desktop's handler for one scheme.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+} // namespace
+
+void SettingsTest::shellOpensFilesAndAddresses() {
+    UrlCatcher catcher;
+    for (const char* scheme : {"file", "http", "mailto"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
+    const QString help = temp.filePath(QStringLiteral("my help/English.chm"));
+    QVERIFY(OpenWithShell(help));
+    QVERIFY(OpenWithShell(QStringLiteral("http://example.com/cgi-bin/x?val13=5449000000996")));
+    QVERIFY(OpenWithShell(QStringLiteral("mailto:support@example.com?subject=Zintarra")));
+    for (const char* scheme : {"file", "http", "mailto"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+
+    QCOMPARE(catcher.opened.size(), 3);
+    QCOMPARE(catcher.opened[0], QUrl::fromLocalFile(help));
+    QCOMPARE(catcher.opened[0].toLocalFile(), help);
+    QCOMPARE(catcher.opened[1].query(), QStringLiteral("val13=5449000000996"));
+    QCOMPARE(catcher.opened[2].scheme(), QStringLiteral("mailto"));
+}
+
+void SettingsTest::x11IsPreferredUnderWayland_data() {
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::newRow("Wayland with X")
+        << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb");
+    QTest::newRow("Wayland without X")
+        << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+    QTest::newRow("X only") << QByteArray() << QByteArray() << QByteArray(":0") << QByteArray();
+    QTest::newRow("chosen by the user") << QByteArray("wayland") << QByteArray("wayland-0")
+                                        << QByteArray(":0") << QByteArray("wayland");
+}
+
+void SettingsTest::x11IsPreferredUnderWayland() {
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, chosen);
+    const QByteArray saved[] = {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                qgetenv("DISPLAY")};
+    const auto set = [](const char* name, const QByteArray& value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("QT_QPA_PLATFORM", platform);
+    set("WAYLAND_DISPLAY", wayland);
+    set("DISPLAY", display);
+    PreferX11Platform();
+    const QByteArray result = qgetenv("QT_QPA_PLATFORM");
+    set("QT_QPA_PLATFORM", saved[0]);
+    set("WAYLAND_DISPLAY", saved[1]);
+    set("DISPLAY", saved[2]);
+    QCOMPARE(result, chosen);
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)
