@@ -66,18 +66,13 @@ void TFlatHintWindow::paintEvent(QPaintEvent*)
     const QRect strip = stripOnLeft_ ? QRect(1, 1, StripWidth, r.height() - 2)
                                      : QRect(r.width() - 1 - StripWidth, 1, StripWidth, r.height() - 2);
     p.fillRect(strip, chrome::HintStripColor);
-    // The arrow points out of the strip towards the pointer.
-    const int cy = strip.top() + 2 + 4;
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    if (stripOnLeft_) {
-        const int x = strip.left() + 2;
-        const QPoint arrow[3] = {{x, cy}, {x + 4, cy - 4}, {x + 4, cy + 4}};
-        p.drawPolygon(arrow, 3);
-    } else {
-        const int x = strip.right() - 2;
-        const QPoint arrow[3] = {{x, cy}, {x - 4, cy - 4}, {x - 4, cy + 4}};
-        p.drawPolygon(arrow, 3);
+    // The arrow points out of the strip towards the pointer: columns of
+    // growing height, drawn pixel by pixel so it stays crisp.
+    const int cy = strip.top() + 7;
+    p.setPen(Qt::black);
+    for (int i = 0; i < 5; ++i) {
+        const int x = stripOnLeft_ ? strip.left() + 2 + i : strip.right() - 2 - i;
+        p.drawLine(x, cy - i, x, cy + i);
     }
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
