@@ -550,7 +550,8 @@ void Tfm::relabel() {
 void Tfm::fillLanguageMenu() {
     for (const std::string& name : LanguageMenuItems(AppDir)) {
         const QString caption = FromStd(name);
-        QAction* item = mnLanguage->addAction(caption);
+        auto* item = new QAction(caption, this);
+        mnLanguage->addAction(item);
         item->setObjectName(QStringLiteral("mnLang_") + caption);
         item->setCheckable(true);
         item->setChecked(caption == CurrentLanguage);

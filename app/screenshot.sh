@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Starts the program under a virtual X display with fresh settings (the
+# default number is checked at the window's first activation) and writes a
+# screenshot of the screen.
+#   app/screenshot.sh [build-dir] [output.png]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+out=${2:-$PWD/zintarra-screenshot.png}
+program=$build/bin/zintarra
+[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Copy the program with its data, so products.dat of this run stays out of
+# the build tree.
+cp "$program" "$build"/bin/barcodes.par "$build"/bin/*.lng "$work"/
+cp "$build"/bin/*.chm "$work"/ 2>/dev/null || true
+
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 640x400x24 -nolisten tcp &
+xvfb=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+export DISPLAY=$display HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
+       XDG_DATA_HOME=$work/home/.local/share QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME"
+"$work/zintarra" &
+pid=$!
+# Wait for the window, then give it the focus: its first activation runs the
+# check of the restored number.
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name '^Zintarra$' 2>/dev/null | head -1) && [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "${win:-}" ] || { echo "the window did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
+sleep 1
+import -display "$display" -window root "$out"
+echo "$out"

@@ -1,0 +1,165 @@
+// What the window tests share: a temporary program folder with the data
+// files, settings kept in a temporary folder, a language file with known
+// texts, and a watcher that answers the next modal window.
+#pragma once
+
+#include "about.h"
+#include "appdir.h"
+#include "langtext.h"
+#include "mainwindow.h"
+#include "settings.h"
+#include "linklabel.h"
+#include "types.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Texts of the test language: short and distinct, so every description
+// line can be written out in full.
+inline const char* const kTestLanguage =
+    "// texts for the window tests\r\n"
+    "0=Auto\r\n"
+    "1=Kind\r\n"
+    "2=Num\r\n"
+    "3=Lookup\r\n"
+    "4=Number <%s>\r\n"
+    "5=Prefix: \r\n"
+    "6=Info: \r\n"
+    "7=Opts\r\n"
+    "9=About it\r\n"
+    "10=Help me\r\n"
+    "11=No type\r\n"
+    "12=Failed: \r\n"
+    "13=Bad length\r\n"
+    "14=Bad EAN-13 chars\r\n"
+    "15=Corrected\r\n"
+    "16=Checks: \r\n"
+    "28=Shut|Shut this window\r\n"
+    "29=Min|Minimise the program\r\n"
+    "30=Exit|Exit the program\r\n"
+    "31=Go|Check the number\r\n"
+    "32=Kind|Choose the kind\r\n"
+    "33=Out|The outcome\r\n"
+    "34=Still here\r\n"
+    "35=Store|Store the picture\r\n"
+    "36=Pictures|*.bmp|All files|*.*\r\n"
+    "37=Tray\r\n"
+    "38=Tray|Use the tray\r\n"
+    "42=Bad UPC-A chars\r\n"
+    "43=Bad EAN-8 chars\r\n"
+    "44=Prod\r\n"
+    "48=Num|Type the number\r\n"
+    "49=Bad UPC-E chars\r\n"
+    "51=Printer...\r\n"
+    "53=Menu|Open the menu\r\n";
+
+class TAppTestEnv {
+public:
+    // A program folder holding barcodes.par and English.lng from the build
+    // and Test.lng with the texts above, settings in a folder of their own, products.dat in the program folder.
+    TAppTestEnv() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(dir.path()).mkpath(QStringLiteral("app"));
+        QDir(dir.path()).mkpath(QStringLiteral("settings"));
+        const QString settingsDir = dir.filePath(QStringLiteral("settings"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
+        copyData(QStringLiteral("barcodes.par"));
+        copyData(QStringLiteral("English.lng"));
+        writeTestLanguage();
+        location.AppDir = QDir::toNativeSeparators(appDir() + QLatin1Char('/')).toStdString();
+        location.ProductsPath = (appDir() + QStringLiteral("/products.dat")).toStdString();
+    }
+
+    QString appDir() const { return dir.filePath(QStringLiteral("app")); }
+    QString appFile(const QString& name) const { return appDir() + QLatin1Char('/') + name; }
+
+    void copyData(const QString& name) const {
+        QFile::copy(QStringLiteral(ZIN_RUNTIME_DIR "/") + name, appFile(name));
+    }
+    void writeFile(const QString& name, const QByteArray& contents) const {
+        QFile file(appFile(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(contents);
+    }
+    void writeTestLanguage() const { writeFile(QStringLiteral("Test.lng"), kTestLanguage); }
+
+    // The settings store the windows read and write.
+    std::unique_ptr<QSettings> settings() const {
+        return std::make_unique<QSettings>(QString::fromLatin1(kOrganisation),
+                                           QString::fromLatin1(kApplication));
+    }
+    void storeSettings(std::initializer_list<std::pair<const char*, QString>> values) const {
+        auto s = settings();
+        for (const auto& [name, text] : values)
+            s->setValue(QLatin1String(name), text);
+        s->sync();
+    }
+
+    QTemporaryDir dir;
+    TDataLocation location;
+};
+
+// Both windows, wired as the program entry wires them, with a language.
+struct TWindows {
+    TWindows(const TAppTestEnv& env, const QString& language = QStringLiteral("Test"))
+        : fm(env.location), fmAbout(fm) {
+        fm.SetAboutWindow(&fmAbout);
+        fm.SetLanguage(language);
+    }
+    Tfm fm;
+    TfmAbout fmAbout;
+};
+
+// Answers the next modal window that opens (a message box or a dialog)
+// with answer, which must close it; records the message box texts seen.
+class TModalWatcher {
+public:
+    using TAnswer = std::function<void(QWidget*)>;
+
+    explicit TModalWatcher(TAnswer answer = {}) : answer_(std::move(answer)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+
+    QStringList texts;
+    QList<QMessageBox::Icon> icons;
+    int seen = 0;
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == last_)
+            return;
+        last_ = modal;
+        ++seen;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            icons << box->icon();
+        }
+        if (answer_)
+            answer_(modal);
+        else
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    }
+
+    TAnswer answer_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+inline QStringList MemoLines(const Tfm& fm) {
+    return fm.memo->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}

@@ -1,0 +1,399 @@
+// The check workflow on the real main window: when the check starts, what
+// it writes into the description, the picture and the link, and storing
+// product names.
+#include "apptestenv.h"
+
+#include "maskedit.h"
+#include "prefixes.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "linklabel.h"
+
+namespace {
+
+// The user picks an item of the type selector.
+void SelectType(Tfm& fm, int type) {
+    fm.cbType->setCurrentIndex(type);
+    emit fm.cbType->activated(type);
+}
+
+QString PrefixName(const Tfm& fm, const QString& number) {
+    const int index = FindPrefix(fm.PrefixTable, number.toStdString(), 1000);
+    return index < 0 ? QString() : LangText(fm.PrefixTable[static_cast<size_t>(index)].Name);
+}
+
+} // namespace
+
+class CheckFlowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void completeValueChecksAtTheLastKey();
+    void deletedDigitStopsTheAutomaticCheck();
+    void enterRunsTheCheckOnceMoreWhenComplete();
+    void upcEMaskCompletesWithSevenDigits();
+    void autodetectChecksAtEveryCompleteLength();
+    void autodetectCountsOnlyLengthAndSpaces_data();
+    void autodetectCountsOnlyLengthAndSpaces();
+    void enterInTheTypeSelectorStartsNothing();
+    void storedTypeOutsideTheListNeverChecksByItself();
+    void firstActivationChecksOnce();
+
+    void descriptionLines_data();
+    void descriptionLines();
+    void correctionKeepsTheTypedNumber();
+    void failureKeepsThePanelAndLeavesNoPicture();
+    void runWithoutSelectionRefusesTheProductStore();
+
+    void productStoreThroughButtonAndEnter();
+    void productStoreRefusedWithoutAType();
+};
+
+void CheckFlowTest::completeValueChecksAtTheLastKey() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btEAN13);
+    fm.edNumber->SetValue(QString());
+    const int before = fm.CheckCount;
+    QTest::keyClicks(fm.edNumber, QStringLiteral("544900000099"));
+    QCOMPARE(fm.CheckCount, before);
+    QVERIFY(MemoLines(fm).isEmpty());
+    QTest::keyClicks(fm.edNumber, QStringLiteral("6"));
+    QCOMPARE(fm.CheckCount, before + 1);
+    QCOMPARE(fm.LastCheckNumber, std::string("5449000000996"));
+}
+
+void CheckFlowTest::deletedDigitStopsTheAutomaticCheck() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btEAN13);
+    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setCursorPosition(6);
+    const int before = fm.CheckCount;
+    QTest::keyClick(fm.edNumber, Qt::Key_Backspace);
+    QCOMPARE(fm.edNumber->Value(), QStringLiteral("54490 0000996"));
+    QCOMPARE(fm.CheckCount, before);
+    // Enter checks the incomplete value once (the release finds a blank),
+    // and the check reports the bad character.
+    QTest::keyClick(fm.edNumber, Qt::Key_Return);
+    QCOMPARE(fm.CheckCount, before + 1);
+    QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: Bad EAN-13 chars")});
+    QCOMPARE(fm.edNumber->Value(), QStringLiteral("54490 0000996"));
+}
+
+void CheckFlowTest::enterRunsTheCheckOnceMoreWhenComplete() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btEAN13);
+    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    const int before = fm.CheckCount;
+    QTest::keyClick(fm.edNumber, Qt::Key_Return);
+    QCOMPARE(fm.CheckCount, before + 2);
+    QTest::keyClick(fm.edNumber, Qt::Key_Enter);
+    QCOMPARE(fm.CheckCount, before + 4);
+    // The field neither takes the Enter nor loses its text.
+    QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000996"));
+}
+
+void CheckFlowTest::upcEMaskCompletesWithSevenDigits() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.edNumber->SetValue(QString());
+    SelectType(fm, btUPCE);
+    QCOMPARE(fm.edNumber->Value(), QStringLiteral("0       "));
+    QCOMPARE(fm.edNumber->text(), QStringLiteral("0_______"));
+    const int before = fm.CheckCount;
+    QTest::keyClicks(fm.edNumber, QStringLiteral("123456"));
+    QCOMPARE(fm.CheckCount, before);
+    QTest::keyClicks(fm.edNumber, QStringLiteral("5"));
+    QCOMPARE(fm.CheckCount, before + 1);
+    QCOMPARE(fm.LastCheckNumber, std::string("01234565"));
+    QCOMPARE(fm.LastCheckType, int(btUPCE));
+    QVERIFY(!fm.Image.Empty());
+}
+
+void CheckFlowTest::autodetectChecksAtEveryCompleteLength() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->clear();
+    const QString number = QStringLiteral("5449000000996");
+    QList<int> checkedAt;
+    for (int i = 0; i < number.size(); ++i) {
+        const int before = fm.CheckCount;
+        QTest::keyClick(fm.edNumber, number[i].toLatin1());
+        if (fm.CheckCount != before)
+            checkedAt << i + 1;
+    }
+    QCOMPARE(checkedAt, (QList<int>{8, 12, 13}));
+    // Any further key release at 13 characters checks again, a cursor key too.
+    const int before = fm.CheckCount;
+    QTest::keyClick(fm.edNumber, Qt::Key_Left);
+    QCOMPARE(fm.CheckCount, before + 1);
+    QCOMPARE(fm.SelectedType, int(btAutodetect));
+    QCOMPARE(fm.LastCheckType, int(btEAN13));
+}
+
+void CheckFlowTest::autodetectCountsOnlyLengthAndSpaces_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("checks");
+    QTest::newRow("eight letters") << QStringLiteral("abcdefgh") << true;
+    QTest::newRow("eight with a space") << QStringLiteral("1234 678") << false;
+    QTest::newRow("seven digits") << QStringLiteral("1234567") << false;
+    QTest::newRow("eleven digits") << QStringLiteral("12345678901") << false;
+    QTest::newRow("twelve with punctuation") << QStringLiteral("03600-291452") << true;
+}
+
+void CheckFlowTest::autodetectCountsOnlyLengthAndSpaces() {
+    QFETCH(QString, typed);
+    QFETCH(bool, checks);
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->SetValue(typed.left(typed.size() - 1));
+    const int before = fm.CheckCount;
+    QTest::keyClicks(fm.edNumber, typed.right(1));
+    QCOMPARE(fm.edNumber->Value(), typed);
+    QCOMPARE(fm.CheckCount, before + (checks ? 1 : 0));
+    if (checks)
+        QVERIFY(MemoLines(fm).constFirst().startsWith(QStringLiteral("Failed: Bad ")));
+}
+
+void CheckFlowTest::enterInTheTypeSelectorStartsNothing() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btEAN13);
+    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    const int before = fm.CheckCount;
+    QTest::keyClick(fm.cbType, Qt::Key_Return);
+    QCOMPARE(fm.CheckCount, before);
+}
+
+void CheckFlowTest::storedTypeOutsideTheListNeverChecksByItself() {
+    TAppTestEnv env;
+    env.storeSettings({{"Type", QStringLiteral("7")}, {"number", QStringLiteral("")}});
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    QCOMPARE(fm.cbType->currentIndex(), -1);
+    QCOMPARE(fm.SelectedType, -1);
+    QCOMPARE(fm.edNumber->EditMask(), QString());
+    QTest::keyClicks(fm.edNumber, QStringLiteral("5449000000996"));
+    QCOMPARE(fm.CheckCount, 0);
+    // The button still runs the check, which has no symbology to use.
+    QTest::mouseClick(fm.btnCheck, Qt::LeftButton);
+    QCOMPARE(fm.CheckCount, 1);
+    QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: ")});
+    QVERIFY(fm.Image.Empty());
+}
+
+void CheckFlowTest::firstActivationChecksOnce() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    // First run: autodetect and the default number, checked as the window
+    // first becomes active.
+    QCOMPARE(fm.CheckCount, 0);
+    fm.show();
+    fm.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fm));
+    QCOMPARE(fm.CheckCount, 1);
+    QCOMPARE(MemoLines(fm).constFirst(), QStringLiteral("Kind: EAN-13"));
+
+    // Another window takes the focus and gives it back: no new check.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    fm.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fm));
+    QCOMPARE(fm.CheckCount, 1);
+}
+
+void CheckFlowTest::descriptionLines_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("lines"); // "@" stands for the prefix name
+    QTest::addColumn<QString>("link");
+
+    const QString ean13Query = QStringLiteral(
+        "http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox?"
+        "Bouton=Search%20for%20EAN-13%20number&langue=E&val13=");
+    const QString ean8Query = QStringLiteral(
+        "http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox?"
+        "Bouton=Search%20for%20EAN-8%20number&langue=E&val8=");
+
+    QTest::newRow("autodetect EAN-13")
+        << int(btAutodetect) << QStringLiteral("5449000000996")
+        << QStringList{"Kind: EAN-13", "Number <5449000000996>", "Prefix: @", "Info: *"}
+        << ean13Query + QStringLiteral("5449000000996");
+    QTest::newRow("autodetect EAN-8")
+        << int(btAutodetect) << QStringLiteral("73513537")
+        << QStringList{"Kind: EAN-8", "Number <73513537>", "Prefix: @", "Info: *"}
+        << ean8Query + QStringLiteral("73513537");
+    QTest::newRow("autodetect UPC-E from the leading zero")
+        << int(btAutodetect) << QStringLiteral("01234565")
+        << QStringList{"Kind: UPC-E", "Number <01234565>", "Prefix: @", "Info: *"} << QString();
+    QTest::newRow("UPC-A with a prefix has no link")
+        << int(btUPCA) << QStringLiteral("036000291452")
+        << QStringList{"Number <036000291452>", "Prefix: @", "Info: *"} << QString();
+    QTest::newRow("EAN-13 without a prefix has no link")
+        << int(btEAN13) << QStringLiteral("1400000000007")
+        << QStringList{"Number <1400000000007>"} << QString();
+    QTest::newRow("autodetect, no type for 11 characters")
+        << int(btAutodetect) << QStringLiteral("12345678901")
+        << QStringList{"Failed: No type"} << QString();
+    // Under the mask the value keeps its full length: the blank is a bad
+    // character.
+    QTest::newRow("EAN-13 with 12 digits")
+        << int(btEAN13) << QStringLiteral("544900000099")
+        << QStringList{"Failed: Bad EAN-13 chars"} << QString();
+    QTest::newRow("autodetect, letters: no type line")
+        << int(btAutodetect) << QStringLiteral("ABCDEFGHIJKLM")
+        << QStringList{"Failed: Bad EAN-13 chars"} << QString();
+}
+
+void CheckFlowTest::descriptionLines() {
+    QFETCH(int, type);
+    QFETCH(QString, number);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, link);
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, type);
+    fm.edNumber->SetValue(number);
+    fm.btnCheckClick();
+
+    const QString prefix = PrefixName(fm, number);
+    for (QString& line : lines)
+        line.replace(QLatin1Char('@'), prefix);
+    const QStringList shown = MemoLines(fm);
+    QCOMPARE(shown.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].endsWith(QLatin1Char('*')))
+            QVERIFY2(shown[i].startsWith(lines[i].chopped(1)), qPrintable(shown[i]));
+        else
+            QCOMPARE(shown[i], lines[i]);
+    }
+    QCOMPARE(fm.edLink->isEnabled(), !link.isEmpty());
+    if (!link.isEmpty())
+        QCOMPARE(fm.edLink->link(), link);
+    const bool success = !lines.constFirst().startsWith(QStringLiteral("Failed"));
+    QCOMPARE(fm.Image.Empty(), !success);
+    QCOMPARE(fm.SelectedType, type);
+}
+
+void CheckFlowTest::correctionKeepsTheTypedNumber() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->SetValue(QStringLiteral("5449000000997"));
+    fm.btnCheckClick();
+    const QStringList shown = MemoLines(fm);
+    QCOMPARE(shown.mid(0, 3), (QStringList{"Kind: EAN-13", "Corrected", "Number <5449000000996>"}));
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000997"));
+    QCOMPARE(fm.LastCheckNumber, std::string("5449000000996"));
+    QVERIFY(fm.edLink->link().endsWith(QStringLiteral("val13=5449000000996")));
+    QCOMPARE(fm.PanelImage->width(), 101);
+    QCOMPARE(fm.Image.Picture().Width(), 99);
+    QCOMPARE(fm.Image.Picture().Height(), 69);
+}
+
+void CheckFlowTest::failureKeepsThePanelAndLeavesNoPicture() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->SetValue(QStringLiteral("036000291452"));
+    fm.btnCheckClick();
+    QCOMPARE(fm.PanelImage->width(), 118);
+    QVERIFY(!fm.Image.Empty());
+    fm.edNumber->SetValue(QStringLiteral("12345"));
+    fm.btnCheckClick();
+    QCOMPARE(fm.PanelImage->width(), 118);
+    QVERIFY(fm.Image.Empty());
+    QVERIFY(!fm.edLink->isEnabled());
+    QVERIFY(fm.edProduct->text().isEmpty());
+    QCOMPARE(fm.LastCheckType, 0);
+    QCOMPARE(fm.CheckMessage, std::string("No type"));
+}
+
+void CheckFlowTest::runWithoutSelectionRefusesTheProductStore() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.cbType->setCurrentIndex(-1);
+    emit fm.cbType->activated(-1);
+    QCOMPARE(fm.SelectedType, -1);
+    fm.btnCheckClick();
+    QCOMPARE(fm.LastCheckType, 0);
+    fm.edProduct->setText(QStringLiteral("Lemonade"));
+    TModalWatcher watcher;
+    fm.btnSaveProductClick();
+    QCOMPARE(watcher.texts, QStringList{QStringLiteral("No type")});
+    QVERIFY(fm.ProductList.ProductList.empty());
+}
+
+void CheckFlowTest::productStoreThroughButtonAndEnter() {
+    TAppTestEnv env;
+    env.writeFile(QStringLiteral("products.dat"), "1\t5449000000996\tCola\r\n");
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.btnCheckClick();
+    QCOMPARE(fm.edProduct->text(), QStringLiteral("Cola"));
+
+    // The button replaces the name stored for the same number and type.
+    fm.edProduct->setText(QStringLiteral("Cola light"));
+    QTest::mouseClick(fm.btnSaveProduct, Qt::LeftButton);
+    QCOMPARE(fm.ProductList.ProductList.size(), size_t(1));
+    QCOMPARE(fm.ProductList.ProductList[0].Name, std::string("Cola light"));
+
+    // Enter in the product field stores as the button does, and is swallowed.
+    fm.edNumber->SetValue(QStringLiteral("73513537"));
+    fm.btnCheckClick();
+    QVERIFY(fm.edProduct->text().isEmpty());
+    QTest::keyClicks(fm.edProduct, QStringLiteral("Tea"));
+    QTest::keyClick(fm.edProduct, Qt::Key_Return);
+    QCOMPARE(fm.ProductList.ProductList.size(), size_t(2));
+    QCOMPARE(fm.ProductList.ProductList[1].BarcodeType, std::uint8_t(btEAN8));
+    QCOMPARE(fm.ProductList.ProductList[1].Number, std::string("73513537"));
+    QCOMPARE(fm.ProductList.ProductList[1].Name, std::string("Tea"));
+    QCOMPARE(fm.edProduct->text(), QStringLiteral("Tea"));
+    QVERIFY(MemoLines(fm).constFirst().startsWith(QStringLiteral("Kind: EAN-8")));
+
+    // A later check of the same number finds the stored name.
+    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.btnCheckClick();
+    QCOMPARE(fm.edProduct->text(), QStringLiteral("Cola light"));
+}
+
+void CheckFlowTest::productStoreRefusedWithoutAType() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    // Before any check no type is known.
+    fm.edProduct->setText(QStringLiteral("Something"));
+    TModalWatcher watcher;
+    QTest::keyClick(fm.edProduct, Qt::Key_Return);
+    QCOMPARE(watcher.texts, QStringList{QStringLiteral("No type")});
+    QCOMPARE(watcher.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+    QVERIFY(fm.ProductList.ProductList.empty());
+}
+
+QTEST_MAIN(CheckFlowTest)
+#include "checkflow_test.moc"

@@ -1,0 +1,357 @@
+// The main window's life: settings read at creation and written at the
+// end, the product store's failure at the end, the language and its menu,
+// the tray, the popup menu and the status line.
+#include "apptestenv.h"
+
+#include "maskedit.h"
+#include "hints.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+namespace {
+
+bool NoTray() { return false; }
+bool TrayPresent() { return true; }
+
+QAction* LanguageItem(const Tfm& fm, const QString& name) {
+    for (QAction* item : fm.LanguageItems)
+        if (item->text() == name)
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+class LifecycleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstRunDefaultsAndAllValuesWritten();
+    void positionAdjustments_data();
+    void positionAdjustments();
+    void valuesReadAndWrittenBack();
+    void upcENumberRoundTrip();
+    void otherTypesKeepTheStoredNumber();
+    void productStoreFailureKeepsTheSettings();
+
+    void languageChangeRelabelsAndKeepsTheType();
+    void helpFollowsTheHelpFiles();
+    void languageFailureShowsTheBoxAndKeepsTheLanguage();
+    void languageMenuMarksTheExactName();
+
+    void minimiseWithoutATrayGoesToTheTaskbar();
+    void minimiseIntoTheTrayShowsTheBalloonOnce();
+    void menuOpensAtTheWindowCorner();
+    void statusLineShowsTheLongHint();
+};
+
+void LifecycleTest::firstRunDefaultsAndAllValuesWritten() {
+    TAppTestEnv env;
+    {
+        TWindows w(env, QStringLiteral("English"));
+        Tfm& fm = w.fm;
+        QCOMPARE(fm.pos(), QPoint(180, 9));
+        QCOMPARE(fm.CurrentLanguage, QStringLiteral("English"));
+        QCOMPARE(fm.cbType->currentIndex(), 0);
+        QCOMPARE(fm.SelectedType, 0);
+        QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000996"));
+        QCOMPARE(fm.CheckCount, 0);
+        QVERIFY(fm.mnUseTrayIcon->isChecked());
+        QVERIFY(!fm.MinimizeNotify);
+        QVERIFY(fm.SaveDialogInitialDir.isEmpty());
+        QCOMPARE(fm.ModuleWidth, 1);
+        QCOMPARE(fm.BarHeight, 50);
+        QCOMPARE(fm.LastCheckType, 0);
+        QVERIFY(fm.FormDestroy());
+    }
+    auto s = env.settings();
+    const QStringList names = {"Left",     "Top",         "total",          "Type",      "number",
+                               "Language", "UseTrayIcon", "MinimizeNotify", "InitialDir"};
+    for (const QString& name : names) {
+        QVERIFY2(s->contains(name), qPrintable(name));
+        QCOMPARE(s->value(name).typeId(), QMetaType::QString);
+    }
+    QCOMPARE(s->value("Left").toString(), QStringLiteral("180"));
+    QCOMPARE(s->value("Top").toString(), QStringLiteral("9"));
+    QCOMPARE(s->value("number").toString(), QStringLiteral("5449000000996"));
+    QCOMPARE(s->value("UseTrayIcon").toString(), QStringLiteral("1"));
+    QCOMPARE(s->value("MinimizeNotify").toString(), QStringLiteral("0"));
+    QVERIFY(QFile::exists(env.appFile(QStringLiteral("products.dat"))));
+}
+
+void LifecycleTest::positionAdjustments_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("at the bounds") << QStringLiteral("300") << QStringLiteral("600") << QPoint(300, 600);
+    QTest::newRow("beyond the bounds") << QStringLiteral("801") << QStringLiteral("601") << QPoint(180, 9);
+    QTest::newRow("negative left stands") << QStringLiteral("-40") << QStringLiteral("200") << QPoint(-40, 200);
+    QTest::newRow("not a number") << QStringLiteral("left") << QStringLiteral("") << QPoint(180, 9);
+}
+
+void LifecycleTest::positionAdjustments() {
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(QPoint, position);
+    TAppTestEnv env;
+    env.storeSettings({{"Left", left}, {"Top", top}});
+    TWindows w(env);
+    QCOMPARE(w.fm.pos(), position);
+}
+
+void LifecycleTest::valuesReadAndWrittenBack() {
+    TAppTestEnv env;
+    env.storeSettings({{"Left", "250"},
+                       {"Top", "120"},
+                       {"Language", "Test"},
+                       {"Type", "1"},
+                       {"number", "4006381333931"},
+                       {"total", "41"},
+                       {"UseTrayIcon", "2"},
+                       {"MinimizeNotify", "1"},
+                       {"InitialDir", env.dir.path()}});
+    {
+        TWindows w(env, QStringLiteral("Test"));
+        Tfm& fm = w.fm;
+        QCOMPARE(fm.CurrentLanguage, QStringLiteral("Test"));
+        QCOMPARE(fm.cbType->currentIndex(), int(btEAN13));
+        QCOMPARE(fm.edNumber->EditMask(), QStringLiteral("9999999999999;1;_"));
+        QCOMPARE(fm.CheckCount, 41);
+        QVERIFY(fm.mnUseTrayIcon->isChecked());
+        QVERIFY(fm.MinimizeNotify);
+        QCOMPARE(fm.SaveDialogInitialDir, env.dir.path());
+        fm.btnCheckClick();
+        fm.mnUseTrayIcon->trigger();
+        QVERIFY(!fm.mnUseTrayIcon->isChecked());
+        QVERIFY(!fm.TrayIcon->isVisible());
+        QVERIFY(fm.FormDestroy());
+    }
+    auto s = env.settings();
+    QCOMPARE(s->value("Left").toString(), QStringLiteral("250"));
+    QCOMPARE(s->value("Top").toString(), QStringLiteral("120"));
+    QCOMPARE(s->value("total").toString(), QStringLiteral("42"));
+    QCOMPARE(s->value("Type").toString(), QStringLiteral("1"));
+    QCOMPARE(s->value("Language").toString(), QStringLiteral("Test"));
+    QCOMPARE(s->value("UseTrayIcon").toString(), QStringLiteral("0"));
+    QCOMPARE(s->value("MinimizeNotify").toString(), QStringLiteral("1"));
+    QCOMPARE(s->value("InitialDir").toString(), env.dir.path());
+}
+
+void LifecycleTest::upcENumberRoundTrip() {
+    TAppTestEnv env;
+    env.storeSettings({{"Type", "4"}, {"number", "01234565"}});
+    {
+        TWindows w(env);
+        Tfm& fm = w.fm;
+        QCOMPARE(fm.SelectedType, int(btUPCE));
+        QCOMPARE(fm.edNumber->Value(), QStringLiteral("01234565"));
+        QCOMPARE(fm.edNumber->text(), QStringLiteral("01234565"));
+        QVERIFY(fm.FormDestroy());
+    }
+    QCOMPARE(env.settings()->value("number").toString(), QStringLiteral("01234565"));
+}
+
+void LifecycleTest::otherTypesKeepTheStoredNumber() {
+    TAppTestEnv env;
+    env.storeSettings({{"Type", "3"}, {"number", "01234565"}});
+    TWindows w(env);
+    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("01234565"));
+}
+
+void LifecycleTest::productStoreFailureKeepsTheSettings() {
+    TAppTestEnv env;
+    env.storeSettings({{"total", "5"}});
+    // The store's folder is a file: no process, root included, can write there.
+    env.writeFile(QStringLiteral("blocker"), "not a folder");
+    env.location.ProductsPath = env.appFile(QStringLiteral("blocker/products.dat")).toStdString();
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.btnCheckClick();
+    TModalWatcher watcher;
+    QVERIFY(!fm.FormDestroy());
+    QCOMPARE(watcher.seen, 1);
+    QVERIFY2(watcher.texts.value(0).contains(QStringLiteral("blocker")), qPrintable(watcher.texts.value(0)));
+    QCOMPARE(env.settings()->value("total").toString(), QStringLiteral("5"));
+    QVERIFY(!env.settings()->contains("Language"));
+}
+
+void LifecycleTest::languageChangeRelabelsAndKeepsTheType() {
+    TAppTestEnv env;
+    env.storeSettings({{"Type", "3"}, {"number", "7351353"}});
+    TWindows w(env, QStringLiteral("English"));
+    Tfm& fm = w.fm;
+    QCOMPARE(fm.cbType->itemText(0), QStringLiteral("Autodetect"));
+    QAction* test = LanguageItem(fm, QStringLiteral("Test"));
+    QVERIFY(test);
+    QVERIFY(LanguageItem(fm, QStringLiteral("English"))->isChecked());
+
+    test->trigger();
+    QCOMPARE(fm.CurrentLanguage, QStringLiteral("Test"));
+    QVERIFY(test->isChecked());
+    QVERIFY(!LanguageItem(fm, QStringLiteral("English"))->isChecked());
+    QCOMPARE(fm.cbType->currentIndex(), int(btEAN8));
+    QCOMPARE(fm.cbType->count(), 5);
+    QCOMPARE(fm.cbType->itemText(0), QStringLiteral("Auto"));
+    QCOMPARE(fm.cbType->itemText(4), QStringLiteral("UPC-E"));
+    QCOMPARE(fm.labType->text(), QStringLiteral("Kind"));
+    QCOMPARE(fm.labNumber->text(), QStringLiteral("Num"));
+    QCOMPARE(fm.labProduct->text(), QStringLiteral("Prod"));
+    QCOMPARE(fm.edLink->text(), QStringLiteral("Lookup"));
+    QCOMPARE(Hint(fm.edLink), QStringLiteral("Lookup"));
+    QCOMPARE(fm.mnAbout->text(), QStringLiteral("About it"));
+    QCOMPARE(fm.actHelp->text(), QStringLiteral("Help me"));
+    QCOMPARE(fm.mnPrinterSetup->text(), QStringLiteral("Printer..."));
+    QCOMPARE(fm.mnUseTrayIcon->text(), QStringLiteral("Tray"));
+    QCOMPARE(Hint(fm.btnCheck), QStringLiteral("Go|Check the number"));
+    QCOMPARE(fm.btnCheck->toolTip(), QStringLiteral("Go"));
+    QCOMPARE(Hint(fm.edNumber), QStringLiteral("Num|Type the number"));
+    QCOMPARE(Hint(fm.mnUseTrayIcon), QStringLiteral("Tray|Use the tray"));
+    QCOMPARE(Hint(fm.btnMenu), QStringLiteral("Menu|Open the menu"));
+    QCOMPARE(Hint(w.fmAbout.btnClose), QStringLiteral("Shut|Shut this window"));
+    QCOMPARE(Hint(w.fmAbout.OKButton), QStringLiteral("Shut|Shut this window"));
+    QCOMPARE(fm.SaveDialogFilter,
+             (QStringList{QStringLiteral("Pictures (*.bmp)"), QStringLiteral("All files (*.*)")}));
+    // Texts the file leaves out keep those of the language before.
+    QCOMPARE(Hint(fm.btnPrint), LangText(LangStrings[50]));
+    QVERIFY(!Hint(fm.btnPrint).isEmpty());
+    // Messages read at the time of use follow the new language.
+    fm.edNumber->SetValue(QStringLiteral("1234567"));
+    fm.btnCheckClick();
+    QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: Bad EAN-8 chars")});
+}
+
+void LifecycleTest::helpFollowsTheHelpFiles() {
+    TAppTestEnv env;
+    TWindows w(env, QStringLiteral("English"));
+    Tfm& fm = w.fm;
+    QVERIFY(!fm.actHelp->isEnabled());
+    env.writeFile(QStringLiteral("English.chm"), "help");
+    QVERIFY(fm.SetLanguage(QStringLiteral("Test")));
+    QVERIFY(fm.actHelp->isEnabled());
+    QCOMPARE(fm.actHelp->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(fm.actions().contains(fm.actHelp));
+    QVERIFY(fm.Menu->actions().contains(fm.actHelp));
+    // An accelerator mark in the name is dropped before the file is looked for.
+    QVERIFY(fm.SetLanguage(QStringLiteral("Te&st")));
+    QCOMPARE(fm.labNumber->text(), QStringLiteral("Num"));
+}
+
+void LifecycleTest::languageFailureShowsTheBoxAndKeepsTheLanguage() {
+    TAppTestEnv env;
+    env.storeSettings({{"Language", "Test"}});
+    TWindows w(env, QStringLiteral("Test"));
+    Tfm& fm = w.fm;
+    fm.cbType->setCurrentIndex(btUPCA);
+    QVERIFY(LanguageItem(fm, QStringLiteral("English")));
+    QFile::remove(env.appFile(QStringLiteral("English.lng")));
+    {
+        TModalWatcher watcher;
+        LanguageItem(fm, QStringLiteral("English"))->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Can't set the language")});
+        QCOMPARE(watcher.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+    }
+    QCOMPARE(fm.CurrentLanguage, QStringLiteral("Test"));
+    QVERIFY(!LanguageItem(fm, QStringLiteral("English"))->isChecked());
+    QVERIFY(LanguageItem(fm, QStringLiteral("Test"))->isChecked());
+    // The selector was rebuilt from the type names, its selection kept.
+    QCOMPARE(fm.cbType->itemText(0), QStringLiteral("Autodetect"));
+    QCOMPARE(fm.cbType->currentIndex(), int(btUPCA));
+    QCOMPARE(fm.labNumber->text(), QStringLiteral("Num"));
+}
+
+void LifecycleTest::languageMenuMarksTheExactName() {
+    TAppTestEnv env;
+    env.writeFile(QStringLiteral(".Hidden.lng"), "2=Hidden\r\n");
+    env.writeFile(QStringLiteral("pt.br.lng"), "2=Numero\r\n");
+    env.storeSettings({{"Language", "english"}});
+    TWindows w(env, QStringLiteral("english"));
+    Tfm& fm = w.fm;
+    QStringList names;
+    for (QAction* item : fm.LanguageItems) {
+        names << item->text();
+        QVERIFY(!item->isChecked());
+        QCOMPARE(item->parent(), &fm);
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{"English", "Test", "pt"}));
+    QCOMPARE(fm.mnLanguage->actions().size(), 3);
+}
+
+void LifecycleTest::minimiseWithoutATrayGoesToTheTaskbar() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.SetTrayAvailability(&NoTray);
+    fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(fm.mnUseTrayIcon->isChecked());
+    fm.btnMinClick();
+    QVERIFY(fm.isMinimized());
+    QVERIFY(fm.isVisible());
+    QVERIFY(!fm.MinimizeNotify); // no balloon where no tray can show it
+}
+
+void LifecycleTest::minimiseIntoTheTrayShowsTheBalloonOnce() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.SetTrayAvailability(&TrayPresent);
+    fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+
+    // Option off: to the taskbar, no balloon, the balloon still due.
+    fm.mnUseTrayIcon->trigger();
+    QVERIFY(!fm.TrayIcon->isVisible());
+    fm.btnMinClick();
+    QVERIFY(fm.isMinimized());
+    QVERIFY(!fm.MinimizeNotify);
+    fm.TrayIconClick();
+    QVERIFY(!fm.isMinimized());
+
+    // Option on: into the tray, with the balloon the first time.
+    fm.mnUseTrayIcon->trigger();
+    QVERIFY(fm.TrayIcon->isVisible());
+    fm.btnMinClick();
+    QVERIFY(!fm.isVisible());
+    QVERIFY(fm.MinimizeNotify);
+    fm.TrayIconClick();
+    QVERIFY(fm.isVisible());
+    QVERIFY(!fm.isMinimized());
+}
+
+void LifecycleTest::menuOpensAtTheWindowCorner() {
+    TAppTestEnv env;
+    env.storeSettings({{"Left", "100"}, {"Top", "60"}});
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(!fm.mnOptions->isVisible());
+    QTest::mouseClick(fm.btnMenu, Qt::LeftButton);
+    QTRY_VERIFY(fm.Menu->isVisible());
+    QCOMPARE(fm.Menu->pos(), fm.pos());
+    fm.Menu->hide();
+}
+
+void LifecycleTest::statusLineShowsTheLongHint() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QTest::mouseMove(fm.btnCheck);
+    QTRY_COMPARE(fm.labHint->text(), QStringLiteral("Check the number"));
+    QTest::mouseMove(fm.edNumber);
+    QTRY_COMPARE(fm.labHint->text(), QStringLiteral("Type the number"));
+    QTest::mouseMove(fm.labType);
+    QTRY_COMPARE(fm.labHint->text(), QString());
+}
+
+QTEST_MAIN(LifecycleTest)
+#include "lifecycle_test.moc"

@@ -1,0 +1,206 @@
+// Saving and printing the picture: the save dialog's proposal and filter,
+// the written bitmap, write failures, the printed rectangle.
+#include "apptestenv.h"
+
+#include "maskedit.h"
+#include "picture.h"
+#include "picturefile.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPrinterInfo>
+
+namespace {
+
+// Answers the save dialog: records what it proposes, then saves to target
+// (or cancels when target is empty).
+struct TSaveAnswer {
+    QString target;
+    QStringList proposed;
+    QString suffix;
+    QStringList filters;
+    bool confirmsOverwrite = true;
+
+    void operator()(QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            return;
+        }
+        proposed = dialog->selectedFiles();
+        suffix = dialog->defaultSuffix();
+        filters = dialog->nameFilters();
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (target.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(target);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+};
+
+void SelectType(Tfm& fm, int type) {
+    fm.cbType->setCurrentIndex(type);
+    emit fm.cbType->activated(type);
+}
+
+} // namespace
+
+class PictureFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void savedBitmapEqualsThePicture();
+    void proposalFollowsTheField_data();
+    void proposalFollowsTheField();
+    void nothingWrittenWithoutAPicture();
+    void writeFailureNamesThePath();
+    void filterText_data();
+    void filterText();
+    void printRectangle_data();
+    void printRectangle();
+    void printingWithoutAPrinterSaysSo();
+};
+
+void PictureFileTest::savedBitmapEqualsThePicture() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->SetValue(QStringLiteral("5449000000997"));
+    fm.btnCheckClick();
+    QVERIFY(!fm.Image.Empty());
+
+    // An existing file is replaced without a question.
+    const QString target = env.dir.filePath(QStringLiteral("saved.bmp"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+
+    TSaveAnswer answer;
+    answer.target = target;
+    {
+        TModalWatcher watcher(std::ref(answer));
+        fm.btnSaveClick();
+        QCOMPARE(watcher.seen, 1);
+    }
+    QCOMPARE(QFileInfo(answer.proposed.value(0)).fileName(), QStringLiteral("5449000000997.bmp"));
+    QCOMPARE(answer.suffix, QStringLiteral("bmp"));
+    QCOMPARE(answer.filters, QStringList{QStringLiteral("Pictures (*.bmp)")} << QStringLiteral("All files (*.*)"));
+    QVERIFY(!answer.confirmsOverwrite);
+
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.read(2), QByteArray("BM"));
+    saved.close();
+    QImage image(target, "BMP");
+    const QImage expected = PictureToImage(fm.Image.Picture());
+    QCOMPARE(image.size(), QSize(99, 69));
+    QCOMPARE(image.convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void PictureFileTest::proposalFollowsTheField_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("UPC-E with its zero") << int(btUPCE) << QStringLiteral("1234565")
+                                         << QStringLiteral("01234565.bmp");
+    QTest::newRow("blank positions as spaces") << int(btEAN8) << QStringLiteral("7351")
+                                               << QStringLiteral("7351    .bmp");
+}
+
+void PictureFileTest::proposalFollowsTheField() {
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(QString, name);
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.cbType->setCurrentIndex(-1);
+    emit fm.cbType->activated(-1);
+    fm.edNumber->SetValue(value);
+    SelectType(fm, type);
+    TSaveAnswer answer; // cancels
+    TModalWatcher watcher(std::ref(answer));
+    fm.btnSaveClick();
+    QCOMPARE(watcher.seen, 1);
+    QCOMPARE(QFileInfo(answer.proposed.value(0)).fileName(), name);
+}
+
+void PictureFileTest::nothingWrittenWithoutAPicture() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.edNumber->SetValue(QStringLiteral("12"));
+    fm.btnCheckClick();
+    QVERIFY(fm.Image.Empty());
+    TSaveAnswer answer;
+    answer.target = env.dir.filePath(QStringLiteral("none.bmp"));
+    TModalWatcher watcher(std::ref(answer));
+    fm.btnSaveClick();
+    QCOMPARE(watcher.seen, 1);
+    QVERIFY(!QFile::exists(answer.target));
+}
+
+void PictureFileTest::writeFailureNamesThePath() {
+    TAppTestEnv env;
+    env.writeFile(QStringLiteral("plain"), "a file, not a folder");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QString path = env.appFile(QStringLiteral("plain/x.bmp"));
+    QString error;
+    QVERIFY(!SavePictureFile(picture, path, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QVERIFY(SavePictureFile(picture, env.appFile(QStringLiteral("x.bmp")), &error));
+}
+
+void PictureFileTest::filterText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("filters");
+    QTest::newRow("design text") << QStringLiteral("Bitmaps (*.bmp)|*.bmp")
+                                 << QStringList{"Bitmaps (*.bmp)"};
+    QTest::newRow("patterns added") << QStringLiteral("Bitmaps|*.bmp;*.dib|All|*.*")
+                                    << QStringList{"Bitmaps (*.bmp *.dib)", "All (*.*)"};
+    QTest::newRow("empty entry: no filter") << QString() << QStringList{};
+    QTest::newRow("description without a pattern") << QStringLiteral("Bitmaps|*.bmp|Odd")
+                                                   << QStringList{"Bitmaps (*.bmp)"};
+}
+
+void PictureFileTest::filterText() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, filters);
+    QCOMPARE(SaveDialogFilters(text), filters);
+}
+
+void PictureFileTest::printRectangle_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("printerDpi");
+    QTest::addColumn<int>("screenDpi");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("EAN-13 at 600 dpi") << QSize(99, 69) << 600 << 96 << QRect(0, 0, 618, 431);
+    QTest::newRow("UPC-A at 300 dpi") << QSize(116, 69) << 300 << 96 << QRect(0, 0, 362, 215);
+    QTest::newRow("same resolution") << QSize(71, 69) << 96 << 96 << QRect(0, 0, 71, 69);
+}
+
+void PictureFileTest::printRectangle() {
+    QFETCH(QSize, picture);
+    QFETCH(int, printerDpi);
+    QFETCH(int, screenDpi);
+    QFETCH(QRect, rect);
+    QCOMPARE(PrintRect(picture.width(), picture.height(), printerDpi, screenDpi), rect);
+}
+
+void PictureFileTest::printingWithoutAPrinterSaysSo() {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("a printer is installed here");
+    TAppTestEnv env;
+    TWindows w(env);
+    TModalWatcher watcher;
+    w.fm.btnPrintClick();
+    QCOMPARE(watcher.seen, 1);
+    QVERIFY(watcher.texts.value(0).contains(QStringLiteral("No printer")));
+}
+
+QTEST_MAIN(PictureFileTest)
+#include "picturefile_test.moc"
