@@ -11,7 +11,7 @@
 namespace {
 
 constexpr char kPrefixTableFile[] = "barcodes.par", kProductsFile[] = "products.dat",
-               kDataFolder[] = "zintarra", kFallbackHelp[] = "English";
+               kDataFolder[] = "zintarra";
 
 std::string encoded(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -45,15 +45,6 @@ TDataLocation ResolveDataLocation(const QString& programDir) {
     QDir().mkpath(userData);
     return TDataLocation{encoded(withSeparator(shared)),
                          encoded(withSeparator(userData) + QLatin1String(kProductsFile))};
-}
-
-QString FindHelpFile(const QString& appDir, const QString& language) {
-    for (const QString& name : {language, QString::fromLatin1(kFallbackHelp)}) {
-        const QString path = appDir + name + QLatin1String(".chm");
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return {};
 }
 
 bool OpenWithShell(const QString& pathOrUrl) {

@@ -23,10 +23,6 @@ struct TDataLocation {
 // programDir defaults to the folder of the running program.
 TDataLocation ResolveDataLocation(const QString& programDir = QString());
 
-// The help file for a language: AppDir + language + ".chm" when it exists,
-// else AppDir + "English.chm" when that exists, else empty.
-QString FindHelpFile(const QString& appDir, const QString& language);
-
 // Opens a file (a local path) or an address with a scheme (http:, mailto:)
 // with the desktop's handler. Returns false when nothing could open it.
 bool OpenWithShell(const QString& pathOrUrl);

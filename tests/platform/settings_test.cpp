@@ -44,7 +44,6 @@ class SettingsTest : public QObject {
     void installedCopyReadsShareAndKeepsProductsPerUser();
     void installedDataFoundInTheSystemDataFolders();
     void noDataAnywhereFallsBackToTheProgramFolder();
-    void helpFileChoice();
     void shellOpensFilesAndAddresses();
     void x11IsPreferredUnderWayland_data();
     void x11IsPreferredUnderWayland();
@@ -292,20 +291,6 @@ void SettingsTest::noDataAnywhereFallsBackToTheProgramFolder() {
     const TDataLocation where = ResolveDataLocation(program);
     QCOMPARE(fromEncoded(where.AppDir), program + "/");
     QCOMPARE(fromEncoded(where.ProductsPath), program + "/products.dat");
-}
-
-void SettingsTest::helpFileChoice() {
-    const QString dir = temp.filePath(QStringLiteral("help/"));
-    QDir().mkpath(dir);
-    QCOMPARE(FindHelpFile(dir, QStringLiteral("Deutsch")), QString());
-    touch(dir + "English.chm");
-    QCOMPARE(FindHelpFile(dir, QStringLiteral("Deutsch")), dir + "English.chm");
-    touch(dir + "Deutsch.chm");
-    QCOMPARE(FindHelpFile(dir, QStringLiteral("Deutsch")), dir + "Deutsch.chm");
-    QCOMPARE(FindHelpFile(dir, QStringLiteral("English")), dir + "English.chm");
-    // A folder of that name is no help file.
-    QDir().mkpath(dir + "Dansk.chm");
-    QCOMPARE(FindHelpFile(dir, QStringLiteral("Dansk")), dir + "English.chm");
 }
 
 namespace {
