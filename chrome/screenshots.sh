@@ -37,7 +37,7 @@ if [ -x "$program" ]; then
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" "$program" &
     pid=$!
     i=0
-    until win=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
+    until win=$(xdotool search --onlyvisible --pid "$pid" --name '^Zintarra$' 2>/dev/null | head -n 1) && [ -n "$win" ]; do
         i=$((i + 1))
         [ "$i" -gt 50 ] && { echo "the program shows no window" >&2; kill "$pid"; exit 1; }
         sleep 0.2
@@ -45,7 +45,10 @@ if [ -x "$program" ]; then
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$win")"
     "$build/bin/chrome_demo" --grab "$out/program_windows.png"
-    # Over the minimise button (360, 8, 20 x 20) until its hint shows.
+    # Over the minimise button (360, 8, 20 x 20) until its hint shows; two
+    # steps, as a pointer that arrives rather than jumps.
+    xdotool mousemove $((X + 366)) $((Y + 15))
+    sleep 0.1
     xdotool mousemove $((X + 370)) $((Y + 18))
     sleep 1.2
     "$build/bin/chrome_demo" --grab "$out/program_hint.png"
