@@ -1,0 +1,642 @@
+// zintarra-check run as a separate process on the build's data folder, with a
+// temporary product store, inputs and picture folders: fields and formats,
+// exit statuses, file errors, pictures against the main window's drawing,
+// and input that is huge, binary or long.
+#include "checkrun.h"
+#include "constants.h"
+#include "language.h"
+#include "picture.h"
+#include "upcean.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <pty.h>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExe = ZIN_CHECK_EXE;
+const std::string kDataDir = ZIN_DATA_DIR;
+
+// The module string of the worked example EAN-13 5449000000996.
+constexpr std::string_view kWorkedExampleModules =
+    "101" "0100011" "0011101" "0010111" "0001101" "0001101" "0100111" "01010" "1110010"
+    "1110010" "1110010" "1110100" "1110100" "1010000" "101";
+
+// A product store with names that need quoting in CSV and a TAB in one name.
+constexpr std::string_view kProducts = "1\t5449000000996\tCola, \"Classic\" 1,5 l\r\n"
+                                       "3\t12345670\tTab\there\r\n";
+
+struct TRun {
+    int Status = -1; // exit status, 128 + signal when killed
+    std::string Out;
+    std::string Err;
+    long MaxRssKb = 0;
+};
+
+// Writes the child's standard input; the pipe is closed after it returns.
+using TFeed = std::function<void(int fd)>;
+
+void writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n <= 0)
+            return; // the child stopped reading
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::string_view data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> split(const std::string& line, char separator) {
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == separator)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+// One CSV record by RFC 4180 (without its CR LF).
+std::vector<std::string> parseCsv(const std::string& record) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // A child that stops reading must not end the test with SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
+        ASSERT_TRUE(LoadLanguage(kDataDir, "English", LangStrings));
+        LoadPrefixTable(kDataDir, prefixTable_);
+    }
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zintarra-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        products_ = dir_ / "products.dat";
+        writeFile(products_, kProducts);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The arguments every run gets: the build's data, the temporary store.
+    std::vector<std::string> withData(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--data", kDataDir, "--products", products_.string()});
+        return args;
+    }
+
+    TRun run(const std::vector<std::string>& args, const TFeed& feed = {},
+             int stderrFd = -1) const {
+        const fs::path outPath = dir_ / "stdout";
+        const fs::path errPath = dir_ / "stderr";
+        int input[2];
+        EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (stderrFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        std::vector<std::string> argv = {kExe};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv)
+            pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, kExe.c_str(), &actions, &attributes, pointers.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ::close(input[0]);
+        TRun result;
+        if (spawned != 0) {
+            ::close(input[1]);
+            ADD_FAILURE() << "cannot start " << kExe;
+            return result;
+        }
+        if (feed)
+            feed(input[1]);
+        ::close(input[1]);
+
+        int status = 0;
+        rusage usage{};
+        ::wait4(pid, &status, 0, &usage);
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.MaxRssKb = usage.ru_maxrss;
+        result.Out = readFile(outPath);
+        if (stderrFd < 0)
+            result.Err = readFile(errPath);
+        return result;
+    }
+
+    static TFeed text(std::string data) {
+        return [data = std::move(data)](int fd) { writeAll(fd, data); };
+    }
+
+    static TPrefixTable prefixTable_;
+    fs::path dir_;
+    fs::path products_;
+};
+
+TPrefixTable CliTest::prefixTable_;
+
+// One record of TSV output: the header first, then record n at index n.
+std::vector<std::string> record(const TRun& run, size_t n) {
+    const auto lines = splitLines(run.Out);
+    if (n >= lines.size())
+        return {};
+    return split(lines[n], '\t');
+}
+
+TEST_F(CliTest, EachResultKindWithItsFields) {
+    struct TCase {
+        const char* Type;
+        const char* Input;
+        const char* Result;
+        const char* Number;
+        const char* TypeName;
+        int Message; // LangStrings entry, -1 for none
+    };
+    const TCase cases[] = {
+        {"auto", "5449000000996", "valid", "5449000000996", "EAN-13", -1},
+        // A wrong check digit is replaced; the record carries the corrected number.
+        {"auto", "5449000000997", "corrected", "5449000000996", "EAN-13", msg::CheckDigitCorrected},
+        {"auto", "036000291452", "valid", "036000291452", "UPC-A", -1},
+        {"auto", "12345670", "valid", "12345670", "EAN-8", -1},
+        {"auto", "01234565", "valid", "01234565", "UPC-E", -1},
+        {"auto", "01234566", "corrected", "01234565", "UPC-E", msg::CheckDigitCorrected},
+        {"auto", "5449X00000996", "bad-chars", "5449X00000996", "EAN-13", msg::BadCharsEAN13},
+        {"auto", "12345", "no-type", "12345", "", msg::NoTypeDetected},
+        {"ean13", "036000291452", "bad-length", "036000291452", "EAN-13", msg::WrongLength},
+        // UPC-E accepts number system 0 only: a leading 1 is a bad character.
+        {"upce", "12345670", "bad-chars", "12345670", "UPC-E", msg::BadCharsUPCE},
+        {"upca", "036000291452", "valid", "036000291452", "UPC-A", -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Type) + " " + c.Input);
+        const TRun r = run(withData({"--type", c.Type, c.Input}));
+        EXPECT_EQ(r.Status, c.Message == -1 ? 0 : 1);
+        EXPECT_EQ(r.Err, "");
+        const auto fields = record(r, 1);
+        ASSERT_EQ(fields.size(), 8u);
+        EXPECT_EQ(fields[0], c.Input);
+        EXPECT_EQ(fields[1], c.Result);
+        EXPECT_EQ(fields[2], c.Number);
+        EXPECT_EQ(fields[3], c.TypeName);
+        EXPECT_EQ(fields[7], c.Message == -1 ? "" : LangStrings[static_cast<size_t>(c.Message)]);
+
+        const int selected = std::string_view(c.Type) == "auto" ? btAutodetect
+                             : std::string_view(c.Type) == "ean13" ? btEAN13
+                             : std::string_view(c.Type) == "upca"  ? btUPCA
+                                                                   : btUPCE;
+        const TCheckOutcome expected = RunCheck(selected, c.Input, prefixTable_, nullptr, nullptr);
+        const TPrefix none;
+        const TPrefix& prefix = expected.PrefixIndex >= 0
+                                    ? prefixTable_[static_cast<size_t>(expected.PrefixIndex)]
+                                    : none;
+        EXPECT_EQ(fields[4], prefix.Name);
+        EXPECT_EQ(fields[5], prefix.Info);
+    }
+    // The build's prefix table knows the worked example's prefix.
+    EXPECT_NE(record(run(withData({"5449000000996"})), 1)[4], "");
+}
+
+TEST_F(CliTest, EmptyAndPaddedLinesKeepTheirPlace) {
+    const std::string input = "  5449000000996 \r\n\n\r\n   \n036000291452";
+    const TRun detected = run(withData({}), text(input));
+    const auto lines = splitLines(detected.Out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(record(detected, 1)[0], "5449000000996");
+    EXPECT_EQ(record(detected, 1)[1], "valid");
+    for (size_t n = 2; n <= 4; ++n) {
+        EXPECT_EQ(record(detected, n)[0], "");
+        EXPECT_EQ(record(detected, n)[1], "no-type");
+        EXPECT_EQ(record(detected, n)[7], LangStrings[msg::NoTypeDetected]);
+    }
+    EXPECT_EQ(record(detected, 5)[1], "valid");
+    EXPECT_EQ(detected.Status, 1);
+
+    const TRun fixed = run(withData({"--type", "ean13"}), text(input));
+    for (size_t n = 2; n <= 4; ++n) {
+        EXPECT_EQ(record(fixed, n)[1], "bad-length");
+        EXPECT_EQ(record(fixed, n)[3], "EAN-13");
+        EXPECT_EQ(record(fixed, n)[7], LangStrings[msg::WrongLength]);
+    }
+}
+
+TEST_F(CliTest, CsvQuotesAsRfc4180AndTheStoreStaysUntouched) {
+    const TRun r = run(withData({"--format", "csv", "5449000000996", "1,2\"3"}));
+    EXPECT_EQ(r.Status, 1);
+    const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "input,result,number,type,prefix_name,prefix_info,product,message\r");
+    // Every record ends in CR LF.
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.ends_with('\r'));
+    EXPECT_NE(lines[1].find(",\"Cola, \"\"Classic\"\" 1,5 l\","), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("\"1,2\"\"3\",no-type,\"1,2\"\"3\",,")) << lines[2];
+
+    const auto valid = parseCsv(lines[1].substr(0, lines[1].size() - 1));
+    ASSERT_EQ(valid.size(), 8u);
+    EXPECT_EQ(valid[0], "5449000000996");
+    EXPECT_EQ(valid[1], "valid");
+    EXPECT_EQ(valid[6], "Cola, \"Classic\" 1,5 l");
+    EXPECT_EQ(valid[7], "");
+    EXPECT_EQ(parseCsv(lines[2].substr(0, lines[2].size() - 1)).size(), 8u);
+
+    EXPECT_EQ(readFile(products_), kProducts);
+}
+
+TEST_F(CliTest, JsonEscapesControlCharactersAndReplacesBadBytes) {
+    const TRun r = run(withData({"--format", "json", "--modules"}),
+                       text("5449000000996\na\"b\\c\x01\tq\xff\xc3\xa9\xe2\x82\n"));
+    ASSERT_EQ(splitLines(r.Out).size(), 2u);
+    const auto lines = splitLines(r.Out);
+    EXPECT_EQ(lines[0], "{\"input\":\"5449000000996\",\"result\":\"valid\",\"number\":"
+                        "\"5449000000996\",\"type\":\"EAN-13\",\"prefix_name\":\"" +
+                            prefixTable_[54].Name + "\",\"prefix_info\":\"" +
+                            prefixTable_[54].Info +
+                            "\",\"product\":\"Cola, \\\"Classic\\\" 1,5 l\",\"message\":\"\","
+                            "\"modules\":\"" +
+                            std::string(kWorkedExampleModules) + "\"}");
+    // A stray byte and a cut sequence each become U+FFFD; a whole one stays.
+    // The line has 13 bytes, so it is checked as an EAN-13 number.
+    const std::string escaped = "a\\\"b\\\\c\\u0001\\tq\xef\xbf\xbd\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd";
+    EXPECT_EQ(lines[1], "{\"input\":\"" + escaped + "\",\"result\":\"bad-chars\",\"number\":\"" +
+                            escaped +
+                            "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
+                            "\"product\":\"\",\"message\":\"" +
+                            LangStrings[msg::BadCharsEAN13] + "\",\"modules\":\"\"}");
+}
+
+TEST_F(CliTest, TsvFieldsNeverBreakTheFormat) {
+    const TRun r = run(withData({}), text("12345670\n12\r34\t56\n"));
+    const auto named = record(r, 1);
+    ASSERT_EQ(named.size(), 8u);
+    EXPECT_EQ(named[6], "Tab here");
+    const auto odd = record(r, 2);
+    ASSERT_EQ(odd.size(), 8u);
+    EXPECT_EQ(odd[0], "12 34 56");
+    EXPECT_EQ(odd[1], "bad-chars");
+    EXPECT_EQ(odd[3], "EAN-8");
+}
+
+TEST_F(CliTest, ColumnOfCsvAndTsvWithHeader) {
+    const std::string csv = "name,\"ean code\",price\n"
+                            "\"Cola, 1,5 l\",5449000000996,1.99\n"
+                            "Water, 036000291452 ,0.5\n"
+                            "\"Say \"\"hi\"\"\",\"12345670\",1\n"
+                            "lonely\n";
+    const TRun r = run(withData({"--column", "2", "--header"}), text(csv));
+    const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[0].starts_with("input\tresult\t"));
+    EXPECT_EQ(record(r, 1)[0], "5449000000996");
+    EXPECT_EQ(record(r, 1)[1], "valid");
+    EXPECT_EQ(record(r, 2)[0], "036000291452");
+    EXPECT_EQ(record(r, 2)[1], "valid");
+    EXPECT_EQ(record(r, 3)[0], "12345670");
+    EXPECT_EQ(record(r, 3)[1], "valid");
+    // A row without the column checks an empty value.
+    EXPECT_EQ(record(r, 4)[0], "");
+    EXPECT_EQ(record(r, 4)[1], "no-type");
+
+    const TRun tsv = run(withData({"--column", "2", "--header", "--format", "json"}),
+                         text("name\tean\nCola, 1l\t5449000000997\r\n"));
+    const auto jsonLines = splitLines(tsv.Out);
+    ASSERT_EQ(jsonLines.size(), 1u);
+    EXPECT_TRUE(jsonLines[0].starts_with(
+        "{\"input\":\"5449000000997\",\"result\":\"corrected\",\"number\":\"5449000000996\""))
+        << jsonLines[0];
+
+    // Without --header the first row is a number like any other.
+    const TRun plain = run(withData({"--column", "1"}), text("5449000000996,x\n"));
+    EXPECT_EQ(record(plain, 1)[1], "valid");
+}
+
+TEST_F(CliTest, ModulesOfEachSymbology) {
+    const TRun r = run(withData({"--modules", "5449000000996", "036000291452", "12345670",
+                                 "01234565", "12345"}));
+    EXPECT_EQ(record(r, 0).back(), "modules");
+    EXPECT_EQ(record(r, 1)[8], kWorkedExampleModules);
+    EXPECT_EQ(record(r, 2)[8].size(), 95u);
+    EXPECT_EQ(record(r, 3)[8].size(), 67u);
+    EXPECT_EQ(record(r, 4)[8].size(), 51u);
+    EXPECT_EQ(record(r, 4)[8], upcean::ModuleString(btUPCE, "01234565"));
+    EXPECT_EQ(record(r, 5)[8], "");
+}
+
+TEST_F(CliTest, PicturesMatchTheMainWindowPixelForPixel) {
+    const std::vector<std::string> numbers = {"5449000000996", "4006381333932", "036000291452",
+                                              "12345670", "01234565", "12345"};
+    for (const char* format : {"bmp", "png"}) {
+        SCOPED_TRACE(format);
+        const fs::path folder = dir_ / format;
+        std::vector<std::string> args = {"--picture", folder.string(), "--picture-format", format};
+        args.insert(args.end(), numbers.begin(), numbers.end());
+        const TRun r = run(withData(args));
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, "");
+
+        int pictures = 0;
+        for (const std::string& number : numbers) {
+            TImage image;
+            const TCheckOutcome expected =
+                RunCheck(btAutodetect, number, prefixTable_, nullptr, &image);
+            const fs::path path = folder / (expected.Number + "." + format);
+            if (!expected.Success) {
+                EXPECT_FALSE(fs::exists(path));
+                continue;
+            }
+            ++pictures;
+            const QImage written(QString::fromStdString(path.string()));
+            ASSERT_FALSE(written.isNull()) << path;
+            EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+                      PictureToImage(image.Picture()))
+                << path;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                  pictures);
+    }
+}
+
+TEST_F(CliTest, ExitStatusesAndUsageErrors) {
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+    };
+    const TCase cases[] = {
+        {{"5449000000996", "036000291452"}, 0},
+        {{"5449000000996", "5449000000997"}, 1},
+        {{"5449000000996", "544900000099"}, 1},
+        {{"--type", "code128", "1"}, 2},
+        {{"--format", "xml", "1"}, 2},
+        {{"--column", "0"}, 2},
+        {{"--column"}, 2},
+        {{"--bogus"}, 2},
+        {{"--modules=yes"}, 2},
+        {{"--input", "numbers.txt", "5449000000996"}, 2},
+        {{"--column", "2", "5449000000996"}, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        const TRun r = run(withData(c.Args));
+        EXPECT_EQ(r.Status, c.Status);
+        if (c.Status == 2) {
+            EXPECT_EQ(r.Out, "");
+            EXPECT_TRUE(r.Err.starts_with("zintarra-check: ")) << r.Err;
+            EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+        } else {
+            EXPECT_EQ(r.Err, "");
+        }
+    }
+
+    const TRun help = run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_TRUE(help.Out.starts_with("Usage: zintarra-check")) << help.Out;
+    const TRun version = run({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, std::string("zintarra-check ") + zin::Version + "\n");
+}
+
+TEST_F(CliTest, FileErrorsNameTheFileAndTheReason) {
+    const std::string missing = (dir_ / "missing.txt").string();
+    const TRun input = run(withData({"--input", missing}));
+    EXPECT_EQ(input.Status, 2);
+    EXPECT_EQ(input.Err, "zintarra-check: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(input.Out, "");
+
+    const TRun folder = run(withData({"--input", dir_.string()}));
+    EXPECT_EQ(folder.Status, 2);
+    EXPECT_NE(folder.Err.find(dir_.string() + ": Is a directory"), std::string::npos) << folder.Err;
+
+    fs::create_directory(dir_ / "empty");
+    const TRun data = run({"--data", (dir_ / "empty").string(), "--products", products_.string(),
+                           "5449000000996"});
+    EXPECT_EQ(data.Status, 2);
+    EXPECT_NE(data.Err.find((dir_ / "empty" / "barcodes.par").string()), std::string::npos)
+        << data.Err;
+
+    const TRun products = run({"--data", kDataDir, "--products", missing, "5449000000996"});
+    EXPECT_EQ(products.Status, 2);
+    EXPECT_EQ(products.Err, "zintarra-check: " + missing + ": No such file or directory\n");
+
+    // A file where the picture folder should be.
+    writeFile(dir_ / "occupied", "x");
+    const TRun pictures = run(withData({"--picture", (dir_ / "occupied").string(), "5449000000996"}));
+    EXPECT_EQ(pictures.Status, 2);
+    EXPECT_NE(pictures.Err.find((dir_ / "occupied").string()), std::string::npos) << pictures.Err;
+}
+
+TEST_F(CliTest, HundredMegabyteLineIsOneRecordWithBoundedMemory) {
+    const TFeed feed = [](int fd) {
+        writeAll(fd, "5449000000996\n");
+        const std::string chunk(1 << 20, '7');
+        for (int i = 0; i < 100; ++i)
+            writeAll(fd, chunk);
+        writeAll(fd, "\n036000291452\n");
+    };
+    const TRun r = run(withData({}), feed);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "");
+    ASSERT_EQ(splitLines(r.Out).size(), 4u);
+    EXPECT_EQ(record(r, 1)[1], "valid");
+    EXPECT_EQ(record(r, 2)[0], std::string(32, '7') + "...");
+    EXPECT_EQ(record(r, 2)[1], "no-type");
+    EXPECT_EQ(record(r, 3)[1], "valid");
+    EXPECT_LT(r.MaxRssKb, 64 * 1024);
+
+    const TRun fixed = run(withData({"--type", "ean8"}), feed);
+    EXPECT_EQ(record(fixed, 2)[1], "bad-length");
+    EXPECT_EQ(record(fixed, 2)[3], "EAN-8");
+}
+
+TEST_F(CliTest, BinaryGarbageGivesOneCleanRecordPerLine) {
+    std::mt19937 random(1907);
+    std::string garbage(1 << 20, '\0');
+    for (char& c : garbage)
+        c = static_cast<char>(random() & 0xFF);
+    const long inputLines =
+        std::count(garbage.begin(), garbage.end(), '\n') + (garbage.back() != '\n' ? 1 : 0);
+
+    const TRun tsv = run(withData({}), text(garbage));
+    EXPECT_EQ(tsv.Status, 1);
+    const auto lines = splitLines(tsv.Out);
+    ASSERT_EQ(static_cast<long>(lines.size()), inputLines + 1);
+    for (size_t n = 1; n < lines.size(); ++n) {
+        const auto fields = split(lines[n], '\t');
+        ASSERT_EQ(fields.size(), 8u) << n;
+        EXPECT_TRUE(fields[1] == "no-type" || fields[1] == "bad-chars" ||
+                    fields[1] == "bad-length")
+            << fields[1];
+    }
+
+    const TRun json = run(withData({"--format", "json"}), text(garbage));
+    const auto objects = splitLines(json.Out);
+    ASSERT_EQ(static_cast<long>(objects.size()), inputLines);
+    for (const std::string& object : objects) {
+        ASSERT_TRUE(object.starts_with("{\"input\":\"") && object.ends_with("}")) << object;
+        EXPECT_TRUE(std::none_of(object.begin(), object.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+        // Well-formed UTF-8 survives a round trip through Qt unchanged.
+        EXPECT_EQ(QString::fromUtf8(object).toStdString(), object);
+    }
+}
+
+TEST_F(CliTest, OutputLinesMatchInputLinesOneToOne) {
+    std::mt19937 random(2007);
+    const std::array<std::string, 8> samples = {"5449000000996", " 036000291452", "12345670",
+                                                "01234566", "", "12 34", "x", "4006381333931  "};
+    std::string input;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = samples[random() % samples.size()];
+        if (random() % 3 == 0)
+            line += std::to_string(random() % 100);
+        input += line + (random() % 4 == 0 ? "\r\n" : "\n");
+        const size_t first = line.find_first_not_of(' ');
+        const size_t last = line.find_last_not_of(' ');
+        expected.push_back(first == std::string::npos ? "" : line.substr(first, last - first + 1));
+    }
+    const fs::path file = dir_ / "numbers.txt";
+    writeFile(file, input);
+    const TRun r = run(withData({"--input", file.string()}));
+    const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), expected.size() + 1);
+    for (size_t n = 0; n < expected.size(); ++n)
+        ASSERT_EQ(split(lines[n + 1], '\t')[0], expected[n]) << "line " << n + 1;
+}
+
+TEST_F(CliTest, ProgressOnlyOnATerminal) {
+    std::string input;
+    while (input.size() < 9u << 20)
+        input += "5449000000996\n036000291452\n12345670\n";
+    const fs::path file = dir_ / "long.txt";
+    writeFile(file, input);
+
+    const TRun quiet = run(withData({"--input", file.string()}));
+    EXPECT_EQ(quiet.Status, 0);
+    EXPECT_EQ(quiet.Err, "");
+
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::string terminal;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break; // EIO once the last writer is gone
+            terminal.append(buffer, static_cast<size_t>(n));
+        }
+    });
+    const TRun shown = run(withData({"--input", file.string()}), {}, slave);
+    ::close(slave);
+    reader.join();
+    ::close(master);
+    EXPECT_EQ(shown.Status, 0);
+    EXPECT_EQ(shown.Out, quiet.Out);
+    EXPECT_NE(terminal.find("lines/s"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find('%'), std::string::npos) << terminal;
+    // The line is wiped at the end, leaving the terminal clean.
+    EXPECT_TRUE(terminal.ends_with("\r\x1b[K")) << terminal;
+}
+
+TEST_F(CliTest, LanguageOfTheMessages) {
+    TLangStrings german;
+    ASSERT_TRUE(LoadLanguage(kDataDir, "Deutsch", german));
+    const TRun r = run(withData({"--language", "Deutsch", "12345"}));
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(record(r, 1)[7], german[msg::NoTypeDetected]);
+
+    const TRun unknown = run(withData({"--language", "Klingon", "12345"}));
+    EXPECT_EQ(unknown.Status, 1);
+    EXPECT_NE(unknown.Err.find("Klingon.lng"), std::string::npos) << unknown.Err;
+    EXPECT_EQ(record(unknown, 1)[7], LangStrings[msg::NoTypeDetected]);
+}
+
+} // namespace
