@@ -9,8 +9,7 @@
 #include <QStringList>
 
 TCaptionRegion::TCaptionRegion(QWidget* window, const QString& regionText, QMenu* menu)
-    : QWidget(window), Menu(menu)
-{
+    : QWidget(window), Menu(menu) {
     setObjectName(QStringLiteral("CaptionRegion"));
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -20,12 +19,12 @@ TCaptionRegion::TCaptionRegion(QWidget* window, const QString& regionText, QMenu
     show();
 }
 
-std::optional<QRegion> TCaptionRegion::parseRegion(const QString& text)
-{
+std::optional<QRegion> TCaptionRegion::parseRegion(const QString& text) {
     QRegion result;
     bool first = true;
     bool xorNext = false;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
+    const QStringList lines =
+        text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.isEmpty()) {
@@ -65,8 +64,7 @@ std::optional<QRegion> TCaptionRegion::parseRegion(const QString& text)
     return result;
 }
 
-bool TCaptionRegion::setRegion(const QString& text)
-{
+bool TCaptionRegion::setRegion(const QString& text) {
     regionText_ = text;
     const std::optional<QRegion> parsed = parseRegion(text);
     area_ = parsed.value_or(QRegion());
@@ -74,10 +72,11 @@ bool TCaptionRegion::setRegion(const QString& text)
     return parsed.has_value();
 }
 
-bool TCaptionRegion::containsPoint(QPoint windowPoint) const { return area_.contains(windowPoint); }
+bool TCaptionRegion::containsPoint(QPoint windowPoint) const {
+    return area_.contains(windowPoint);
+}
 
-void TCaptionRegion::updateShape()
-{
+void TCaptionRegion::updateShape() {
     QWidget* window = parentWidget();
     if (window == nullptr) {
         return;
@@ -94,8 +93,7 @@ void TCaptionRegion::updateShape()
     show();
 }
 
-bool TCaptionRegion::eventFilter(QObject* watched, QEvent* event)
-{
+bool TCaptionRegion::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -115,8 +113,7 @@ bool TCaptionRegion::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TCaptionRegion::mousePressEvent(QMouseEvent* event)
-{
+void TCaptionRegion::mousePressEvent(QMouseEvent* event) {
     QWidget* window = parentWidget();
     const QPoint local = event->position().toPoint();
     if (window == nullptr || !containsPoint(local)) {
@@ -141,8 +138,7 @@ void TCaptionRegion::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void TCaptionRegion::mouseMoveEvent(QMouseEvent* event)
-{
+void TCaptionRegion::mouseMoveEvent(QMouseEvent* event) {
     QWidget* window = parentWidget();
     if (!dragging_ || window == nullptr || (event->buttons() & Qt::LeftButton) == 0) {
         return;
@@ -155,8 +151,7 @@ void TCaptionRegion::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
-void TCaptionRegion::mouseReleaseEvent(QMouseEvent* event)
-{
+void TCaptionRegion::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !dragging_) {
         return;
     }
@@ -166,8 +161,7 @@ void TCaptionRegion::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-void TCaptionRegion::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void TCaptionRegion::mouseDoubleClickEvent(QMouseEvent* event) {
     // Neither window can be maximised: a double click is a plain press.
     mousePressEvent(event);
 }

@@ -20,7 +20,7 @@
 
 class TCaptionRegion : public QWidget {
     Q_OBJECT
-public:
+  public:
     // window: the top-level window whose caption this is. regionText: the
     // Region text. menu: opened by a right click inside the area, or none.
     TCaptionRegion(QWidget* window, const QString& regionText, QMenu* menu = nullptr);
@@ -39,14 +39,14 @@ public:
     // Whether a point in window pixels lies in the caption area.
     bool containsPoint(QPoint windowPoint) const;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void updateShape();
 
     QPointer<QMenu> Menu;

@@ -15,16 +15,16 @@ namespace chrome {
 namespace {
 
 // The sans that exists on every Debian desktop (fonts-dejavu-core).
-const QString windowFamily = QStringLiteral("DejaVu Sans");
+const QString kWindowFamily = QStringLiteral("DejaVu Sans");
 
-constexpr int menuIconColumn = 24;
-constexpr int menuItemHeight = 20;
-constexpr int menuSeparatorHeight = 5;
-constexpr int menuTextGap = 6;
-constexpr int menuArrowColumn = 14;
+constexpr int kMenuIconColumn = 24;
+constexpr int kMenuItemHeight = 20;
+constexpr int kMenuSeparatorHeight = 5;
+constexpr int kMenuTextGap = 6;
+constexpr int kMenuArrowColumn = 14;
 
 // Flat borders of the edits, the memo, combo boxes and speed buttons.
-const char* const flatSheet = R"(
+const char* const kFlatSheet = R"(
 QLineEdit, QPlainTextEdit, QTextEdit {
     border: 1px solid #7f7f7f;
     background: palette(base);
@@ -60,8 +60,7 @@ QToolButton::menu-indicator { image: none; width: 0px; }
 
 // Row insets of a quarter ellipse: for each row from the top of a corner, the
 // number of pixels left out at the start of that row.
-int cornerInset(int row, double a, double b)
-{
+int cornerInset(int row, double a, double b) {
     const double dy = b - (row + 0.5);
     if (dy <= 0.0) {
         return 0;
@@ -71,28 +70,27 @@ int cornerInset(int row, double a, double b)
     return std::max(0, static_cast<int>(std::ceil(a - dx - 0.5)));
 }
 
-}  // namespace
+} // namespace
 
-void DisableScaling()
-{
+void DisableScaling() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
-QFont WindowFont(bool bold)
-{
-    QFont f(windowFamily);
+QFont WindowFont(bool bold) {
+    QFont f(kWindowFamily);
     f.setPixelSize(11);
     f.setBold(bold);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
 
-QFont MenuFont() { return WindowFont(false); }
+QFont MenuFont() {
+    return WindowFont(false);
+}
 
-QRegion RoundOutlineRegion(QSize size, int cornerWidth, int cornerHeight)
-{
+QRegion RoundOutlineRegion(QSize size, int cornerWidth, int cornerHeight) {
     // The platform's rounded-rectangle regions leave the last column and row
     // of the box out; the outline follows that, so a window of width w shows
     // columns 0 to w - 2.
@@ -125,20 +123,17 @@ QRegion RoundOutlineRegion(QSize size, int cornerWidth, int cornerHeight)
     return region;
 }
 
-void ApplyRoundOutline(QWidget* window)
-{
+void ApplyRoundOutline(QWidget* window) {
     window->setMask(RoundOutlineRegion(window->size()));
 }
 
-void ApplyWindowChrome(QWidget* window, QSize clientSize)
-{
+void ApplyWindowChrome(QWidget* window, QSize clientSize) {
     window->setWindowFlag(Qt::FramelessWindowHint, true);
     window->setFixedSize(clientSize);
     ApplyRoundOutline(window);
 }
 
-QLabel* AddBackgroundPicture(QWidget* window, const QString& resource, const QString& name)
-{
+QLabel* AddBackgroundPicture(QWidget* window, const QString& resource, const QString& name) {
     auto* label = new QLabel(window);
     label->setObjectName(name);
     label->setPixmap(QPixmap(resource));
@@ -150,8 +145,7 @@ QLabel* AddBackgroundPicture(QWidget* window, const QString& resource, const QSt
 
 TFlatStyle::TFlatStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
-void TFlatStyle::polish(QWidget* widget)
-{
+void TFlatStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     if (qobject_cast<QMenu*>(widget) != nullptr) {
         widget->setFont(MenuFont());
@@ -159,8 +153,7 @@ void TFlatStyle::polish(QWidget* widget)
 }
 
 int TFlatStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                          QStyleHintReturn* returnData) const
-{
+                          QStyleHintReturn* returnData) const {
     switch (hint) {
     case SH_Menu_Scrollable:
     case SH_Menu_AllowActiveAndDisabled:
@@ -172,8 +165,8 @@ int TFlatStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
     }
 }
 
-int TFlatStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
-{
+int TFlatStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                            const QWidget* widget) const {
     switch (metric) {
     case PM_MenuPanelWidth:
         return 1;
@@ -194,36 +187,36 @@ int TFlatStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
 }
 
 QSize TFlatStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                                   const QWidget* widget) const
-{
+                                   const QWidget* widget) const {
     if (type == CT_MenuItem) {
         if (const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
             if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
-                return {menuIconColumn + 20, menuSeparatorHeight};
+                return {kMenuIconColumn + 20, kMenuSeparatorHeight};
             }
             const QFontMetrics fm(MenuFont());
             QString text = mi->text;
             int shortcutWidth = 0;
             const qsizetype tab = text.indexOf(QLatin1Char('\t'));
             if (tab >= 0) {
-                shortcutWidth = fm.horizontalAdvance(text.mid(tab + 1)) + 2 * menuTextGap;
+                shortcutWidth = fm.horizontalAdvance(text.mid(tab + 1)) + 2 * kMenuTextGap;
                 text = text.left(tab);
             }
             const int textWidth = fm.horizontalAdvance(QString(text).remove(QLatin1Char('&')));
-            return {menuIconColumn + menuTextGap + textWidth + shortcutWidth + menuArrowColumn, menuItemHeight};
+            return {kMenuIconColumn + kMenuTextGap + textWidth + shortcutWidth + kMenuArrowColumn,
+                    kMenuItemHeight};
         }
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
-void TFlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                               const QWidget* widget) const
-{
+void TFlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const {
     if (element == PE_PanelMenu || element == PE_FrameMenu) {
         const QRect r = option->rect;
         if (element == PE_PanelMenu) {
             painter->fillRect(r, option->palette.base());
-            painter->fillRect(QRect(r.left(), r.top(), menuIconColumn + 1, r.height()), option->palette.button());
+            painter->fillRect(QRect(r.left(), r.top(), kMenuIconColumn + 1, r.height()),
+                              option->palette.button());
         }
         painter->setPen(option->palette.color(QPalette::Dark));
         painter->setBrush(Qt::NoBrush);
@@ -240,8 +233,7 @@ void TFlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
 }
 
 void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                             const QWidget* widget) const
-{
+                             const QWidget* widget) const {
     if (element == CE_MenuEmptyArea) {
         return;
     }
@@ -256,7 +248,7 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
     }
     const QPalette& pal = mi->palette;
     const QRect r = mi->rect;
-    const QRect column(r.left(), r.top(), menuIconColumn, r.height());
+    const QRect column(r.left(), r.top(), kMenuIconColumn, r.height());
     painter->save();
     painter->setFont(MenuFont());
 
@@ -269,7 +261,7 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
     if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
         const int y = r.top() + r.height() / 2;
         painter->setPen(columnColour);
-        painter->drawLine(column.right() + menuTextGap, y, r.right(), y);
+        painter->drawLine(column.right() + kMenuTextGap, y, r.right(), y);
         painter->restore();
         return;
     }
@@ -312,12 +304,14 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
     }
     if (!mi->icon.isNull()) {
         const QPixmap pm = mi->icon.pixmap(16, 16, enabled ? QIcon::Normal : QIcon::Disabled);
-        painter->drawPixmap(column.left() + (column.width() - 16) / 2, r.top() + (r.height() - 16) / 2, pm);
+        painter->drawPixmap(column.left() + (column.width() - 16) / 2,
+                            r.top() + (r.height() - 16) / 2, pm);
     }
 
     // Disabled items take a muted colour in place of the inactive caption
     // colour Qt's palette does not carry.
-    const QColor textColour = enabled ? pal.color(QPalette::Text) : pal.color(QPalette::Disabled, QPalette::WindowText);
+    const QColor textColour =
+        enabled ? pal.color(QPalette::Text) : pal.color(QPalette::Disabled, QPalette::WindowText);
     painter->setPen(textColour);
     QString text = mi->text;
     QString shortcut;
@@ -326,14 +320,14 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
         shortcut = text.mid(tab + 1);
         text = text.left(tab);
     }
-    const QRect textRect(column.right() + 1 + menuTextGap, r.top(), r.width() - menuIconColumn - menuTextGap - menuArrowColumn,
-                         r.height());
+    const QRect textRect(column.right() + 1 + kMenuTextGap, r.top(),
+                         r.width() - kMenuIconColumn - kMenuTextGap - kMenuArrowColumn, r.height());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text);
     if (!shortcut.isEmpty()) {
         painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, shortcut);
     }
     if (mi->menuItemType == QStyleOptionMenuItem::SubMenu) {
-        const int cx = r.right() - menuArrowColumn / 2;
+        const int cx = r.right() - kMenuArrowColumn / 2;
         const int cy = r.center().y();
         painter->setBrush(textColour);
         painter->setPen(Qt::NoPen);
@@ -343,17 +337,16 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
     painter->restore();
 }
 
-void installFlatLook(QApplication& app)
-{
+void installFlatLook(QApplication& app) {
     auto* style = new TFlatStyle;
     app.setStyle(style);
     QPalette pal = style->standardPalette();
-    pal.setColor(QPalette::Window, FaceColor);
-    pal.setColor(QPalette::Button, FaceColor);
+    pal.setColor(QPalette::Window, kFaceColor);
+    pal.setColor(QPalette::Button, kFaceColor);
     app.setPalette(pal);
     QApplication::setFont(WindowFont());
     QApplication::setFont(MenuFont(), "QMenu");
-    app.setStyleSheet(QString::fromLatin1(flatSheet));
+    app.setStyleSheet(QString::fromLatin1(kFlatSheet));
 }
 
-}  // namespace chrome
+} // namespace chrome

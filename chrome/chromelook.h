@@ -15,11 +15,11 @@ class QWidget;
 namespace chrome {
 
 // Corner ellipses of the windows' rounded outline.
-inline constexpr int RoundCornerSize = 39;
+inline constexpr int kRoundCornerSize = 39;
 
-inline constexpr QColor FaceColor{214, 211, 206};
-inline constexpr QColor LinkColor{48, 48, 48};
-inline constexpr QColor HintStripColor{232, 231, 227};
+inline constexpr QColor kFaceColor{214, 211, 206};
+inline constexpr QColor kLinkColor{48, 48, 48};
+inline constexpr QColor kHintStripColor{232, 231, 227};
 
 // The windows are laid out in pixels for 96 dpi and are never scaled. Call
 // before the QApplication is built.
@@ -34,7 +34,8 @@ QFont MenuFont();
 // A rounded rectangle from (0, 0) to (size.width, size.height) whose corners
 // are quarter ellipses of cornerWidth x cornerHeight pixels, built row by row
 // so that it matches a pixel-exact region.
-QRegion RoundOutlineRegion(QSize size, int cornerWidth = RoundCornerSize, int cornerHeight = RoundCornerSize);
+QRegion RoundOutlineRegion(QSize size, int cornerWidth = kRoundCornerSize,
+                           int cornerHeight = kRoundCornerSize);
 
 // Cuts the window to its rounded outline: outside it nothing is drawn and
 // the window gets no mouse input. The windows never change size, so this is
@@ -60,7 +61,7 @@ void installFlatLook(QApplication& app);
 // icons and check marks, in the system colours, and flat frames.
 class TFlatStyle : public QProxyStyle {
     Q_OBJECT
-public:
+  public:
     TFlatStyle();
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -69,11 +70,12 @@ public:
                        const QWidget* widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override;
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
 };
 
-}  // namespace chrome
+} // namespace chrome

@@ -32,16 +32,15 @@
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y)
-{
+QLabel* label(QWidget* parent, const QString& text, int x, int y) {
     auto* l = new QLabel(text, parent);
     l->move(x, y);
     l->adjustSize();
     return l;
 }
 
-TFlatSpeedButton* speedButton(QWidget* parent, const QString& glyph, QRect geometry, const QString& hint)
-{
+TFlatSpeedButton* speedButton(QWidget* parent, const QString& glyph, QRect geometry,
+                              const QString& hint) {
     auto* b = new TFlatSpeedButton(glyph, parent);
     b->setGeometry(geometry);
     b->setToolTip(hint);
@@ -49,18 +48,19 @@ TFlatSpeedButton* speedButton(QWidget* parent, const QString& glyph, QRect geome
 }
 
 class DemoMain : public TCustomGlueForm {
-public:
-    DemoMain()
-    {
+  public:
+    DemoMain() {
         setObjectName(QStringLiteral("fm"));
         setWindowTitle(QStringLiteral("Zintarra"));
         chrome::ApplyWindowChrome(this, {416, 252});
-        chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"), QStringLiteral("imgBack"));
+        chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
+                                     QStringLiteral("imgBack"));
 
         Menu = new QMenu(this);
         Menu->setObjectName(QStringLiteral("Menu"));
         Menu->addAction(QIcon(QStringLiteral(":/chrome/tick.png")), QStringLiteral("Check"));
-        Menu->addAction(QIcon(QStringLiteral(":/chrome/diskette.png")), QStringLiteral("Save picture..."));
+        Menu->addAction(QIcon(QStringLiteral(":/chrome/diskette.png")),
+                        QStringLiteral("Save picture..."));
         Menu->addAction(QIcon(QStringLiteral(":/chrome/printer.png")), QStringLiteral("Print..."));
         Menu->addSeparator();
         QMenu* languages = Menu->addMenu(QStringLiteral("Language"));
@@ -77,7 +77,8 @@ public:
         Menu->addAction(QStringLiteral("About..."));
         Menu->addAction(QStringLiteral("Exit"));
 
-        btnMenu = speedButton(this, QStringLiteral(":/chrome/menu.png"), {88, 6, 23, 22}, QStringLiteral("Menu|Opens the menu"));
+        btnMenu = speedButton(this, QStringLiteral(":/chrome/menu.png"), {88, 6, 23, 22},
+                              QStringLiteral("Menu|Opens the menu"));
         btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
         btnMin->move(360, 8);
         btnMin->setToolTip(QStringLiteral("Minimize|Minimizes the program"));
@@ -89,19 +90,21 @@ public:
         panel->setGeometry(8, 48, 401, 177);
         panel->setAutoFillBackground(true);
         QPalette pal = panel->palette();
-        pal.setColor(QPalette::Window, chrome::FaceColor);
+        pal.setColor(QPalette::Window, chrome::kFaceColor);
         panel->setPalette(pal);
 
         label(panel, QStringLiteral("Type"), 5, 8);
         auto* cbType = new QComboBox(panel);
-        cbType->addItems({QStringLiteral("Autodetect"), QStringLiteral("EAN-13"), QStringLiteral("UPC-A"),
-                          QStringLiteral("EAN-8"), QStringLiteral("UPC-E")});
+        cbType->addItems({QStringLiteral("Autodetect"), QStringLiteral("EAN-13"),
+                          QStringLiteral("UPC-A"), QStringLiteral("EAN-8"),
+                          QStringLiteral("UPC-E")});
         cbType->setGeometry(56, 5, 117, 19);
         cbType->setToolTip(QStringLiteral("Type|Type of the number"));
         label(panel, QStringLiteral("Number"), 179, 8);
         auto* edNumber = new QLineEdit(QStringLiteral("4006381333931"), panel);
         edNumber->setGeometry(244, 5, 121, 19);
-        speedButton(panel, QStringLiteral(":/chrome/tick.png"), {370, 2, 25, 25}, QStringLiteral("Check|Checks the number"));
+        speedButton(panel, QStringLiteral(":/chrome/tick.png"), {370, 2, 25, 25},
+                    QStringLiteral("Check|Checks the number"));
         label(panel, QStringLiteral("Product"), 5, 36);
         auto* edProduct = new QLineEdit(QStringLiteral("Ballpoint pen"), panel);
         edProduct->setGeometry(56, 33, 310, 19);
@@ -118,10 +121,14 @@ public:
         auto* memo = new QPlainTextEdit(panel);
         memo->setGeometry(124, 58, 273, 95);
         memo->setReadOnly(true);
-        memo->setPlainText(QStringLiteral("Number is valid.\nNumber: 4006381333931\nPrefix: 400-440 Germany"));
-        speedButton(panel, QStringLiteral(":/chrome/diskette.png"), {2, 129, 25, 25}, QStringLiteral("Save|Saves the picture"));
-        speedButton(panel, QStringLiteral(":/chrome/printer.png"), {29, 129, 25, 25}, QStringLiteral("Print|Prints the picture"));
-        auto* edLink = new TInternetLink(QStringLiteral("GEPIR lookup"), QStringLiteral("https://www.example.org/"), panel);
+        memo->setPlainText(
+            QStringLiteral("Number is valid.\nNumber: 4006381333931\nPrefix: 400-440 Germany"));
+        speedButton(panel, QStringLiteral(":/chrome/diskette.png"), {2, 129, 25, 25},
+                    QStringLiteral("Save|Saves the picture"));
+        speedButton(panel, QStringLiteral(":/chrome/printer.png"), {29, 129, 25, 25},
+                    QStringLiteral("Print|Prints the picture"));
+        auto* edLink = new TInternetLink(QStringLiteral("GEPIR lookup"),
+                                         QStringLiteral("https://www.example.org/"), panel);
         edLink->setObjectName(QStringLiteral("edLink"));
         edLink->setGeometry(124, 160, 126, 13);
 
@@ -132,8 +139,10 @@ public:
         labHint = label(this, QString(), 16, 232);
         labHint->setAutoFillBackground(true);
 
-        CaptionRegion = new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), Menu);
-        connect(btnMenu, &QToolButton::clicked, this, [this] { Menu->popup(geometry().topLeft()); });
+        CaptionRegion =
+            new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), Menu);
+        connect(btnMenu, &QToolButton::clicked, this,
+                [this] { Menu->popup(geometry().topLeft()); });
         connect(btnClose, &TJetButton::clicked, qApp, &QApplication::quit);
         connect(btnMin, &TJetButton::clicked, this, &QWidget::showMinimized);
     }
@@ -147,13 +156,13 @@ public:
 };
 
 class DemoAbout : public TCustomGlueForm {
-public:
-    DemoAbout()
-    {
+  public:
+    DemoAbout() {
         setObjectName(QStringLiteral("fmAbout"));
         setWindowTitle(QStringLiteral("About"));
         chrome::ApplyWindowChrome(this, {213, 197});
-        chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/about_back.png"), QStringLiteral("Image"));
+        chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/about_back.png"),
+                                     QStringLiteral("Image"));
         btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
         btnClose->move(177, 10);
         btnClose->setToolTip(QStringLiteral("Close|Closes this window"));
@@ -162,7 +171,8 @@ public:
         name->setFont(chrome::WindowFont(true));
         name->adjustSize();
         name->move((width() - name->width()) / 2, 60);
-        auto* web = new TInternetLink(QStringLiteral("www.example.org"), QStringLiteral("https://www.example.org/"), this);
+        auto* web = new TInternetLink(QStringLiteral("www.example.org"),
+                                      QStringLiteral("https://www.example.org/"), this);
         web->adjustSize();
         web->move((width() - web->width()) / 2, 110);
         CaptionRegion = new TCaptionRegion(this, QStringLiteral("R0,0,175,35"));
@@ -172,15 +182,13 @@ public:
     TCaptionRegion* CaptionRegion = nullptr;
 };
 
-void wait(int ms)
-{
+void wait(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-bool grabScreen(const QString& file, QRect crop = {})
-{
+bool grabScreen(const QString& file, QRect crop = {}) {
     QScreen* screen = QGuiApplication::primaryScreen();
     QPixmap shot = screen->grabWindow(0);
     if (!crop.isNull()) {
@@ -193,10 +201,9 @@ bool grabScreen(const QString& file, QRect crop = {})
     return true;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     chrome::DisableScaling();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -224,7 +231,7 @@ int main(int argc, char** argv)
         bool ok = grabScreen(dir.filePath(QStringLiteral("chrome_windows.png")), both);
         // A real pointer over the minimise button brings its hint after the pause.
         QCursor::setPos(fm.btnMin->mapToGlobal(QPoint(10, 10)));
-        wait(TFlatHint::HintPause + 700);
+        wait(TFlatHint::kHintPause + 700);
         ok = grabScreen(dir.filePath(QStringLiteral("chrome_hint.png")), both) && ok;
         QCursor::setPos(fm.geometry().topLeft() + QPoint(200, 20));
         wait(200);
@@ -234,7 +241,9 @@ int main(int argc, char** argv)
         const QList<QAction*> items = fm.Menu->actions();
         QCursor::setPos(fm.Menu->mapToGlobal(fm.Menu->actionGeometry(items.at(1)).center()));
         wait(400);
-        ok = grabScreen(dir.filePath(QStringLiteral("chrome_menu.png")), both.adjusted(0, 0, 0, 120)) && ok;
+        ok = grabScreen(dir.filePath(QStringLiteral("chrome_menu.png")),
+                        both.adjusted(0, 0, 0, 120)) &&
+             ok;
         fm.Menu->hide();
         return ok ? 0 : 1;
     }

@@ -6,7 +6,7 @@
 
 class TFlatSpeedButton : public QToolButton {
     Q_OBJECT
-public:
+  public:
     // glyph: a picture such as ":/chrome/tick.png"; may be empty.
     explicit TFlatSpeedButton(const QString& glyph = QString(), QWidget* parent = nullptr);
     void setGlyph(const QString& glyph);

@@ -11,29 +11,28 @@
 
 namespace {
 
-constexpr int hintPaddingX = 5;
-constexpr int hintPaddingY = 3;
+constexpr int kHintPaddingX = 5;
+constexpr int kHintPaddingY = 3;
 // The pointer's own picture lies below and right of its hot spot.
-constexpr int belowPointer = 18;
+constexpr int kBelowPointer = 18;
 // A move to a neighbouring control counts while a hint was seen this recently.
-constexpr int neighbourWindow = 300;
+constexpr int kNeighbourWindow = 300;
 
-}  // namespace
+} // namespace
 
-TFlatHintWindow::TFlatHintWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
-{
+TFlatHintWindow::TFlatHintWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(chrome::WindowFont(true));
     setObjectName(QStringLiteral("FlatHint"));
 }
 
-void TFlatHintWindow::showHint(const QString& text, QPoint globalPointer)
-{
+void TFlatHintWindow::showHint(const QString& text, QPoint globalPointer) {
     text_ = text;
     const QFontMetrics fm(chrome::WindowFont(true));
-    const QSize size(fm.horizontalAdvance(text) + 2 * hintPaddingX + StripWidth + 2, fm.height() + 2 * hintPaddingY + 2);
-    QPoint topLeft(globalPointer.x(), globalPointer.y() + belowPointer);
+    const QSize size(fm.horizontalAdvance(text) + 2 * kHintPaddingX + kStripWidth + 2,
+                     fm.height() + 2 * kHintPaddingY + 2);
+    QPoint topLeft(globalPointer.x(), globalPointer.y() + kBelowPointer);
     stripOnLeft_ = true;
     const QScreen* screen = QGuiApplication::screenAt(globalPointer);
     if (screen == nullptr) {
@@ -58,14 +57,14 @@ void TFlatHintWindow::showHint(const QString& text, QPoint globalPointer)
     update();
 }
 
-void TFlatHintWindow::paintEvent(QPaintEvent*)
-{
+void TFlatHintWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, Qt::white);
-    const QRect strip = stripOnLeft_ ? QRect(1, 1, StripWidth, r.height() - 2)
-                                     : QRect(r.width() - 1 - StripWidth, 1, StripWidth, r.height() - 2);
-    p.fillRect(strip, chrome::HintStripColor);
+    const QRect strip = stripOnLeft_
+                            ? QRect(1, 1, kStripWidth, r.height() - 2)
+                            : QRect(r.width() - 1 - kStripWidth, 1, kStripWidth, r.height() - 2);
+    p.fillRect(strip, chrome::kHintStripColor);
     // The arrow points out of the strip towards the pointer: columns of
     // growing height, drawn pixel by pixel so it stays crisp.
     const int cy = strip.top() + 7;
@@ -78,40 +77,35 @@ void TFlatHintWindow::paintEvent(QPaintEvent*)
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.setFont(chrome::WindowFont(true));
-    const QRect textRect = stripOnLeft_ ? r.adjusted(1 + StripWidth + hintPaddingX, 1, -1, -1)
-                                        : r.adjusted(1 + hintPaddingX, 1, -1 - StripWidth, -1);
+    const QRect textRect = stripOnLeft_ ? r.adjusted(1 + kStripWidth + kHintPaddingX, 1, -1, -1)
+                                        : r.adjusted(1 + kHintPaddingX, 1, -1 - kStripWidth, -1);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text_);
 }
 
-TFlatHint::TFlatHint(QObject* parent) : QObject(parent)
-{
+TFlatHint::TFlatHint(QObject* parent) : QObject(parent) {
     showTimer_.setSingleShot(true);
     hideTimer_.setSingleShot(true);
     connect(&showTimer_, &QTimer::timeout, this, &TFlatHint::showPending);
     connect(&hideTimer_, &QTimer::timeout, this, &TFlatHint::hideHint);
 }
 
-TFlatHint* TFlatHint::install(QApplication& app)
-{
+TFlatHint* TFlatHint::install(QApplication& app) {
     auto* hint = new TFlatHint(&app);
     app.installEventFilter(hint);
     return hint;
 }
 
-QString TFlatHint::shortHint(const QString& hint)
-{
+QString TFlatHint::shortHint(const QString& hint) {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.left(bar);
 }
 
-QString TFlatHint::longHint(const QString& hint)
-{
+QString TFlatHint::longHint(const QString& hint) {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
-QWidget* TFlatHint::hintOwner(QWidget* w)
-{
+QWidget* TFlatHint::hintOwner(QWidget* w) {
     for (; w != nullptr; w = w->parentWidget()) {
         if (!w->toolTip().isEmpty()) {
             return w;
@@ -123,8 +117,7 @@ QWidget* TFlatHint::hintOwner(QWidget* w)
     return nullptr;
 }
 
-bool TFlatHint::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFlatHint::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ToolTip:
         // Qt's own tooltip never shows: this object shows the hints.
@@ -136,12 +129,12 @@ bool TFlatHint::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         const bool neighbour = window_.isVisible() || (wasShowing_ && sinceHidden_.isValid() &&
-                                                       sinceHidden_.elapsed() < neighbourWindow);
+                                                       sinceHidden_.elapsed() < kNeighbourWindow);
         window_.hide();
         hideTimer_.stop();
         current_ = nullptr;
         pending_ = owner;
-        showTimer_.start(neighbour ? HintShortPause : HintPause);
+        showTimer_.start(neighbour ? kHintShortPause : kHintPause);
         emit hintChanged(longHint(owner->toolTip()));
         break;
     }
@@ -174,8 +167,7 @@ bool TFlatHint::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TFlatHint::showPending()
-{
+void TFlatHint::showPending() {
     if (pending_ == nullptr) {
         return;
     }
@@ -186,11 +178,10 @@ void TFlatHint::showPending()
         return;
     }
     window_.showHint(text, QCursor::pos());
-    hideTimer_.start(HintHidePause);
+    hideTimer_.start(kHintHidePause);
 }
 
-void TFlatHint::hideHint()
-{
+void TFlatHint::hideHint() {
     wasShowing_ = false;
     window_.hide();
 }

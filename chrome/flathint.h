@@ -17,7 +17,7 @@ class QApplication;
 // The window that shows one hint.
 class TFlatHintWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     TFlatHintWindow();
 
     // Lays the hint out for text shown near the pointer at globalPointer.
@@ -27,22 +27,22 @@ public:
     // window) or on the right.
     bool stripOnLeft() const { return stripOnLeft_; }
 
-    static constexpr int StripWidth = 9;
+    static constexpr int kStripWidth = 9;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString text_;
     bool stripOnLeft_ = true;
 };
 
 class TFlatHint : public QObject {
     Q_OBJECT
-public:
-    static constexpr int HintPause = 500;
-    static constexpr int HintShortPause = 25;
-    static constexpr int HintHidePause = 5000;
+  public:
+    static constexpr int kHintPause = 500;
+    static constexpr int kHintShortPause = 25;
+    static constexpr int kHintHidePause = 5000;
 
     explicit TFlatHint(QObject* parent = nullptr);
 
@@ -57,15 +57,15 @@ public:
 
     TFlatHintWindow* window() { return &window_; }
 
-signals:
+  signals:
     // The long part of the hint of the control under the pointer; empty when
     // the pointer leaves it. The status line shows it.
     void hintChanged(const QString& longHint);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void showPending();
     void hideHint();
     static QWidget* hintOwner(QWidget* w);

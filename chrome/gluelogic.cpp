@@ -9,13 +9,14 @@ namespace {
 
 // Comparisons and results are worked out in 64 bits so that no intermediate
 // overflows; results are stored back as 32-bit values.
-bool near(std::int64_t a, std::int64_t b)
-{
+bool near(std::int64_t a, std::int64_t b) {
     const std::int64_t d = a - b;
     return (d < 0 ? -d : d) <= SnapDistance;
 }
 
-std::int32_t to32(std::int64_t v) { return static_cast<std::int32_t>(v); }
+std::int32_t to32(std::int64_t v) {
+    return static_cast<std::int32_t>(v);
+}
 
 struct MovingEdges {
     bool left;
@@ -26,31 +27,32 @@ struct MovingEdges {
 
 // Sizing-edge codes 1..8 and 9 for a move of the whole window; index 0 and
 // any code past the table set no flag.
-constexpr std::array<MovingEdges, 10> movingEdgeTable{{
-    {false, false, false, false},  // 0: none
-    {true, false, false, false},   // 1: left
-    {false, true, false, false},   // 2: right
-    {false, false, true, false},   // 3: top
-    {true, false, true, false},    // 4: top-left
-    {false, true, true, false},    // 5: top-right
-    {false, false, false, true},   // 6: bottom
-    {true, false, false, true},    // 7: bottom-left
-    {false, true, false, true},    // 8: bottom-right
-    {true, true, true, true},      // 9: whole window
+constexpr std::array<MovingEdges, 10> kMovingEdgeTable{{
+    {false, false, false, false}, // 0: none
+    {true, false, false, false},  // 1: left
+    {false, true, false, false},  // 2: right
+    {false, false, true, false},  // 3: top
+    {true, false, true, false},   // 4: top-left
+    {false, true, true, false},   // 5: top-right
+    {false, false, false, true},  // 6: bottom
+    {true, false, false, true},   // 7: bottom-left
+    {false, true, false, true},   // 8: bottom-right
+    {true, true, true, true},     // 9: whole window
 }};
-static_assert(!movingEdgeTable[0].left && !movingEdgeTable[0].right && !movingEdgeTable[0].top &&
-              !movingEdgeTable[0].bottom);
-static_assert(movingEdgeTable[9].left && movingEdgeTable[9].right && movingEdgeTable[9].top &&
-              movingEdgeTable[9].bottom);
+static_assert(!kMovingEdgeTable[0].left && !kMovingEdgeTable[0].right && !kMovingEdgeTable[0].top &&
+              !kMovingEdgeTable[0].bottom);
+static_assert(kMovingEdgeTable[9].left && kMovingEdgeTable[9].right && kMovingEdgeTable[9].top &&
+              kMovingEdgeTable[9].bottom);
 
-}  // namespace
+} // namespace
 
 GlueRegistry::GlueRegistry(WorkAreaSource workArea) : workArea_(std::move(workArea)) {}
 
-void GlueRegistry::add(GlueWindow* window) { windows_.push_back(window); }
+void GlueRegistry::add(GlueWindow* window) {
+    windows_.push_back(window);
+}
 
-void GlueRegistry::remove(GlueWindow* window)
-{
+void GlueRegistry::remove(GlueWindow* window) {
     std::erase(windows_, window);
     // Nobody may keep following a window that is gone.
     for (GlueWindow* w : windows_) {
@@ -60,27 +62,30 @@ void GlueRegistry::remove(GlueWindow* window)
     }
 }
 
-GlueWindow* GlueRegistry::mainWindow() const
-{
-    const auto it = std::find_if(windows_.begin(), windows_.end(), [](GlueWindow* w) { return w->IsMain(); });
+GlueWindow* GlueRegistry::mainWindow() const {
+    const auto it =
+        std::find_if(windows_.begin(), windows_.end(), [](GlueWindow* w) { return w->IsMain(); });
     return it == windows_.end() ? nullptr : *it;
 }
 
-GlueWindow::GlueWindow(GlueRegistry& registry) : registry_(registry) { registry_.add(this); }
+GlueWindow::GlueWindow(GlueRegistry& registry) : registry_(registry) {
+    registry_.add(this);
+}
 
-GlueWindow::~GlueWindow() { registry_.remove(this); }
+GlueWindow::~GlueWindow() {
+    registry_.remove(this);
+}
 
-void GlueWindow::SetMovingEdges(unsigned code)
-{
-    const MovingEdges e = code < movingEdgeTable.size() ? movingEdgeTable[code] : movingEdgeTable[0];
+void GlueWindow::SetMovingEdges(unsigned code) {
+    const MovingEdges e =
+        code < kMovingEdgeTable.size() ? kMovingEdgeTable[code] : kMovingEdgeTable[0];
     MovingLeft = e.left;
     MovingRight = e.right;
     MovingTop = e.top;
     MovingBottom = e.bottom;
 }
 
-void GlueWindow::WindowPosChanging(WindowPos& pos)
-{
+void GlueWindow::WindowPosChanging(WindowPos& pos) {
     if (!GlueEnabled) {
         return;
     }
@@ -196,8 +201,7 @@ void GlueWindow::WindowPosChanging(WindowPos& pos)
     }
 }
 
-void GlueWindow::WindowPosChanged(const WindowPos& pos)
-{
+void GlueWindow::WindowPosChanged(const WindowPos& pos) {
     if (static_cast<std::uint32_t>(pos.x) + static_cast<std::uint32_t>(pos.y) == 0U) {
         return;
     }
@@ -208,36 +212,33 @@ void GlueWindow::WindowPosChanged(const WindowPos& pos)
         }
         const WindowPos fb = f->Bounds();
         f->GlueEnabled = false;
-        f->SetBounds(to32(std::int64_t{pos.x} + f->GlueOffset.X), to32(std::int64_t{pos.y} + f->GlueOffset.Y), fb.cx,
-                     fb.cy);
+        f->SetBounds(to32(std::int64_t{pos.x} + f->GlueOffset.X),
+                     to32(std::int64_t{pos.y} + f->GlueOffset.Y), fb.cx, fb.cy);
         f->GlueEnabled = true;
     }
 }
 
-void GlueWindow::ChangePosition(WindowPos proposed)
-{
+void GlueWindow::ChangePosition(WindowPos proposed) {
     WindowPosChanging(proposed);
     ApplyBounds(proposed);
     WindowPosChanged(proposed);
 }
 
-void GlueWindow::SetLeft(std::int32_t left)
-{
+void GlueWindow::SetLeft(std::int32_t left) {
     WindowPos b = Bounds();
     b.x = left;
     ChangePosition(b);
 }
 
-void GlueWindow::SetTop(std::int32_t top)
-{
+void GlueWindow::SetTop(std::int32_t top) {
     WindowPos b = Bounds();
     b.y = top;
     ChangePosition(b);
 }
 
-void GlueWindow::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
-{
+void GlueWindow::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                           std::int32_t height) {
     ChangePosition({left, top, width, height});
 }
 
-}  // namespace glue
+} // namespace glue

@@ -40,7 +40,7 @@ class GlueWindow;
 // The program's glue windows in creation order and the work area they snap
 // to. Windows add themselves when built and leave when destroyed.
 class GlueRegistry {
-public:
+  public:
     using WorkAreaSource = std::function<ScreenRect()>;
 
     explicit GlueRegistry(WorkAreaSource workArea);
@@ -52,7 +52,7 @@ public:
     // The first window that calls itself the main window, or none.
     GlueWindow* mainWindow() const;
 
-private:
+  private:
     WorkAreaSource workArea_;
     std::vector<GlueWindow*> windows_;
 };
@@ -60,7 +60,7 @@ private:
 // One glue window. A platform window derives from it and supplies its bounds
 // and the raw move; every position change then runs through ChangePosition.
 class GlueWindow {
-public:
+  public:
     explicit GlueWindow(GlueRegistry& registry);
     virtual ~GlueWindow();
     GlueWindow(const GlueWindow&) = delete;
@@ -98,12 +98,12 @@ public:
     // The main window is the one named "fm".
     virtual bool IsMain() const = 0;
 
-protected:
+  protected:
     // Moves the platform window without any notification of its own.
     virtual void ApplyBounds(const WindowPos& pos) = 0;
 
-private:
+  private:
     GlueRegistry& registry_;
 };
 
-}  // namespace glue
+} // namespace glue

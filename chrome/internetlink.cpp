@@ -7,8 +7,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-TInternetLink::TInternetLink(QWidget* parent) : QLabel(parent)
-{
+TInternetLink::TInternetLink(QWidget* parent) : QLabel(parent) {
     normalFont_ = chrome::WindowFont();
     FocusFont = normalFont_;
     FocusFont.setUnderline(true);
@@ -21,14 +20,13 @@ TInternetLink::TInternetLink(QWidget* parent) : QLabel(parent)
     setPalette(pal);
 }
 
-TInternetLink::TInternetLink(const QString& text, const QString& link, QWidget* parent) : TInternetLink(parent)
-{
+TInternetLink::TInternetLink(const QString& text, const QString& link, QWidget* parent)
+    : TInternetLink(parent) {
     setText(text);
     Link = link;
 }
 
-void TInternetLink::setHot(bool hot)
-{
+void TInternetLink::setHot(bool hot) {
     hot_ = hot;
     setFont(hot ? FocusFont : normalFont_);
     QPalette pal = palette();
@@ -38,31 +36,28 @@ void TInternetLink::setHot(bool hot)
     setPalette(pal);
 }
 
-void TInternetLink::enterEvent(QEnterEvent* event)
-{
+void TInternetLink::enterEvent(QEnterEvent* event) {
     if (isEnabled()) {
         setHot(true);
     }
     QLabel::enterEvent(event);
 }
 
-void TInternetLink::leaveEvent(QEvent* event)
-{
+void TInternetLink::leaveEvent(QEvent* event) {
     setHot(false);
     QLabel::leaveEvent(event);
 }
 
-void TInternetLink::changeEvent(QEvent* event)
-{
+void TInternetLink::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled() && hot_) {
         setHot(false);
     }
     QLabel::changeEvent(event);
 }
 
-void TInternetLink::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!isEnabled() || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+void TInternetLink::mouseReleaseEvent(QMouseEvent* event) {
+    if (!isEnabled() || event->button() != Qt::LeftButton ||
+        !rect().contains(event->position().toPoint())) {
         QLabel::mouseReleaseEvent(event);
         return;
     }

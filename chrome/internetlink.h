@@ -9,7 +9,7 @@
 
 class TInternetLink : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit TInternetLink(QWidget* parent = nullptr);
     TInternetLink(const QString& text, const QString& link, QWidget* parent = nullptr);
 
@@ -21,17 +21,17 @@ public:
 
     bool isHot() const { return hot_; }
 
-signals:
+  signals:
     // After the link was handed to the desktop; opened tells whether that worked.
     void linkOpened(const QString& link, bool opened);
 
-protected:
+  protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void setHot(bool hot);
 
     QFont normalFont_;

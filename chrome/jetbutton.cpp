@@ -3,24 +3,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TJetButton::TJetButton(QWidget* parent) : QAbstractButton(parent)
-{
+TJetButton::TJetButton(QWidget* parent) : QAbstractButton(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-TJetButton* TJetButton::fromResources(const QString& name, QWidget* parent)
-{
+TJetButton* TJetButton::fromResources(const QString& name, QWidget* parent) {
     auto* button = new TJetButton(parent);
     const QString base = QStringLiteral(":/chrome/%1_").arg(name);
-    button->setBitmaps(QImage(base + QStringLiteral("up.png")), QImage(base + QStringLiteral("over.png")),
+    button->setBitmaps(QImage(base + QStringLiteral("up.png")),
+                       QImage(base + QStringLiteral("over.png")),
                        QImage(base + QStringLiteral("down.png")));
     return button;
 }
 
-void TJetButton::setBitmaps(const QImage& up, const QImage& over, const QImage& down)
-{
+void TJetButton::setBitmaps(const QImage& up, const QImage& over, const QImage& down) {
     BitmapUp = up.convertToFormat(QImage::Format_RGB32);
     BitmapOver = over.convertToFormat(QImage::Format_RGB32);
     BitmapDown = down.convertToFormat(QImage::Format_RGB32);
@@ -59,28 +57,29 @@ void TJetButton::setBitmaps(const QImage& up, const QImage& over, const QImage& 
     update();
 }
 
-bool TJetButton::isOpaqueAt(QPoint pos) const
-{
+bool TJetButton::isOpaqueAt(QPoint pos) const {
     if (BitmapUp.isNull() || !BitmapUp.rect().contains(pos)) {
         return false;
     }
     return BitmapUp.pixel(pos) != BitmapUp.pixel(0, 0);
 }
 
-QSize TJetButton::sizeHint() const { return BitmapUp.isNull() ? QSize(20, 20) : BitmapUp.size(); }
+QSize TJetButton::sizeHint() const {
+    return BitmapUp.isNull() ? QSize(20, 20) : BitmapUp.size();
+}
 
-bool TJetButton::hitButton(const QPoint& pos) const { return isOpaqueAt(pos); }
+bool TJetButton::hitButton(const QPoint& pos) const {
+    return isOpaqueAt(pos);
+}
 
-void TJetButton::setOver(bool over)
-{
+void TJetButton::setOver(bool over) {
     if (over_ != over) {
         over_ = over;
         update();
     }
 }
 
-void TJetButton::paintEvent(QPaintEvent*)
-{
+void TJetButton::paintEvent(QPaintEvent*) {
     const QPixmap& picture = isDown() ? shownDown_ : (over_ ? shownOver_ : shownUp_);
     if (picture.isNull()) {
         return;
@@ -89,20 +88,17 @@ void TJetButton::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, picture);
 }
 
-void TJetButton::mouseMoveEvent(QMouseEvent* event)
-{
+void TJetButton::mouseMoveEvent(QMouseEvent* event) {
     setOver(isOpaqueAt(event->position().toPoint()));
     QAbstractButton::mouseMoveEvent(event);
 }
 
-void TJetButton::leaveEvent(QEvent* event)
-{
+void TJetButton::leaveEvent(QEvent* event) {
     setOver(false);
     QAbstractButton::leaveEvent(event);
 }
 
-void TJetButton::mousePressEvent(QMouseEvent* event)
-{
+void TJetButton::mousePressEvent(QMouseEvent* event) {
     if (!isOpaqueAt(event->position().toPoint())) {
         // Not on the face: let the window below have it.
         event->ignore();

@@ -12,7 +12,7 @@
 
 class TJetButton : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     explicit TJetButton(QWidget* parent = nullptr);
 
     // A button from the pictures ":/chrome/<name>_up.png", "_over" and
@@ -33,14 +33,14 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     bool hitButton(const QPoint& pos) const override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void setOver(bool over);
 
     QRegion faceMask_;

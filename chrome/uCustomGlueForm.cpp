@@ -5,8 +5,7 @@
 
 namespace {
 
-glue::ScreenRect primaryWorkArea()
-{
+glue::ScreenRect primaryWorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return {};
@@ -15,39 +14,35 @@ glue::ScreenRect primaryWorkArea()
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-}  // namespace
+} // namespace
 
-glue::GlueRegistry& TCustomGlueForm::registry()
-{
+glue::GlueRegistry& TCustomGlueForm::registry() {
     static glue::GlueRegistry instance(primaryWorkArea);
     return instance;
 }
 
 TCustomGlueForm::TCustomGlueForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), glue::GlueWindow(registry())
-{
-}
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), glue::GlueWindow(registry()) {}
 
 TCustomGlueForm::~TCustomGlueForm() = default;
 
-void TCustomGlueForm::SetPosition(int left, int top)
-{
+void TCustomGlueForm::SetPosition(int left, int top) {
     const glue::WindowPos b = Bounds();
     ChangePosition({left, top, b.cx, b.cy});
 }
 
-TCustomGlueForm* TCustomGlueForm::glueFormWindow() const { return dynamic_cast<TCustomGlueForm*>(GlueForm); }
+TCustomGlueForm* TCustomGlueForm::glueFormWindow() const {
+    return dynamic_cast<TCustomGlueForm*>(GlueForm);
+}
 
-void TCustomGlueForm::beginCaptionDrag(QPoint globalPress)
-{
+void TCustomGlueForm::beginCaptionDrag(QPoint globalPress) {
     dragging_ = true;
     dragPress_ = globalPress;
     dragStartPos_ = geometry().topLeft();
     SetMovingEdges(9);
 }
 
-void TCustomGlueForm::captionDragTo(QPoint globalPointer)
-{
+void TCustomGlueForm::captionDragTo(QPoint globalPointer) {
     if (!dragging_) {
         return;
     }
@@ -59,18 +54,20 @@ void TCustomGlueForm::captionDragTo(QPoint globalPointer)
     ChangePosition({target.x(), target.y(), b.cx, b.cy});
 }
 
-void TCustomGlueForm::endCaptionDrag() { dragging_ = false; }
+void TCustomGlueForm::endCaptionDrag() {
+    dragging_ = false;
+}
 
-glue::WindowPos TCustomGlueForm::Bounds() const
-{
+glue::WindowPos TCustomGlueForm::Bounds() const {
     const QRect g = geometry();
     return {g.x(), g.y(), g.width(), g.height()};
 }
 
-bool TCustomGlueForm::IsMain() const { return objectName() == QLatin1String("fm"); }
+bool TCustomGlueForm::IsMain() const {
+    return objectName() == QLatin1String("fm");
+}
 
-void TCustomGlueForm::ApplyBounds(const glue::WindowPos& pos)
-{
+void TCustomGlueForm::ApplyBounds(const glue::WindowPos& pos) {
     if (pos.cx == width() && pos.cy == height()) {
         move(pos.x, pos.y);
     } else {

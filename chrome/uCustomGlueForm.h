@@ -17,7 +17,7 @@
 
 class TCustomGlueForm : public QWidget, public glue::GlueWindow {
     Q_OBJECT
-public:
+  public:
     explicit TCustomGlueForm(QWidget* parent = nullptr);
     ~TCustomGlueForm() override;
 
@@ -43,10 +43,10 @@ public:
     glue::WindowPos Bounds() const override;
     bool IsMain() const override;
 
-protected:
+  protected:
     void ApplyBounds(const glue::WindowPos& pos) override;
 
-private:
+  private:
     bool dragging_ = false;
     QPoint dragPress_;
     QPoint dragStartPos_;

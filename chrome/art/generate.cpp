@@ -24,20 +24,19 @@
 
 namespace {
 
-const QColor face(214, 211, 206);
-const QColor gripDark(121, 121, 121);
-const QColor ruleColour(8, 8, 8);
-const QColor titleColour(32, 32, 32);
-constexpr int cornerSize = 39;
+const QColor kFace(214, 211, 206);
+const QColor kGripDark(121, 121, 121);
+const QColor kRuleColour(8, 8, 8);
+const QColor kTitleColour(32, 32, 32);
+constexpr int kCornerSize = 39;
 
 // Left inset of a row of a rounded rectangle w x h with corner ellipses of
-// cornerSize, the last column and row left out as the window outline does.
-int rowInset(int y, int w, int h)
-{
+// kCornerSize, the last column and row left out as the window outline does.
+int rowInset(int y, int w, int h) {
     const int rw = w - 1;
     const int rh = h - 1;
-    const double a = std::min(cornerSize, rw) / 2.0;
-    const double b = std::min(cornerSize, rh) / 2.0;
+    const double a = std::min(kCornerSize, rw) / 2.0;
+    const double b = std::min(kCornerSize, rh) / 2.0;
     const int row = std::min(y, rh - 1 - y);
     const double dy = b - (row + 0.5);
     if (dy <= 0.0) {
@@ -47,8 +46,7 @@ int rowInset(int y, int w, int h)
     return std::max(0, static_cast<int>(std::ceil(a - dx - 0.5)));
 }
 
-bool insideOutline(int x, int y, int w, int h)
-{
+bool insideOutline(int x, int y, int w, int h) {
     if (y < 0 || y >= h - 1 || x < 0) {
         return false;
     }
@@ -56,15 +54,13 @@ bool insideOutline(int x, int y, int w, int h)
     return x >= inset && x < (w - 1) - inset;
 }
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
+QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
                             static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
                             static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
-QFont titleFont()
-{
+QFont titleFont() {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(13);
     f.setBold(true);
@@ -74,8 +70,7 @@ QFont titleFont()
 
 // Face inside the window outline, white outside, a light edge along the top
 // and left and a dark shadow along the right and bottom.
-QImage background(QSize picture, QSize window)
-{
+QImage background(QSize picture, QSize window) {
     QImage img(picture, QImage::Format_RGB32);
     img.fill(Qt::white);
     const int w = window.width();
@@ -88,7 +83,7 @@ QImage background(QSize picture, QSize window)
             if (!insideOutline(x, y, w, h)) {
                 continue;
             }
-            QColor c = face;
+            QColor c = kFace;
             if (!insideOutline(x - 1, y, w, h) || !insideOutline(x, y - 1, w, h)) {
                 c = light;
             }
@@ -104,39 +99,36 @@ QImage background(QSize picture, QSize window)
     return img;
 }
 
-void drawTitle(QImage& img, const QString& title, int right)
-{
+void drawTitle(QImage& img, const QString& title, int right) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     const QFont f = titleFont();
     p.setFont(f);
-    p.setPen(titleColour);
+    p.setPen(kTitleColour);
     const QFontMetrics fm(f);
     const int width = fm.horizontalAdvance(title);
     const int x = std::min(15, right - width);
     p.drawText(x, 22, title);
 }
 
-void drawGrip(QImage& img, int left, int right, int top, int bottom)
-{
+void drawGrip(QImage& img, int left, int right, int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
-        const QColor c = (y - top) % 2 == 0 ? gripDark : face;
+        const QColor c = (y - top) % 2 == 0 ? kGripDark : kFace;
         for (int x = left; x <= right; ++x) {
             img.setPixelColor(x, y, c);
         }
     }
 }
 
-void drawRuleAndGroove(QImage& img, int left, int right)
-{
+void drawRuleAndGroove(QImage& img, int left, int right) {
     for (int x = left; x <= right; ++x) {
-        img.setPixelColor(x, 30, ruleColour);
+        img.setPixelColor(x, 30, kRuleColour);
     }
     // A soft groove: darkest at its top, fading into the face.
     const QColor groove(172, 169, 164);
     for (int y = 33; y <= 41; ++y) {
-        const QColor c = mix(groove, face, (y - 33) / 8.0);
+        const QColor c = mix(groove, kFace, (y - 33) / 8.0);
         for (int x = left; x <= right; ++x) {
             img.setPixelColor(x, y, c);
         }
@@ -144,8 +136,7 @@ void drawRuleAndGroove(QImage& img, int left, int right)
 }
 
 // Circular grey button on white. kind 0 up, 1 over, 2 down.
-QImage roundButton(int kind, bool cross)
-{
+QImage roundButton(int kind, bool cross) {
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(Qt::white);
     const double c = 10.0;
@@ -192,15 +183,13 @@ QImage roundButton(int kind, bool cross)
     return img;
 }
 
-QImage transparentCanvas(int w, int h)
-{
+QImage transparentCanvas(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     return img;
 }
 
-QImage tickGlyph()
-{
+QImage tickGlyph() {
     QImage img = transparentCanvas(22, 22);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -211,8 +200,7 @@ QImage tickGlyph()
     return img;
 }
 
-QImage disketteGlyph()
-{
+QImage disketteGlyph() {
     QImage img = transparentCanvas(22, 22);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -233,8 +221,7 @@ QImage disketteGlyph()
     return img;
 }
 
-QImage printerGlyph()
-{
+QImage printerGlyph() {
     QImage img = transparentCanvas(22, 22);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -257,8 +244,7 @@ QImage printerGlyph()
     return img;
 }
 
-QImage menuGlyph()
-{
+QImage menuGlyph() {
     QImage img = transparentCanvas(22, 22);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -277,8 +263,7 @@ QImage menuGlyph()
     return img;
 }
 
-QImage comboArrow()
-{
+QImage comboArrow() {
     QImage img = transparentCanvas(7, 4);
     for (int y = 0; y < 4; ++y) {
         for (int x = y; x < 7 - y; ++x) {
@@ -289,8 +274,7 @@ QImage comboArrow()
 }
 
 // The program icon: a barcode on a white card with a grey rim.
-QImage programIcon(int size)
-{
+QImage programIcon(int size) {
     QImage img = transparentCanvas(size, size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -313,8 +297,7 @@ QImage programIcon(int size)
     return img;
 }
 
-bool save(const QImage& img, const QDir& dir, const QString& name)
-{
+bool save(const QImage& img, const QDir& dir, const QString& name) {
     const QString path = dir.filePath(name);
     if (!img.save(path, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(QDir::toNativeSeparators(path)));
@@ -324,15 +307,13 @@ bool save(const QImage& img, const QDir& dir, const QString& name)
 }
 
 // The backgrounds are 256-colour pictures; their few colours convert exactly.
-QImage indexed(const QImage& img)
-{
+QImage indexed(const QImage& img) {
     return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 2) {
@@ -358,8 +339,12 @@ int main(int argc, char** argv)
     ok = save(indexed(about), dir, QStringLiteral("about_back.png")) && ok;
     const char* states[] = {"up", "over", "down"};
     for (int kind = 0; kind < 3; ++kind) {
-        ok = save(roundButton(kind, false), dir, QStringLiteral("min_%1.png").arg(QLatin1String(states[kind]))) && ok;
-        ok = save(roundButton(kind, true), dir, QStringLiteral("close_%1.png").arg(QLatin1String(states[kind]))) && ok;
+        ok = save(roundButton(kind, false), dir,
+                  QStringLiteral("min_%1.png").arg(QLatin1String(states[kind]))) &&
+             ok;
+        ok = save(roundButton(kind, true), dir,
+                  QStringLiteral("close_%1.png").arg(QLatin1String(states[kind]))) &&
+             ok;
     }
     ok = save(tickGlyph(), dir, QStringLiteral("tick.png")) && ok;
     ok = save(disketteGlyph(), dir, QStringLiteral("diskette.png")) && ok;

@@ -18,28 +18,30 @@
 
 namespace {
 
-void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons,
+                  Qt::NoModifier);
     QApplication::sendEvent(target, &e);
 }
 
 // A stand-in for the main window: its size, its caption areas, the menu
 // button and the minimise button where the program has them.
 class MainLike : public TCustomGlueForm {
-public:
-    MainLike()
-    {
+  public:
+    MainLike() {
         setObjectName(QStringLiteral("fm"));
         chrome::ApplyWindowChrome(this, {416, 252});
-        back = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"), QStringLiteral("imgBack"));
+        back = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
+                                            QStringLiteral("imgBack"));
         menu = new QMenu(this);
         menu->addAction(QStringLiteral("Exit"));
         btnMenu = new QToolButton(this);
         btnMenu->setGeometry(88, 6, 23, 22);
         btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
         btnMin->move(360, 8);
-        caption = new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), menu);
+        caption =
+            new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), menu);
     }
     QLabel* back;
     QMenu* menu;
@@ -51,17 +53,17 @@ public:
 // Records the links handed to the desktop.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
-public slots:
+  public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
-}  // namespace
+} // namespace
 
 class ChromeWidgetsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void regionParser_data();
     void regionParser();
     void captionHitTest_data();
@@ -77,8 +79,7 @@ private slots:
     void artwork();
 };
 
-void ChromeWidgetsTest::regionParser_data()
-{
+void ChromeWidgetsTest::regionParser_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<bool>("inside");
@@ -89,12 +90,12 @@ void ChromeWidgetsTest::regionParser_data()
     QTest::newRow("right edge excluded") << QStringLiteral("R0,0,84,40") << QPoint(84, 5) << false;
     QTest::newRow("last column included") << QStringLiteral("R0,0,84,40") << QPoint(83, 39) << true;
     QTest::newRow("bottom edge excluded") << QStringLiteral("R0,0,84,40") << QPoint(5, 40) << false;
-    QTest::newRow("without X shapes add") << QStringLiteral("R0,0,10,10\nR5,5,15,15") << QPoint(7, 7) << true;
+    QTest::newRow("without X shapes add")
+        << QStringLiteral("R0,0,10,10\nR5,5,15,15") << QPoint(7, 7) << true;
     QTest::newRow("spaces allowed") << QStringLiteral("R 0, 0, 175, 35") << QPoint(174, 34) << true;
 }
 
-void ChromeWidgetsTest::regionParser()
-{
+void ChromeWidgetsTest::regionParser() {
     QFETCH(QString, text);
     QFETCH(QPoint, point);
     QFETCH(bool, inside);
@@ -105,8 +106,7 @@ void ChromeWidgetsTest::regionParser()
     QVERIFY(!TCaptionRegion::parseRegion(QStringLiteral("E0,0,10,10")).has_value());
 }
 
-void ChromeWidgetsTest::captionHitTest_data()
-{
+void ChromeWidgetsTest::captionHitTest_data() {
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<QString>("receiver");
     QTest::newRow("title") << QPoint(50, 20) << QStringLiteral("caption");
@@ -120,13 +120,12 @@ void ChromeWidgetsTest::captionHitTest_data()
     QTest::newRow("outside the outline") << QPoint(1, 1) << QStringLiteral("none");
 }
 
-void ChromeWidgetsTest::captionHitTest()
-{
+void ChromeWidgetsTest::captionHitTest() {
     QFETCH(QPoint, point);
     QFETCH(QString, receiver);
     MainLike fm;
     QWidget* hit = fm.childAt(point);
-    const QString got = hit == fm.caption ? QStringLiteral("caption")
+    const QString got = hit == fm.caption   ? QStringLiteral("caption")
                         : hit == fm.btnMenu ? QStringLiteral("menu")
                         : hit == fm.btnMin  ? QStringLiteral("min")
                         : hit == fm.back    ? QStringLiteral("background")
@@ -138,8 +137,7 @@ void ChromeWidgetsTest::captionHitTest()
     }
 }
 
-void ChromeWidgetsTest::captionDragMovesWindow()
-{
+void ChromeWidgetsTest::captionDragMovesWindow() {
     MainLike fm;
     fm.SetPosition(300, 300);
     fm.show();
@@ -151,8 +149,8 @@ void ChromeWidgetsTest::captionDragMovesWindow()
     // Events carry global positions; the window moves as the pointer does.
     const QPoint pressGlobal = fm.mapToGlobal(QPoint(50, 20));
     auto moveTo = [&](QPoint global) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(fm.caption->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, QPointF(fm.caption->mapFromGlobal(global)),
+                      QPointF(global), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(fm.caption, &e);
     };
     moveTo(pressGlobal + QPoint(40, 30));
@@ -160,13 +158,12 @@ void ChromeWidgetsTest::captionDragMovesWindow()
     // Within 4 pixels of the work area's left edge: it lands on it.
     moveTo(pressGlobal + QPoint(wa.left() + 4 - start.x(), 0));
     QCOMPARE(fm.geometry().left(), wa.left());
-    sendMouse(fm.caption, QEvent::MouseButtonRelease, fm.caption->mapFromGlobal(QCursor::pos()), Qt::LeftButton,
-              Qt::NoButton);
+    sendMouse(fm.caption, QEvent::MouseButtonRelease, fm.caption->mapFromGlobal(QCursor::pos()),
+              Qt::LeftButton, Qt::NoButton);
     QVERIFY(!fm.isCaptionDragging());
 }
 
-void ChromeWidgetsTest::captionRightClickOpensMenu()
-{
+void ChromeWidgetsTest::captionRightClickOpensMenu() {
     MainLike fm;
     fm.SetPosition(300, 300);
     fm.show();
@@ -177,8 +174,7 @@ void ChromeWidgetsTest::captionRightClickOpensMenu()
     fm.menu->hide();
 }
 
-void ChromeWidgetsTest::captionWithoutMenuOpensNothing()
-{
+void ChromeWidgetsTest::captionWithoutMenuOpensNothing() {
     TCustomGlueForm about;
     about.setObjectName(QStringLiteral("fmAbout"));
     about.setFixedSize(213, 197);
@@ -192,19 +188,18 @@ void ChromeWidgetsTest::captionWithoutMenuOpensNothing()
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
-void ChromeWidgetsTest::roundOutlineCorners()
-{
+void ChromeWidgetsTest::roundOutlineCorners() {
     QWidget w;
     w.setFixedSize(416, 252);
     chrome::ApplyRoundOutline(&w);
     const QRegion mask = w.mask();
     // The corners of the bounding rectangle lie outside the 39 x 39 ellipses.
-    for (const QPoint p : {QPoint(0, 0), QPoint(5, 2), QPoint(414, 0), QPoint(0, 250), QPoint(414, 250),
-                           QPoint(415, 251)}) {
+    for (const QPoint p : {QPoint(0, 0), QPoint(5, 2), QPoint(414, 0), QPoint(0, 250),
+                           QPoint(414, 250), QPoint(415, 251)}) {
         QVERIFY2(!mask.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
     }
-    for (const QPoint p : {QPoint(208, 126), QPoint(19, 0), QPoint(0, 19), QPoint(208, 0), QPoint(0, 126),
-                           QPoint(6, 6), QPoint(414, 126), QPoint(208, 250)}) {
+    for (const QPoint p : {QPoint(208, 126), QPoint(19, 0), QPoint(0, 19), QPoint(208, 0),
+                           QPoint(0, 126), QPoint(6, 6), QPoint(414, 126), QPoint(208, 250)}) {
         QVERIFY2(mask.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
     }
     // The platform's rounded regions leave out the last column and row.
@@ -217,8 +212,7 @@ void ChromeWidgetsTest::roundOutlineCorners()
     }
 }
 
-void ChromeWidgetsTest::jetButtonTransparentCorner()
-{
+void ChromeWidgetsTest::jetButtonTransparentCorner() {
     TJetButton* button = TJetButton::fromResources(QStringLiteral("close"));
     std::unique_ptr<TJetButton> owner(button);
     QCOMPARE(button->size(), QSize(20, 20));
@@ -238,8 +232,7 @@ void ChromeWidgetsTest::jetButtonTransparentCorner()
     QCOMPARE(clicks.count(), 0);
 }
 
-void ChromeWidgetsTest::jetButtonClickOnFace()
-{
+void ChromeWidgetsTest::jetButtonClickOnFace() {
     std::unique_ptr<TJetButton> button(TJetButton::fromResources(QStringLiteral("close")));
     QVERIFY(button->BitmapOver != button->BitmapUp);
     QVERIFY(button->BitmapDown != button->BitmapUp);
@@ -264,13 +257,14 @@ void ChromeWidgetsTest::jetButtonClickOnFace()
     QVERIFY(!button->isOver());
 }
 
-void ChromeWidgetsTest::internetLinkHoverAndClick()
-{
+void ChromeWidgetsTest::internetLinkHoverAndClick() {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("zintest"), &catcher, "open");
     TInternetLink link(QStringLiteral("GEPIR"), QStringLiteral("zintest://lookup/4006381333931"));
     link.resize(126, 13);
-    const auto textColour = [&] { return link.palette().color(QPalette::Active, QPalette::WindowText); };
+    const auto textColour = [&] {
+        return link.palette().color(QPalette::Active, QPalette::WindowText);
+    };
     QCOMPARE(textColour(), QColor(48, 48, 48));
     QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
 
@@ -299,10 +293,11 @@ void ChromeWidgetsTest::internetLinkHoverAndClick()
     QDesktopServices::unsetUrlHandler(QStringLiteral("zintest"));
 }
 
-void ChromeWidgetsTest::hintShowsShortPart()
-{
-    QCOMPARE(TFlatHint::shortHint(QStringLiteral("Close|Closes the program")), QStringLiteral("Close"));
-    QCOMPARE(TFlatHint::longHint(QStringLiteral("Close|Closes the program")), QStringLiteral("Closes the program"));
+void ChromeWidgetsTest::hintShowsShortPart() {
+    QCOMPARE(TFlatHint::shortHint(QStringLiteral("Close|Closes the program")),
+             QStringLiteral("Close"));
+    QCOMPARE(TFlatHint::longHint(QStringLiteral("Close|Closes the program")),
+             QStringLiteral("Closes the program"));
     QCOMPARE(TFlatHint::shortHint(QStringLiteral("Only")), QStringLiteral("Only"));
     QCOMPARE(TFlatHint::longHint(QStringLiteral("Only")), QStringLiteral("Only"));
 
@@ -329,7 +324,7 @@ void ChromeWidgetsTest::hintShowsShortPart()
     const bool left = hint.window()->stripOnLeft();
     QCOMPARE(shot.pixelColor(left ? shot.width() - 3 : 2, 2), QColor(Qt::white));
     const int stripX = left ? 2 : shot.width() - 3;
-    QCOMPARE(shot.pixelColor(stripX, shot.height() - 2), chrome::HintStripColor);
+    QCOMPARE(shot.pixelColor(stripX, shot.height() - 2), chrome::kHintStripColor);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&w, &leave);
@@ -339,8 +334,7 @@ void ChromeWidgetsTest::hintShowsShortPart()
 }
 
 // The pictures carry what the windows' look relies on.
-void ChromeWidgetsTest::artwork()
-{
+void ChromeWidgetsTest::artwork() {
     const QColor face(214, 211, 206);
     const QImage main(QStringLiteral(":/chrome/main_back.png"));
     QCOMPARE(main.size(), QSize(427, 260));
@@ -392,7 +386,8 @@ void ChromeWidgetsTest::artwork()
             QCOMPARE(img->size(), QSize(20, 20));
             QCOMPARE(img->depth(), 32);
             QVERIFY(!img->hasAlphaChannel());
-            for (const QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19)}) {
+            for (const QPoint corner :
+                 {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19)}) {
                 QCOMPARE(img->pixelColor(corner), QColor(Qt::white));
             }
         }
@@ -403,7 +398,9 @@ void ChromeWidgetsTest::artwork()
         QVERIFY(down.pixelColor(5, 4).lightness() < up.pixelColor(5, 4).lightness());
         QVERIFY(down.pixelColor(14, 15).lightness() > up.pixelColor(14, 15).lightness());
         // The mark: the dash or the cross in the middle.
-        QVERIFY(up.pixelColor(name == QLatin1String("min") ? 9 : 7, name == QLatin1String("min") ? 12 : 6).lightness() < 40);
+        QVERIFY(up.pixelColor(name == QLatin1String("min") ? 9 : 7,
+                              name == QLatin1String("min") ? 12 : 6)
+                    .lightness() < 40);
     }
     for (const char* glyph : {"tick", "diskette", "printer", "menu"}) {
         const QImage img(QStringLiteral(":/chrome/%1.png").arg(QLatin1String(glyph)));
@@ -411,8 +408,7 @@ void ChromeWidgetsTest::artwork()
     }
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     chrome::DisableScaling();
     QApplication app(argc, argv);
     chrome::installFlatLook(app);

@@ -15,9 +15,8 @@
 namespace {
 
 class Window : public TCustomGlueForm {
-public:
-    Window(const QString& name, QSize size, const QString& region)
-    {
+  public:
+    Window(const QString& name, QSize size, const QString& region) {
         setObjectName(name);
         setFixedSize(size);
         chrome::ApplyRoundOutline(this);
@@ -27,8 +26,7 @@ public:
     TCaptionRegion* caption;
 };
 
-bool xdotool(const QStringList& args)
-{
+bool xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     if (!p.waitForFinished(10000)) {
@@ -37,18 +35,19 @@ bool xdotool(const QStringList& args)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-QString num(int v) { return QString::number(v); }
+QString num(int v) {
+    return QString::number(v);
+}
 
-}  // namespace
+} // namespace
 
 class DragTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void dragMainToWorkAreaEdge();
 };
 
-void DragTest::dragMainToWorkAreaEdge()
-{
+void DragTest::dragMainToWorkAreaEdge() {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs an X display");
     const QRect wa = QGuiApplication::primaryScreen()->availableGeometry();
 
@@ -63,7 +62,8 @@ void DragTest::dragMainToWorkAreaEdge()
     // put the main window back through the glue path once it settled.
     QTest::qWait(300);
     fm.SetPosition(wa.left() + 300, wa.top() + 200);
-    QTRY_COMPARE_WITH_TIMEOUT(fm.geometry().topLeft(), QPoint(wa.left() + 300, wa.top() + 200), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.geometry().topLeft(), QPoint(wa.left() + 300, wa.top() + 200),
+                              5000);
 
     // Glue the About window to the main window's left edge as a user drag
     // would: two steps of a move that end 3 pixels off, top 2 pixels off.
@@ -87,7 +87,8 @@ void DragTest::dragMainToWorkAreaEdge()
     QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
     QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), 5000);
     for (int step = 1; step <= 10; ++step) {
-        QVERIFY(xdotool({QStringLiteral("mousemove"), num(press.x() + dx * step / 10), num(press.y())}));
+        QVERIFY(xdotool(
+            {QStringLiteral("mousemove"), num(press.x() + dx * step / 10), num(press.y())}));
         QTest::qWait(30);
     }
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
@@ -103,8 +104,7 @@ void DragTest::dragMainToWorkAreaEdge()
     QCOMPARE(about.glueFormWindow(), &fm);
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     chrome::DisableScaling();
     QApplication app(argc, argv);
     DragTest test;

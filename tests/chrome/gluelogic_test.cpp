@@ -16,18 +16,15 @@ using glue::WindowPos;
 
 // A window that only remembers where it is and every position it was given.
 class StandIn : public GlueWindow {
-public:
+  public:
     StandIn(GlueRegistry& registry, std::string name, WindowPos bounds)
-        : GlueWindow(registry), name_(std::move(name)), bounds_(bounds)
-    {
-    }
+        : GlueWindow(registry), name_(std::move(name)), bounds_(bounds) {}
 
     WindowPos Bounds() const override { return bounds_; }
     bool IsMain() const override { return name_ == "fm"; }
 
     // A drag of the whole window: every step is a move with edge code 9.
-    void drag(std::initializer_list<std::pair<int, int>> steps)
-    {
+    void drag(std::initializer_list<std::pair<int, int>> steps) {
         for (const auto& [x, y] : steps) {
             SetMovingEdges(9);
             ChangePosition({x, y, bounds_.cx, bounds_.cy});
@@ -36,53 +33,52 @@ public:
 
     std::vector<WindowPos> applied;
 
-protected:
-    void ApplyBounds(const WindowPos& pos) override
-    {
+  protected:
+    void ApplyBounds(const WindowPos& pos) override {
         bounds_ = pos;
         applied.push_back(pos);
     }
 
-private:
+  private:
     std::string name_;
     WindowPos bounds_;
 };
 
 // Work area of a 1280 x 1024 screen with a 30-pixel bar at the bottom and a
 // 10-pixel bar on the left, so no work-area edge lies on 0.
-constexpr ScreenRect workArea{10, 20, 1280, 994};
-constexpr int mainW = 416;
-constexpr int mainH = 252;
-constexpr int aboutW = 213;
-constexpr int aboutH = 197;
+constexpr ScreenRect kWorkArea{10, 20, 1280, 994};
+constexpr int kMainW = 416;
+constexpr int kMainH = 252;
+constexpr int kAboutW = 213;
+constexpr int kAboutH = 197;
 
 class GlueTest : public ::testing::Test {
-protected:
-    GlueRegistry registry{[] { return workArea; }};
+  protected:
+    GlueRegistry registry{[] { return kWorkArea; }};
 
-    StandIn& window(const std::string& name, WindowPos bounds)
-    {
+    StandIn& window(const std::string& name, WindowPos bounds) {
         windows_.push_back(std::make_unique<StandIn>(registry, name, bounds));
         return *windows_.back();
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<StandIn>> windows_;
 };
 
-TEST(SetMovingEdges, CodeTable)
-{
+TEST(SetMovingEdges, CodeTable) {
     struct Row {
         unsigned code;
         bool left, right, top, bottom;
     };
     const Row rows[] = {
-        {0, false, false, false, false}, {1, true, false, false, false}, {2, false, true, false, false},
-        {3, false, false, true, false},  {4, true, false, true, false},  {5, false, true, true, false},
-        {6, false, false, false, true},  {7, true, false, false, true},  {8, false, true, false, true},
-        {9, true, true, true, true},     {10, false, false, false, false}, {0xF012, false, false, false, false},
+        {0, false, false, false, false},  {1, true, false, false, false},
+        {2, false, true, false, false},   {3, false, false, true, false},
+        {4, true, false, true, false},    {5, false, true, true, false},
+        {6, false, false, false, true},   {7, true, false, false, true},
+        {8, false, true, false, true},    {9, true, true, true, true},
+        {10, false, false, false, false}, {0xF012, false, false, false, false},
     };
-    GlueRegistry registry([] { return workArea; });
+    GlueRegistry registry([] { return kWorkArea; });
     StandIn w(registry, "w", {100, 100, 50, 50});
     for (const Row& r : rows) {
         w.SetMovingEdges(9);
@@ -95,53 +91,51 @@ TEST(SetMovingEdges, CodeTable)
 }
 
 // A single window dragged near the work area's edges.
-TEST_F(GlueTest, WorkAreaSnapDistances)
-{
+TEST_F(GlueTest, WorkAreaSnapDistances) {
     struct Row {
         const char* rule;
         int x, y;
         int expectX, expectY;
     };
-    const int rightX = workArea.Right - mainW;  // left position that puts the right edge on the edge
-    const int bottomY = workArea.Bottom - mainH;
+    const int rightX =
+        kWorkArea.Right - kMainW; // left position that puts the right edge on the edge
+    const int bottomY = kWorkArea.Bottom - kMainH;
     const Row rows[] = {
-        {"left edge 3 px inside lands", workArea.Left + 3, 300, workArea.Left, 300},
-        {"left edge 3 px outside lands", workArea.Left - 3, 300, workArea.Left, 300},
-        {"left edge exactly 5 px lands", workArea.Left + 5, 300, workArea.Left, 300},
-        {"left edge 6 px stays", workArea.Left + 6, 300, workArea.Left + 6, 300},
+        {"left edge 3 px inside lands", kWorkArea.Left + 3, 300, kWorkArea.Left, 300},
+        {"left edge 3 px outside lands", kWorkArea.Left - 3, 300, kWorkArea.Left, 300},
+        {"left edge exactly 5 px lands", kWorkArea.Left + 5, 300, kWorkArea.Left, 300},
+        {"left edge 6 px stays", kWorkArea.Left + 6, 300, kWorkArea.Left + 6, 300},
         {"right edge 4 px lands", rightX - 4, 300, rightX, 300},
         {"right edge 5 px past lands", rightX + 5, 300, rightX, 300},
         {"right edge 6 px stays", rightX - 6, 300, rightX - 6, 300},
-        {"top edge 5 px lands", 400, workArea.Top + 5, 400, workArea.Top},
-        {"top edge 6 px stays", 400, workArea.Top + 6, 400, workArea.Top + 6},
+        {"top edge 5 px lands", 400, kWorkArea.Top + 5, 400, kWorkArea.Top},
+        {"top edge 6 px stays", 400, kWorkArea.Top + 6, 400, kWorkArea.Top + 6},
         {"bottom edge 2 px lands", 400, bottomY - 2, 400, bottomY},
-        {"corner lands on both", workArea.Left + 2, bottomY + 3, workArea.Left, bottomY},
+        {"corner lands on both", kWorkArea.Left + 2, bottomY + 3, kWorkArea.Left, bottomY},
     };
     for (const Row& r : rows) {
-        GlueRegistry reg([] { return workArea; });
-        StandIn w(reg, "w", {300, 300, mainW, mainH});
+        GlueRegistry reg([] { return kWorkArea; });
+        StandIn w(reg, "w", {300, 300, kMainW, kMainH});
         w.drag({{r.x, r.y}});
         EXPECT_EQ(w.Bounds().x, r.expectX) << r.rule;
         EXPECT_EQ(w.Bounds().y, r.expectY) << r.rule;
-        EXPECT_EQ(w.Bounds().cx, mainW) << r.rule;
+        EXPECT_EQ(w.Bounds().cx, kMainW) << r.rule;
     }
 }
 
 // Near both opposite edges the left (top) snap comes first and the right
 // (bottom) snap then moves the window on.
-TEST_F(GlueTest, NearBothEdgesEndsOnRightAndBottom)
-{
-    const int w = (workArea.Right - workArea.Left) - 4;
-    const int h = (workArea.Bottom - workArea.Top) - 3;
+TEST_F(GlueTest, NearBothEdgesEndsOnRightAndBottom) {
+    const int w = (kWorkArea.Right - kWorkArea.Left) - 4;
+    const int h = (kWorkArea.Bottom - kWorkArea.Top) - 3;
     StandIn& big = window("big", {100, 100, w, h});
-    big.drag({{workArea.Left + 2, workArea.Top + 1}});
-    EXPECT_EQ(big.Bounds(), (WindowPos{workArea.Right - w, workArea.Bottom - h, w, h}));
+    big.drag({{kWorkArea.Left + 2, kWorkArea.Top + 1}});
+    EXPECT_EQ(big.Bounds(), (WindowPos{kWorkArea.Right - w, kWorkArea.Bottom - h, w, h}));
 }
 
-TEST_F(GlueTest, ZeroCoordinateIsTakenUnchanged)
-{
-    StandIn& fm = window("fm", {300, 300, mainW, mainH});
-    StandIn& about = window("fmAbout", {800, 300, aboutW, aboutH});
+TEST_F(GlueTest, ZeroCoordinateIsTakenUnchanged) {
+    StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
+    StandIn& about = window("fmAbout", {800, 300, kAboutW, kAboutH});
     StandIn& other = window("other", {800, 700, 100, 100});
     // other is glued to fm; about is not and would be dragged along.
     other.GlueForm = &fm;
@@ -149,19 +143,19 @@ TEST_F(GlueTest, ZeroCoordinateIsTakenUnchanged)
 
     // x = 0 three pixels from nothing in particular, y = 3 near the top
     // edge: nothing snaps, about is not dragged along.
-    fm.drag({{0, workArea.Top + 3}});
+    fm.drag({{0, kWorkArea.Top + 3}});
     EXPECT_EQ(fm.Bounds().x, 0);
-    EXPECT_EQ(fm.Bounds().y, workArea.Top + 3);
+    EXPECT_EQ(fm.Bounds().y, kWorkArea.Top + 3);
     EXPECT_EQ(about.Bounds().x, 800);
     EXPECT_EQ(about.Bounds().y, 300);
     // The changed handler still moves followers, since 0 + 23 is not 0.
     EXPECT_EQ(other.Bounds().x, 0 + 500);
-    EXPECT_EQ(other.Bounds().y, workArea.Top + 3 + 400);
+    EXPECT_EQ(other.Bounds().y, kWorkArea.Top + 3 + 400);
 
     // A follower's glue survives a zero move of its own: no change of GlueForm.
     about.GlueForm = &fm;
     about.GlueOffset = {7, 8};
-    about.drag({{workArea.Left + 50, 0}});
+    about.drag({{kWorkArea.Left + 50, 0}});
     EXPECT_EQ(about.GlueForm, &fm);
     EXPECT_EQ(about.GlueOffset.X, 7);
 
@@ -172,8 +166,7 @@ TEST_F(GlueTest, ZeroCoordinateIsTakenUnchanged)
     EXPECT_EQ(other.Bounds(), otherBefore);
 }
 
-TEST_F(GlueTest, ProductTestWrapsIn32Bits)
-{
+TEST_F(GlueTest, ProductTestWrapsIn32Bits) {
     // 65536 * 65536 wraps to 0 in 32 bits: the change is taken unchanged
     // although it lies 2 pixels from the work area's corner; one pixel
     // further the product is not 0 and the window snaps.
@@ -190,18 +183,17 @@ TEST_F(GlueTest, ProductTestWrapsIn32Bits)
 // The main window takes a hidden, unglued About window along, left and top
 // as two position changes of its own, and the About window's own snapping
 // applies to each of them.
-TEST_F(GlueTest, MainWindowDragsAboutAlong)
-{
-    StandIn& fm = window("fm", {300, 300, mainW, mainH});
-    const int aboutX = workArea.Right - aboutW - 53;
-    StandIn& about = window("fmAbout", {aboutX, 100, aboutW, aboutH});
+TEST_F(GlueTest, MainWindowDragsAboutAlong) {
+    StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
+    const int aboutX = kWorkArea.Right - kAboutW - 53;
+    StandIn& about = window("fmAbout", {aboutX, 100, kAboutW, kAboutH});
 
     fm.drag({{350, 330}});
     EXPECT_EQ(fm.Bounds().x, 350);
     EXPECT_EQ(fm.Bounds().y, 330);
     // +50 brings its right edge 3 pixels from the work area's: it snaps.
     ASSERT_EQ(about.applied.size(), 2U);
-    EXPECT_EQ(about.applied[0].x, workArea.Right - aboutW);
+    EXPECT_EQ(about.applied[0].x, kWorkArea.Right - kAboutW);
     EXPECT_EQ(about.applied[0].y, 100);
     EXPECT_EQ(about.applied[1].y, 130);
     EXPECT_EQ(about.GlueForm, nullptr);
@@ -210,11 +202,10 @@ TEST_F(GlueTest, MainWindowDragsAboutAlong)
 
 // The About window dragged next to the main window's right edge touches it,
 // is put in line with its top, and follows it from then on.
-TEST_F(GlueTest, GlueToMainRightEdgeAndFollow)
-{
-    StandIn& fm = window("fm", {300, 300, mainW, mainH});
-    StandIn& about = window("fmAbout", {900, 600, aboutW, aboutH});
-    const int mainRight = 300 + mainW;
+TEST_F(GlueTest, GlueToMainRightEdgeAndFollow) {
+    StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
+    StandIn& about = window("fmAbout", {900, 600, kAboutW, kAboutH});
+    const int mainRight = 300 + kMainW;
 
     about.drag({{mainRight + 3, 304}, {mainRight + 4, 303}});
     EXPECT_EQ(about.Bounds().x, mainRight);
@@ -222,23 +213,22 @@ TEST_F(GlueTest, GlueToMainRightEdgeAndFollow)
     EXPECT_EQ(about.GlueForm, &fm);
     // The offset is taken from the position before the last change, which
     // was already the snapped one.
-    EXPECT_EQ(about.GlueOffset.X, mainW);
+    EXPECT_EQ(about.GlueOffset.X, kMainW);
     EXPECT_EQ(about.GlueOffset.Y, 0);
 
     fm.drag({{200, 250}});
     EXPECT_EQ(fm.Bounds().x, 200);
-    EXPECT_EQ(about.Bounds().x, 200 + mainW);
+    EXPECT_EQ(about.Bounds().x, 200 + kMainW);
     EXPECT_EQ(about.Bounds().y, 250);
     // Following does not snap or re-glue; the follower moved in one change.
     EXPECT_EQ(about.GlueForm, &fm);
     EXPECT_TRUE(about.GlueEnabled);
 }
 
-TEST_F(GlueTest, OffsetComesFromThePositionBeforeTheChange)
-{
-    StandIn& fm = window("fm", {300, 300, mainW, mainH});
-    StandIn& about = window("fmAbout", {900, 600, aboutW, aboutH});
-    about.drag({{300 + mainW + 2, 301}});
+TEST_F(GlueTest, OffsetComesFromThePositionBeforeTheChange) {
+    StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
+    StandIn& about = window("fmAbout", {900, 600, kAboutW, kAboutH});
+    about.drag({{300 + kMainW + 2, 301}});
     EXPECT_EQ(about.GlueForm, &fm);
     EXPECT_EQ(about.GlueOffset.X, 900 - 300);
     EXPECT_EQ(about.GlueOffset.Y, 600 - 300);
@@ -246,8 +236,7 @@ TEST_F(GlueTest, OffsetComesFromThePositionBeforeTheChange)
 
 // A window glued to a follower follows in turn, inside the follower's own
 // position change.
-TEST_F(GlueTest, ChainsFollow)
-{
+TEST_F(GlueTest, ChainsFollow) {
     StandIn& a = window("a", {300, 300, 100, 100});
     StandIn& b = window("b", {400, 300, 100, 100});
     StandIn& c = window("c", {400, 400, 100, 100});
@@ -269,19 +258,18 @@ TEST_F(GlueTest, ChainsFollow)
 // main window itself (it is not the main window's follower); being moved
 // with its snapping on and never moved by the user, it snaps to nothing and
 // so comes loose, but ends at the same displacement.
-TEST_F(GlueTest, MainWindowTakesSecondLinkAlong)
-{
-    StandIn& fm = window("fm", {300, 300, mainW, mainH});
-    StandIn& a = window("a", {300 + mainW, 300, 100, 100});
-    StandIn& b = window("b", {300 + mainW, 400, 100, 100});
+TEST_F(GlueTest, MainWindowTakesSecondLinkAlong) {
+    StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
+    StandIn& a = window("a", {300 + kMainW, 300, 100, 100});
+    StandIn& b = window("b", {300 + kMainW, 400, 100, 100});
     a.GlueForm = &fm;
-    a.GlueOffset = {mainW, 0};
+    a.GlueOffset = {kMainW, 0};
     b.GlueForm = &a;
     b.GlueOffset = {0, 100};
     fm.drag({{320, 310}});
-    EXPECT_EQ(a.Bounds().x, 320 + mainW);
+    EXPECT_EQ(a.Bounds().x, 320 + kMainW);
     EXPECT_EQ(a.Bounds().y, 310);
-    EXPECT_EQ(b.Bounds().x, 320 + mainW);
+    EXPECT_EQ(b.Bounds().x, 320 + kMainW);
     EXPECT_EQ(b.Bounds().y, 410);
     EXPECT_EQ(a.GlueForm, &fm);
     EXPECT_EQ(b.GlueForm, nullptr);
@@ -289,52 +277,49 @@ TEST_F(GlueTest, MainWindowTakesSecondLinkAlong)
 
 // Until the user moved a window once its Moving flags are all false, so it
 // snaps to the work area only.
-TEST_F(GlueTest, NoWindowSnapBeforeFirstUserMove)
-{
-    StandIn& fm = window("fm", {300, 300, mainW, mainH});
-    StandIn& about = window("fmAbout", {900, 600, aboutW, aboutH});
-    about.ChangePosition({300 + mainW + 3, 302, aboutW, aboutH});
-    EXPECT_EQ(about.Bounds().x, 300 + mainW + 3);
+TEST_F(GlueTest, NoWindowSnapBeforeFirstUserMove) {
+    StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
+    StandIn& about = window("fmAbout", {900, 600, kAboutW, kAboutH});
+    about.ChangePosition({300 + kMainW + 3, 302, kAboutW, kAboutH});
+    EXPECT_EQ(about.Bounds().x, 300 + kMainW + 3);
     EXPECT_EQ(about.Bounds().y, 302);
     EXPECT_EQ(about.GlueForm, nullptr);
     // Work-area snapping still applies.
-    about.ChangePosition({workArea.Left + 4, 302, aboutW, aboutH});
-    EXPECT_EQ(about.Bounds().x, workArea.Left);
+    about.ChangePosition({kWorkArea.Left + 4, 302, kAboutW, kAboutH});
+    EXPECT_EQ(about.Bounds().x, kWorkArea.Left);
     (void)fm;
 }
 
-TEST_F(GlueTest, RestoredPositionSnapsToWorkArea)
-{
-    StandIn& fm = window("fm", {356, 231, mainW, mainH});
-    fm.ChangePosition({workArea.Left + 4, workArea.Top + 5, mainW, mainH});
-    EXPECT_EQ(fm.Bounds().x, workArea.Left);
-    EXPECT_EQ(fm.Bounds().y, workArea.Top);
-    fm.ChangePosition({workArea.Right - mainW + 2, 500, mainW, mainH});
-    EXPECT_EQ(fm.Bounds().x, workArea.Right - mainW);
+TEST_F(GlueTest, RestoredPositionSnapsToWorkArea) {
+    StandIn& fm = window("fm", {356, 231, kMainW, kMainH});
+    fm.ChangePosition({kWorkArea.Left + 4, kWorkArea.Top + 5, kMainW, kMainH});
+    EXPECT_EQ(fm.Bounds().x, kWorkArea.Left);
+    EXPECT_EQ(fm.Bounds().y, kWorkArea.Top);
+    fm.ChangePosition({kWorkArea.Right - kMainW + 2, 500, kMainW, kMainH});
+    EXPECT_EQ(fm.Bounds().x, kWorkArea.Right - kMainW);
 }
 
 // The main window snaps to an About window that is not glued to it (hidden
 // or not plays no part), but not to one that follows it.
-TEST_F(GlueTest, MainSnapsToUngluedAboutOnly)
-{
+TEST_F(GlueTest, MainSnapsToUngluedAboutOnly) {
     for (const bool glued : {false, true}) {
-        GlueRegistry reg([] { return workArea; });
-        StandIn fm(reg, "fm", {300, 300, mainW, mainH});
+        GlueRegistry reg([] { return kWorkArea; });
+        StandIn fm(reg, "fm", {300, 300, kMainW, kMainH});
         // Three pixels right of the main window, placed there by the program.
-        StandIn about(reg, "fmAbout", {300 + mainW + 3, 310, aboutW, aboutH});
+        StandIn about(reg, "fmAbout", {300 + kMainW + 3, 310, kAboutW, kAboutH});
         if (glued) {
             about.GlueForm = &fm;
-            about.GlueOffset = {mainW + 3, 10};
+            about.GlueOffset = {kMainW + 3, 10};
         }
         fm.drag({{330, 300}});
         if (glued) {
             EXPECT_EQ(fm.Bounds().x, 330);
-            EXPECT_EQ(about.Bounds().x, 330 + mainW + 3);
+            EXPECT_EQ(about.Bounds().x, 330 + kMainW + 3);
         } else {
             // About went along by +30 (its own two changes), then the main
             // window closed the 3-pixel gap.
-            EXPECT_EQ(about.Bounds().x, 300 + mainW + 3 + 30);
-            EXPECT_EQ(fm.Bounds().x, about.Bounds().x - mainW);
+            EXPECT_EQ(about.Bounds().x, 300 + kMainW + 3 + 30);
+            EXPECT_EQ(fm.Bounds().x, about.Bounds().x - kMainW);
             EXPECT_EQ(fm.GlueForm, nullptr);
         }
     }
@@ -342,8 +327,7 @@ TEST_F(GlueTest, MainSnapsToUngluedAboutOnly)
 
 // Sizing by the right edge only changes the width so that the edge meets
 // the other window; the left edge stays.
-TEST_F(GlueTest, SizingRightEdgeMeetsNeighbour)
-{
+TEST_F(GlueTest, SizingRightEdgeMeetsNeighbour) {
     StandIn& other = window("other", {600, 300, 100, 100});
     StandIn& w = window("w", {300, 300, 200, 100});
     w.SetMovingEdges(2);
@@ -352,10 +336,10 @@ TEST_F(GlueTest, SizingRightEdgeMeetsNeighbour)
     EXPECT_EQ(w.GlueForm, &other);
 }
 
-TEST_F(GlueTest, RemovedWindowIsNoLongerFollowed)
-{
-    StandIn& fm = window("fm", {300, 300, mainW, mainH});
-    auto about = std::make_unique<StandIn>(registry, "fmAbout", WindowPos{716, 300, aboutW, aboutH});
+TEST_F(GlueTest, RemovedWindowIsNoLongerFollowed) {
+    StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
+    auto about =
+        std::make_unique<StandIn>(registry, "fmAbout", WindowPos{716, 300, kAboutW, kAboutH});
     StandIn& follower = window("f", {716, 497, 50, 50});
     follower.GlueForm = about.get();
     about.reset();
@@ -364,4 +348,4 @@ TEST_F(GlueTest, RemovedWindowIsNoLongerFollowed)
     (void)fm;
 }
 
-}  // namespace
+} // namespace
