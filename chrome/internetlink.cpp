@@ -8,10 +8,7 @@
 #include <QUrl>
 
 TInternetLink::TInternetLink(QWidget* parent) : QLabel(parent) {
-    normalFont_ = chrome::WindowFont();
-    FocusFont = normalFont_;
-    FocusFont.setUnderline(true);
-    setFont(normalFont_);
+    setFont(chrome::WindowFont());
     setCursor(Qt::PointingHandCursor);
     setHot(false);
     QPalette pal = palette();
@@ -27,8 +24,18 @@ TInternetLink::TInternetLink(const QString& text, const QString& link, QWidget* 
 }
 
 void TInternetLink::setHot(bool hot) {
+    if (hot && !hot_) {
+        // Whatever font the label has now comes back when the pointer leaves.
+        normalFont_ = font();
+    }
+    if (hot) {
+        QFont underlined = normalFont_;
+        underlined.setUnderline(true);
+        setFont(FocusFont.value_or(underlined));
+    } else if (hot_) {
+        setFont(normalFont_);
+    }
     hot_ = hot;
-    setFont(hot ? FocusFont : normalFont_);
     QPalette pal = palette();
     const QColor c = hot ? FocusColor : NormalColor;
     pal.setColor(QPalette::Active, QPalette::WindowText, c);

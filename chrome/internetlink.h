@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QLabel>
 
+#include <optional>
+
 class TInternetLink : public QLabel {
     Q_OBJECT
   public:
@@ -14,8 +16,9 @@ class TInternetLink : public QLabel {
     TInternetLink(const QString& text, const QString& link, QWidget* parent = nullptr);
 
     QString Link;
-    // The font shown while the pointer is over the label; red is its colour.
-    QFont FocusFont;
+    // The font shown while the pointer is over the label (red is its
+    // colour); without one, the label's own font underlined.
+    void setFocusFont(const QFont& font) { FocusFont = font; }
     QColor FocusColor{255, 0, 0};
     QColor NormalColor{48, 48, 48};
 
@@ -34,6 +37,7 @@ class TInternetLink : public QLabel {
   private:
     void setHot(bool hot);
 
+    std::optional<QFont> FocusFont;
     QFont normalFont_;
     bool hot_ = false;
 };

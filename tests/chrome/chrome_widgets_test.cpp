@@ -277,6 +277,16 @@ void ChromeWidgetsTest::internetLinkHoverAndClick() {
     QCOMPARE(textColour(), QColor(48, 48, 48));
     QVERIFY(!link.font().underline());
 
+    // A font the program gives the label is kept: underlined under the
+    // pointer, back as it was afterwards.
+    QFont bold = link.font();
+    bold.setBold(true);
+    link.setFont(bold);
+    QApplication::sendEvent(&link, &enter);
+    QVERIFY(link.font().bold() && link.font().underline());
+    QApplication::sendEvent(&link, &leave);
+    QCOMPARE(link.font(), bold);
+
     QSignalSpy opened(&link, &TInternetLink::linkOpened);
     sendMouse(&link, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     sendMouse(&link, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
