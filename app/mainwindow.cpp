@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QSettings>
 #include <QStyle>
@@ -131,7 +132,7 @@ void Tfm::buildControls() {
     labHint->setObjectName(QStringLiteral("labHint"));
     labHint->setGeometry(16, 232, 0, 13);
 
-    btnMenu = MakeButton(this, "btnMenu", QStyle::SP_TitleBarMenuButton, {88, 6, 23, 22});
+    btnMenu = MakeButton(this, "btnMenu", QStyle::SP_ArrowDown, {88, 6, 23, 22});
     btnMin = MakeButton(this, "btnMin", QStyle::SP_TitleBarMinButton, {360, 8, 20, 20});
     btnClose = MakeButton(this, "btnClose", QStyle::SP_TitleBarCloseButton, {384, 8, 20, 20});
 
@@ -468,26 +469,33 @@ void Tfm::btnPrintClick() {
                                             "the barcode, or save it as a bitmap file."));
         return;
     }
-    printer_.setDocName(QString());
+    QPrinter& printer = Printer();
+    printer.setDocName(QString());
     QPainter painter;
-    if (!painter.begin(&printer_)) {
+    if (!painter.begin(&printer)) {
         QMessageBox::critical(this, QStringLiteral("Zintarra"),
                               QStringLiteral("Printing could not be started on %1.")
-                                  .arg(printer_.printerName()));
+                                  .arg(printer.printerName()));
         return;
     }
     if (!Image.Empty()) {
         const QImage picture = PictureToImage(Image.Picture());
         const QRect target =
-            PrintRect(picture.width(), picture.height(), printer_.logicalDpiX(), logicalDpiY());
+            PrintRect(picture.width(), picture.height(), printer.logicalDpiX(), logicalDpiY());
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(target, picture);
     }
     painter.end();
 }
 
+QPrinter& Tfm::Printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
 void Tfm::mnPrinterSetupClick() {
-    QPrintDialog dialog(&printer_, this);
+    QPrintDialog dialog(&Printer(), this);
     dialog.exec();
 }
 
@@ -518,6 +526,7 @@ void Tfm::relabel() {
     caption(labType, 1);
     caption(labNumber, 2);
     edLink->setText(Lang(3));
+    edLink->adjustSize();
     SetHint(edLink, Lang(3));
     mnOptions->setText(Lang(7));
     mnAbout->setText(Lang(9));

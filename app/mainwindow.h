@@ -9,7 +9,6 @@
 #include "products.h"
 #include "uCustomGlueForm.h"
 
-#include <QPrinter>
 #include <QString>
 
 #include <memory>
@@ -23,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QSystemTrayIcon;
 class QToolButton;
 class TfmAbout;
@@ -132,7 +132,9 @@ public:
     QAction* actHelp = nullptr;
     QAction* mnHelp = nullptr; // the menu's entry for actHelp
     QSystemTrayIcon* TrayIcon = nullptr;
-    QPrinter* Printer() { return &printer_; }
+    // The program's printer, made at its first use: setting up a printer
+    // asks the print system, which would slow down the start.
+    QPrinter& Printer();
 
 protected:
     bool event(QEvent* event) override;
@@ -153,5 +155,5 @@ private:
     THintTracker* hintTracker_ = nullptr;
     TTrayAvailability trayAvailable_;
     bool activated_ = false;
-    QPrinter printer_{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> printer_;
 };
