@@ -6,7 +6,7 @@
 #include "settings.h"
 
 #include <QApplication>
-#include <QByteArray>
+#include <QIcon>
 
 namespace {
 
@@ -34,6 +34,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(kApplication));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zintarra"));
+    QIcon icon(QStringLiteral(":/chrome/zintarra_32.png"));
+    icon.addFile(QStringLiteral(":/chrome/zintarra_16.png"));
+    QApplication::setWindowIcon(icon);
 
     Tfm fm;
     TfmAbout fmAbout(fm);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHelpEvent>
@@ -79,12 +80,19 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-QToolButton* MakeButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
+// A picture of the program's artwork, or the style's picture for the same
+// purpose where the artwork is not built in.
+QIcon ArtIcon(QWidget* widget, const QString& file, QStyle::StandardPixmap fallback) {
+    const QString path = QStringLiteral(":/chrome/") + file;
+    return QFile::exists(path) ? QIcon(path) : widget->style()->standardIcon(fallback);
+}
+
+QToolButton* MakeButton(QWidget* parent, const char* name, const QIcon& icon,
                         const QRect& geometry) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setAutoRaise(true);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(icon);
     button->setGeometry(geometry);
     return button;
 }
@@ -132,9 +140,9 @@ void Tfm::buildControls() {
     labHint->setObjectName(QStringLiteral("labHint"));
     labHint->setGeometry(16, 232, 0, 13);
 
-    btnMenu = MakeButton(this, "btnMenu", QStyle::SP_ArrowDown, {88, 6, 23, 22});
-    btnMin = MakeButton(this, "btnMin", QStyle::SP_TitleBarMinButton, {360, 8, 20, 20});
-    btnClose = MakeButton(this, "btnClose", QStyle::SP_TitleBarCloseButton, {384, 8, 20, 20});
+    btnMenu = MakeButton(this, "btnMenu", ArtIcon(this, QStringLiteral("menu.png"), QStyle::SP_ArrowDown), {88, 6, 23, 22});
+    btnMin = MakeButton(this, "btnMin", style()->standardIcon(QStyle::SP_TitleBarMinButton), {360, 8, 20, 20});
+    btnClose = MakeButton(this, "btnClose", style()->standardIcon(QStyle::SP_TitleBarCloseButton), {384, 8, 20, 20});
 
     Panel = new QFrame(this);
     Panel->setObjectName(QStringLiteral("Panel"));
@@ -153,14 +161,14 @@ void Tfm::buildControls() {
     edNumber = new TMaskEdit(Panel);
     edNumber->setObjectName(QStringLiteral("edNumber"));
     edNumber->setGeometry(244, 5, 121, 19);
-    btnCheck = MakeButton(Panel, "btnCheck", QStyle::SP_DialogApplyButton, {370, 2, 25, 25});
+    btnCheck = MakeButton(Panel, "btnCheck", ArtIcon(this, QStringLiteral("tick.png"), QStyle::SP_DialogApplyButton), {370, 2, 25, 25});
 
     labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"), {5, 36});
     edProduct = new QLineEdit(Panel);
     edProduct->setObjectName(QStringLiteral("edProduct"));
     edProduct->setGeometry(56, 33, 310, 19);
     btnSaveProduct =
-        MakeButton(Panel, "btnSaveProduct", QStyle::SP_DialogSaveButton, {370, 30, 25, 25});
+        MakeButton(Panel, "btnSaveProduct", ArtIcon(this, QStringLiteral("diskette.png"), QStyle::SP_DialogSaveButton), {370, 30, 25, 25});
 
     PanelImage = new QFrame(Panel);
     PanelImage->setObjectName(QStringLiteral("PanelImage"));
@@ -177,10 +185,10 @@ void Tfm::buildControls() {
     memo->setReadOnly(true);
     memo->setGeometry(124, 58, 273, 95);
 
-    btnSave = MakeButton(Panel, "btnSave", QStyle::SP_DialogSaveButton, {2, 129, 25, 25});
-    btnPrint = MakeButton(Panel, "btnPrint", QStyle::SP_FileDialogDetailedView, {29, 129, 25, 25});
+    btnSave = MakeButton(Panel, "btnSave", ArtIcon(this, QStringLiteral("diskette.png"), QStyle::SP_DialogSaveButton), {2, 129, 25, 25});
+    btnPrint = MakeButton(Panel, "btnPrint", ArtIcon(this, QStringLiteral("printer.png"), QStyle::SP_FileDialogDetailedView), {29, 129, 25, 25});
     FlatSpeedButton1 =
-        MakeButton(Panel, "FlatSpeedButton1", QStyle::SP_FileDialogDetailedView, {56, 129, 25, 25});
+        MakeButton(Panel, "FlatSpeedButton1", ArtIcon(this, QStringLiteral("printer.png"), QStyle::SP_FileDialogDetailedView), {56, 129, 25, 25});
     FlatSpeedButton1->hide();
 
     edLink = new TLinkLabel(QStringLiteral("Check ZedIzed at Internet"), Panel);
@@ -219,9 +227,7 @@ void Tfm::buildControls() {
     TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
     TrayIcon->setToolTip(QStringLiteral("Zintarra"));
-    TrayIcon->setIcon(QApplication::windowIcon().isNull()
-                          ? style()->standardIcon(QStyle::SP_ComputerIcon)
-                          : QApplication::windowIcon());
+    TrayIcon->setIcon(ArtIcon(this, QStringLiteral("zintarra_16.png"), QStyle::SP_ComputerIcon));
 
     SaveDialogFilter = SaveDialogFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
 
