@@ -9,7 +9,7 @@
 #include "picture.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 
 #include <array>
 #include <cerrno>
@@ -99,20 +99,27 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    // Writes through a temporary file, so a failure leaves no half-written
-    // picture behind.
+    // A picture that cannot be written whole is removed again. No sync to
+    // disk per file: thousands of pictures would each wait for the disk.
     bool savePicture() {
         const QString path = QDir(QString::fromStdString(options_.PictureDir))
                                  .filePath(QString::fromStdString(number_) + pictureSuffix_);
-        QSaveFile file(path);
+        QFile file(path);
         const char* format = options_.PictureFormat == TPictureFormat::Png ? "PNG" : "BMP";
-        if (file.open(QIODevice::WriteOnly) &&
-            PictureToImage(image_.Picture()).save(&file, format) && file.commit())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return pictureError(path, file.errorString());
+        const bool encoded = PictureToImage(image_.Picture()).save(&file, format);
+        file.close();
+        if (encoded && file.error() == QFileDevice::NoError)
             return true;
-        file.cancelWriting();
         const QString reason = file.error() != QFileDevice::NoError
                                    ? file.errorString()
                                    : QStringLiteral("the picture could not be encoded");
+        file.remove();
+        return pictureError(path, reason);
+    }
+
+    bool pictureError(const QString& path, const QString& reason) {
         error_ = (QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason).toStdString();
         return false;
     }

@@ -21,6 +21,8 @@ void TOutput::append(std::string_view text) {
 }
 
 char* TOutput::reserve(std::size_t n) {
+    if (n > buffer_.size())
+        return nullptr;
     if (buffer_.size() - used_ < n)
         flush();
     return buffer_.data() + used_;
@@ -54,6 +56,8 @@ void TRecordWriter::writeHeader() {
 void TRecordWriter::write(const TRecord& record) {
     switch (format_) {
     case TOutputFormat::Tsv:
+        if (writeTsvRecord(record))
+            break;
         for (int i = 0; i < fieldCount_; ++i) {
             if (i > 0)
                 out_.put('\t');
@@ -85,15 +89,36 @@ void TRecordWriter::write(const TRecord& record) {
     }
 }
 
+namespace {
+
+bool isTsvSeparator(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+} // namespace
+
+// The whole record straight into the buffer, as the field-by-field path
+// writes it; false when the record is too large for the buffer.
+bool TRecordWriter::writeTsvRecord(const TRecord& record) {
+    std::size_t size = static_cast<std::size_t>(fieldCount_);
+    for (int i = 0; i < fieldCount_; ++i)
+        size += record[static_cast<size_t>(i)].size();
+    char* at = out_.reserve(size);
+    if (!at)
+        return false;
+    for (int i = 0; i < fieldCount_; ++i) {
+        if (i > 0)
+            *at++ = '\t';
+        for (const char c : record[static_cast<size_t>(i)])
+            *at++ = isTsvSeparator(c) ? ' ' : c;
+    }
+    *at++ = '\n';
+    out_.commit(at);
+    return true;
+}
+
 // A TSV field cannot hold its separators: TAB, CR and LF become spaces.
 void TRecordWriter::writeTsvField(std::string_view text) {
-    const auto separator = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
-    if (std::none_of(text.begin(), text.end(), separator)) {
-        out_.append(text);
-        return;
-    }
     for (const char c : text)
-        out_.put(separator(c) ? ' ' : c);
+        out_.put(isTsvSeparator(c) ? ' ' : c);
 }
 
 void TRecordWriter::writeCsvField(std::string_view text) {

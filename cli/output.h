@@ -23,10 +23,10 @@ public:
         buffer_[used_++] = c;
     }
     void append(std::string_view text);
-    // Room for n more bytes, written straight by the caller and then
-    // committed with commit(n); n must not exceed the capacity.
+    // Room for n more bytes, to be written straight by the caller and then
+    // committed with commit(); nullptr when n exceeds the whole buffer.
     char* reserve(std::size_t n);
-    void commit(std::size_t n) { used_ += n; }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
     bool flush();
     int error() const { return error_; }
 
@@ -64,6 +64,7 @@ public:
     void write(const TRecord& record);
 
 private:
+    bool writeTsvRecord(const TRecord& record);
     void writeTsvField(std::string_view text);
     void writeCsvField(std::string_view text);
     void writeJsonString(std::string_view text);
