@@ -216,6 +216,8 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
                 out.flush();
                 return fail(checker.error());
             }
+            if (out.error() != 0)
+                break; // reported below; the rest could not be written either
             progress.update(reader.bytesConsumed(), ++lines);
         }
     }

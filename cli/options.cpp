@@ -88,12 +88,6 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        const auto flag = [&](bool& target) {
-            if (value)
-                return false;
-            target = true;
-            return true;
-        };
         const auto takeValue = [&]() -> std::optional<std::string_view> {
             if (value)
                 return value;
@@ -109,8 +103,9 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             return parsed;
         }
         if (name == "--modules" || name == "--header") {
-            if (!flag(name == "--modules" ? options.Modules : options.Header))
+            if (value)
                 return usageError("option '" + std::string(name) + "' takes no value");
+            (name == "--modules" ? options.Modules : options.Header) = true;
             continue;
         }
 

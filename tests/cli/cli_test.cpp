@@ -154,9 +154,11 @@ protected:
         return args;
     }
 
-    TRun run(const std::vector<std::string>& args, const TFeed& feed = {},
-             int stderrFd = -1) const {
-        const fs::path outPath = dir_ / "stdout";
+    TRun run(const std::vector<std::string>& args, const TFeed& feed = {}, int stderrFd = -1,
+             fs::path outPath = {}) const {
+        const bool ownOutput = outPath.empty();
+        if (ownOutput)
+            outPath = dir_ / "stdout";
         const fs::path errPath = dir_ / "stderr";
         int input[2];
         EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
@@ -207,7 +209,8 @@ protected:
         ::wait4(pid, &status, 0, &usage);
         result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         result.MaxRssKb = usage.ru_maxrss;
-        result.Out = readFile(outPath);
+        if (ownOutput)
+            result.Out = readFile(outPath);
         if (stderrFd < 0)
             result.Err = readFile(errPath);
         return result;
@@ -504,6 +507,15 @@ TEST_F(CliTest, FileErrorsNameTheFileAndTheReason) {
     const TRun products = run({"--data", kDataDir, "--products", missing, "5449000000996"});
     EXPECT_EQ(products.Status, 2);
     EXPECT_EQ(products.Err, "zintarra-check: " + missing + ": No such file or directory\n");
+
+    const fs::path numbers = dir_ / "numbers.txt";
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += "5449000000996\n";
+    writeFile(numbers, many);
+    const TRun noSpace = run(withData({"--input", numbers.string()}), {}, -1, "/dev/full");
+    EXPECT_EQ(noSpace.Status, 2);
+    EXPECT_EQ(noSpace.Err, "zintarra-check: standard output: No space left on device\n");
 
     // A file where the picture folder should be.
     writeFile(dir_ / "occupied", "x");
