@@ -1,11 +1,11 @@
 #include "about.h"
 
 #include "constants.h"
-#include "types.h"
 #include "hints.h"
 #include "langtext.h"
 #include "linklabel.h"
 #include "mainwindow.h"
+#include "types.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -93,9 +93,9 @@ void TfmAbout::FormCreate() {
     const QString version = QLatin1String(zin::Version);
     const QString build = QLatin1String(zin::BuildLine);
 
-    InternetLink->setLink(QStringLiteral("http://%1/cgi-bin/visits.pl?prog=%2&version=%3&lang=%4")
-                              .arg(QLatin1String(zin::MakerWebHost), product, version,
-                                   AboutCountryCode()));
+    InternetLink->setLink(
+        QStringLiteral("http://%1/cgi-bin/visits.pl?prog=%2&version=%3&lang=%4")
+            .arg(QLatin1String(zin::MakerWebHost), product, version, AboutCountryCode()));
 
     Titler->clear();
     Titler->setPlainText(QStringList{product + QLatin1Char(' ') + version, build,
@@ -111,9 +111,13 @@ void TfmAbout::FormActivate() {
     Centre(this, labTotalFiles, labTotalFiles->y());
 }
 
-void TfmAbout::OKButtonClick() { close(); }
+void TfmAbout::OKButtonClick() {
+    close();
+}
 
-void TfmAbout::btnCloseClick() { close(); }
+void TfmAbout::btnCloseClick() {
+    close();
+}
 
 void TfmAbout::SetCloseHints(const QString& hint) {
     SetHint(btnClose, hint);

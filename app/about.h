@@ -19,7 +19,7 @@ QString AboutCountryCode();
 
 class TfmAbout : public TCustomGlueForm {
     Q_OBJECT
-public:
+  public:
     // The window reads the check count of the main window fm.
     explicit TfmAbout(const Tfm& fm, QWidget* parent = nullptr);
 
@@ -40,14 +40,14 @@ public:
     TLinkLabel* EMail = nullptr;
     QPushButton* OKButton = nullptr;
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     const Tfm& fm_;
     bool shownBefore_ = false;
 };

@@ -8,12 +8,12 @@
 
 class TImageView : public QWidget {
     Q_OBJECT
-public:
+  public:
     TImageView(const TImage& image, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     const TImage& image_;
 };

@@ -19,5 +19,9 @@ inline QString LangText(std::string_view text) {
 }
 
 // Numbers, product names, file and language names: UTF-8 both ways.
-inline QString FromStd(const std::string& text) { return QString::fromStdString(text); }
-inline std::string ToStd(const QString& text) { return text.toStdString(); }
+inline QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+inline std::string ToStd(const QString& text) {
+    return text.toStdString();
+}

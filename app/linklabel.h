@@ -8,24 +8,24 @@
 
 class TLinkLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit TLinkLabel(const QString& caption, QWidget* parent = nullptr);
 
     void setLink(const QString& link) { link_ = link; }
     const QString& link() const { return link_; }
 
-signals:
+  signals:
     // Emitted for a click on the enabled label, before the link is opened.
     void clicked();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void applyLook();
 
     QString link_;

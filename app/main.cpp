@@ -13,7 +13,7 @@ namespace {
 // With ZIN_EXIT_AFTER_SHOW set, the program ends right after the main
 // window's first paint: the start-up benchmark times launch to first window.
 class TExitAfterFirstPaint : public QObject {
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);

@@ -20,13 +20,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -56,14 +54,16 @@ constexpr int kClientHeight = 252;
 constexpr int kPanelImageHeight = 71;
 constexpr int kTrayBalloonMs = 10000;
 
-QString Lang(int index) { return LangText(LangStrings[static_cast<size_t>(index)]); }
+QString Lang(int index) {
+    return LangText(LangStrings[static_cast<size_t>(index)]);
+}
 
 // The application's show-hint hook: every tooltip passes through it.
 class TShowHintHook : public QObject {
-public:
+  public:
     TShowHintHook(Tfm* fm) : QObject(fm), fm_(fm) { qApp->installEventFilter(this); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
             return false;
@@ -72,7 +72,7 @@ protected:
         return !canShow;
     }
 
-private:
+  private:
     Tfm* fm_;
 };
 
@@ -140,9 +140,13 @@ void Tfm::buildControls() {
     labHint->setObjectName(QStringLiteral("labHint"));
     labHint->setGeometry(16, 232, 0, 13);
 
-    btnMenu = MakeButton(this, "btnMenu", ArtIcon(this, QStringLiteral("menu.png"), QStyle::SP_ArrowDown), {88, 6, 23, 22});
-    btnMin = MakeButton(this, "btnMin", style()->standardIcon(QStyle::SP_TitleBarMinButton), {360, 8, 20, 20});
-    btnClose = MakeButton(this, "btnClose", style()->standardIcon(QStyle::SP_TitleBarCloseButton), {384, 8, 20, 20});
+    btnMenu =
+        MakeButton(this, "btnMenu", ArtIcon(this, QStringLiteral("menu.png"), QStyle::SP_ArrowDown),
+                   {88, 6, 23, 22});
+    btnMin = MakeButton(this, "btnMin", style()->standardIcon(QStyle::SP_TitleBarMinButton),
+                        {360, 8, 20, 20});
+    btnClose = MakeButton(this, "btnClose", style()->standardIcon(QStyle::SP_TitleBarCloseButton),
+                          {384, 8, 20, 20});
 
     Panel = new QFrame(this);
     Panel->setObjectName(QStringLiteral("Panel"));
@@ -161,14 +165,18 @@ void Tfm::buildControls() {
     edNumber = new TMaskEdit(Panel);
     edNumber->setObjectName(QStringLiteral("edNumber"));
     edNumber->setGeometry(244, 5, 121, 19);
-    btnCheck = MakeButton(Panel, "btnCheck", ArtIcon(this, QStringLiteral("tick.png"), QStyle::SP_DialogApplyButton), {370, 2, 25, 25});
+    btnCheck = MakeButton(Panel, "btnCheck",
+                          ArtIcon(this, QStringLiteral("tick.png"), QStyle::SP_DialogApplyButton),
+                          {370, 2, 25, 25});
 
     labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"), {5, 36});
     edProduct = new QLineEdit(Panel);
     edProduct->setObjectName(QStringLiteral("edProduct"));
     edProduct->setGeometry(56, 33, 310, 19);
     btnSaveProduct =
-        MakeButton(Panel, "btnSaveProduct", ArtIcon(this, QStringLiteral("diskette.png"), QStyle::SP_DialogSaveButton), {370, 30, 25, 25});
+        MakeButton(Panel, "btnSaveProduct",
+                   ArtIcon(this, QStringLiteral("diskette.png"), QStyle::SP_DialogSaveButton),
+                   {370, 30, 25, 25});
 
     PanelImage = new QFrame(Panel);
     PanelImage->setObjectName(QStringLiteral("PanelImage"));
@@ -185,10 +193,17 @@ void Tfm::buildControls() {
     memo->setReadOnly(true);
     memo->setGeometry(124, 58, 273, 95);
 
-    btnSave = MakeButton(Panel, "btnSave", ArtIcon(this, QStringLiteral("diskette.png"), QStyle::SP_DialogSaveButton), {2, 129, 25, 25});
-    btnPrint = MakeButton(Panel, "btnPrint", ArtIcon(this, QStringLiteral("printer.png"), QStyle::SP_FileDialogDetailedView), {29, 129, 25, 25});
+    btnSave = MakeButton(Panel, "btnSave",
+                         ArtIcon(this, QStringLiteral("diskette.png"), QStyle::SP_DialogSaveButton),
+                         {2, 129, 25, 25});
+    btnPrint =
+        MakeButton(Panel, "btnPrint",
+                   ArtIcon(this, QStringLiteral("printer.png"), QStyle::SP_FileDialogDetailedView),
+                   {29, 129, 25, 25});
     FlatSpeedButton1 =
-        MakeButton(Panel, "FlatSpeedButton1", ArtIcon(this, QStringLiteral("printer.png"), QStyle::SP_FileDialogDetailedView), {56, 129, 25, 25});
+        MakeButton(Panel, "FlatSpeedButton1",
+                   ArtIcon(this, QStringLiteral("printer.png"), QStyle::SP_FileDialogDetailedView),
+                   {56, 129, 25, 25});
     FlatSpeedButton1->hide();
 
     edLink = new TLinkLabel(QStringLiteral("Check ZedIzed at Internet"), Panel);
@@ -292,9 +307,9 @@ void Tfm::readSettings() {
 bool Tfm::FormDestroy() {
     std::string error;
     if (!ProductList.SaveProducts(&error)) {
-        QMessageBox::critical(this, QStringLiteral("Zintarra"),
-                              QStringLiteral("The product names could not be saved.\n%1")
-                                  .arg(LangText(error)));
+        QMessageBox::critical(
+            this, QStringLiteral("Zintarra"),
+            QStringLiteral("The product names could not be saved.\n%1").arg(LangText(error)));
         return false;
     }
     TSettingsValues values;
@@ -352,7 +367,9 @@ bool Tfm::eventFilter(QObject* watched, QEvent* e) {
     return TCustomGlueForm::eventFilter(watched, e);
 }
 
-void Tfm::FormActivate() { completenessTest(); }
+void Tfm::FormActivate() {
+    completenessTest();
+}
 
 void Tfm::cbTypeChange() {
     SelectedType = cbType->currentIndex();
@@ -367,7 +384,9 @@ void Tfm::edNumberKeyPress(QChar& Key) {
     }
 }
 
-void Tfm::edNumberKeyUp() { completenessTest(); }
+void Tfm::edNumberKeyUp() {
+    completenessTest();
+}
 
 void Tfm::completenessTest() {
     const int T = SelectedType;
@@ -464,7 +483,8 @@ void Tfm::btnSaveClick() {
     if (Image.Empty())
         return;
     QString error;
-    if (!SavePictureFile(PictureToImage(Image.Picture()), dialog.selectedFiles().constFirst(), &error))
+    if (!SavePictureFile(PictureToImage(Image.Picture()), dialog.selectedFiles().constFirst(),
+                         &error))
         QMessageBox::critical(this, QStringLiteral("Zintarra"), error);
 }
 
@@ -479,9 +499,9 @@ void Tfm::btnPrintClick() {
     printer.setDocName(QString());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        QMessageBox::critical(this, QStringLiteral("Zintarra"),
-                              QStringLiteral("Printing could not be started on %1.")
-                                  .arg(printer.printerName()));
+        QMessageBox::critical(
+            this, QStringLiteral("Zintarra"),
+            QStringLiteral("Printing could not be started on %1.").arg(printer.printerName()));
         return;
     }
     if (!Image.Empty()) {
@@ -590,7 +610,9 @@ void Tfm::mnLangClick(QAction* Sender) {
     CurrentLanguage = FromStd(StripAccelerator(ToStd(CurrentLanguage)));
 }
 
-void Tfm::btnMenuClick() { Menu->popup(pos()); }
+void Tfm::btnMenuClick() {
+    Menu->popup(pos());
+}
 
 void Tfm::btnMinClick() {
     if (!MinimizeNotify && mnUseTrayIcon->isChecked() && trayAvailable_()) {
@@ -604,16 +626,22 @@ void Tfm::btnMinClick() {
         showMinimized();
 }
 
-bool Tfm::trayInUse() const { return mnUseTrayIcon->isChecked() && trayAvailable_(); }
+bool Tfm::trayInUse() const {
+    return mnUseTrayIcon->isChecked() && trayAvailable_();
+}
 
-void Tfm::btnCloseClick() { close(); }
+void Tfm::btnCloseClick() {
+    close();
+}
 
 void Tfm::mnUseTrayIconClick() {
     // The action has already toggled its own check mark.
     ProcessSettings();
 }
 
-void Tfm::ProcessSettings() { TrayIcon->setVisible(mnUseTrayIcon->isChecked()); }
+void Tfm::ProcessSettings() {
+    TrayIcon->setVisible(mnUseTrayIcon->isChecked());
+}
 
 void Tfm::mnAboutClick() {
     if (fmAbout)
@@ -640,4 +668,6 @@ void Tfm::DisplayStatusHint() {
     labHint->repaint();
 }
 
-void Tfm::DisplayHint(const QString&, bool& canShow) { canShow = true; }
+void Tfm::DisplayHint(const QString&, bool& canShow) {
+    canShow = true;
+}

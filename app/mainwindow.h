@@ -33,7 +33,7 @@ class TMaskEdit;
 
 class Tfm : public TCustomGlueForm {
     Q_OBJECT
-public:
+  public:
     // Builds the window and runs FormCreate with the data location of the
     // running program.
     explicit Tfm(QWidget* parent = nullptr);
@@ -136,11 +136,11 @@ public:
     // asks the print system, which would slow down the start.
     QPrinter& Printer();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void readSettings();
     void fillLanguageMenu();

@@ -11,7 +11,8 @@ QStringList SaveDialogFilters(const QString& filterText) {
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString& p : patterns)
             p = p.trimmed();
-        const QString suffix = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        const QString suffix =
+            QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
         if (description.endsWith(suffix))
             filters << description;
         else if (description.isEmpty())
@@ -33,8 +34,9 @@ bool SavePictureFile(const QImage& picture, const QString& path, QString* error)
         return fail(file.errorString());
     if (!picture.save(&file, "BMP")) {
         file.cancelWriting();
-        return fail(file.error() != QFileDevice::NoError ? file.errorString()
-                                                         : QStringLiteral("the picture could not be encoded"));
+        return fail(file.error() != QFileDevice::NoError
+                        ? file.errorString()
+                        : QStringLiteral("the picture could not be encoded"));
     }
     if (!file.commit())
         return fail(file.errorString());

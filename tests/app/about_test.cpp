@@ -13,7 +13,7 @@
 
 class AboutTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void titleLinesAndLinks();
     void countLabelCentredAtEveryShowing();
     void emptyEntryShowsTheCountAlone();
@@ -26,9 +26,8 @@ void AboutTest::titleLinesAndLinks() {
     TfmAbout& about = w.fmAbout;
     QCOMPARE(about.objectName(), QStringLiteral("fmAbout"));
     QCOMPARE(about.size(), QSize(213, 197));
-    QCOMPARE(about.Titler->toPlainText(),
-             QStringLiteral("Zintarra 1.4\nBuild 15 from 08/19/07\n") +
-                 QLatin1String(zin::MakerWebAddressLine));
+    QCOMPARE(about.Titler->toPlainText(), QStringLiteral("Zintarra 1.4\nBuild 15 from 08/19/07\n") +
+                                              QLatin1String(zin::MakerWebAddressLine));
     QVERIFY(about.Titler->isReadOnly());
     QCOMPARE(about.Titler->focusPolicy(), Qt::NoFocus);
 
@@ -43,8 +42,9 @@ void AboutTest::titleLinesAndLinks() {
 
     QCOMPARE(about.EMail->text(), QLatin1String(zin::SupportAddress));
     QCOMPARE(Hint(about.EMail), QStringLiteral("E-mail"));
-    QCOMPARE(about.EMail->link(), QStringLiteral("mailto:") + QLatin1String(zin::SupportAddress) +
-                                      QStringLiteral("?subject=Zintarra 1.4 Build 15 from 08/19/07"));
+    QCOMPARE(about.EMail->link(),
+             QStringLiteral("mailto:") + QLatin1String(zin::SupportAddress) +
+                 QStringLiteral("?subject=Zintarra 1.4 Build 15 from 08/19/07"));
 
     QCOMPARE(about.OKButton->text(), QStringLiteral("OK"));
     QVERIFY(about.OKButton->isDefault());

@@ -6,9 +6,9 @@
 #include "about.h"
 #include "appdir.h"
 #include "langtext.h"
+#include "linklabel.h"
 #include "mainwindow.h"
 #include "settings.h"
-#include "linklabel.h"
 #include "types.h"
 
 #include <QApplication>
@@ -27,47 +27,47 @@
 
 // Texts of the test language: short and distinct, so every description
 // line can be written out in full.
-inline const char* const kTestLanguage =
-    "// texts for the window tests\r\n"
-    "0=Auto\r\n"
-    "1=Kind\r\n"
-    "2=Num\r\n"
-    "3=Lookup\r\n"
-    "4=Number <%s>\r\n"
-    "5=Prefix: \r\n"
-    "6=Info: \r\n"
-    "7=Opts\r\n"
-    "9=About it\r\n"
-    "10=Help me\r\n"
-    "11=No type\r\n"
-    "12=Failed: \r\n"
-    "13=Bad length\r\n"
-    "14=Bad EAN-13 chars\r\n"
-    "15=Corrected\r\n"
-    "16=Checks: \r\n"
-    "28=Shut|Shut this window\r\n"
-    "29=Min|Minimise the program\r\n"
-    "30=Exit|Exit the program\r\n"
-    "31=Go|Check the number\r\n"
-    "32=Kind|Choose the kind\r\n"
-    "33=Out|The outcome\r\n"
-    "34=Still here\r\n"
-    "35=Store|Store the picture\r\n"
-    "36=Pictures|*.bmp|All files|*.*\r\n"
-    "37=Tray\r\n"
-    "38=Tray|Use the tray\r\n"
-    "42=Bad UPC-A chars\r\n"
-    "43=Bad EAN-8 chars\r\n"
-    "44=Prod\r\n"
-    "48=Num|Type the number\r\n"
-    "49=Bad UPC-E chars\r\n"
-    "51=Printer...\r\n"
-    "53=Menu|Open the menu\r\n";
+inline const char* const kTestLanguage = "// texts for the window tests\r\n"
+                                         "0=Auto\r\n"
+                                         "1=Kind\r\n"
+                                         "2=Num\r\n"
+                                         "3=Lookup\r\n"
+                                         "4=Number <%s>\r\n"
+                                         "5=Prefix: \r\n"
+                                         "6=Info: \r\n"
+                                         "7=Opts\r\n"
+                                         "9=About it\r\n"
+                                         "10=Help me\r\n"
+                                         "11=No type\r\n"
+                                         "12=Failed: \r\n"
+                                         "13=Bad length\r\n"
+                                         "14=Bad EAN-13 chars\r\n"
+                                         "15=Corrected\r\n"
+                                         "16=Checks: \r\n"
+                                         "28=Shut|Shut this window\r\n"
+                                         "29=Min|Minimise the program\r\n"
+                                         "30=Exit|Exit the program\r\n"
+                                         "31=Go|Check the number\r\n"
+                                         "32=Kind|Choose the kind\r\n"
+                                         "33=Out|The outcome\r\n"
+                                         "34=Still here\r\n"
+                                         "35=Store|Store the picture\r\n"
+                                         "36=Pictures|*.bmp|All files|*.*\r\n"
+                                         "37=Tray\r\n"
+                                         "38=Tray|Use the tray\r\n"
+                                         "42=Bad UPC-A chars\r\n"
+                                         "43=Bad EAN-8 chars\r\n"
+                                         "44=Prod\r\n"
+                                         "48=Num|Type the number\r\n"
+                                         "49=Bad UPC-E chars\r\n"
+                                         "51=Printer...\r\n"
+                                         "53=Menu|Open the menu\r\n";
 
 class TAppTestEnv {
-public:
+  public:
     // A program folder holding barcodes.par and English.lng from the build
-    // and Test.lng with the texts above, settings in a folder of their own, products.dat in the program folder.
+    // and Test.lng with the texts above, settings in a folder of their own, products.dat in the
+    // program folder.
     TAppTestEnv() {
         QStandardPaths::setTestModeEnabled(true);
         QDir(dir.path()).mkpath(QStringLiteral("app"));
@@ -125,7 +125,7 @@ struct TWindows {
 // Answers the next modal window that opens (a message box or a dialog)
 // with answer, which must close it; records the message box texts seen.
 class TModalWatcher {
-public:
+  public:
     using TAnswer = std::function<void(QWidget*)>;
 
     explicit TModalWatcher(TAnswer answer = {}) : answer_(std::move(answer)) {
@@ -138,7 +138,7 @@ public:
     QList<QMessageBox::Icon> icons;
     int seen = 0;
 
-private:
+  private:
     void poll() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || modal == last_)

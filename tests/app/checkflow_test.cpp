@@ -31,7 +31,7 @@ QString PrefixName(const Tfm& fm, const QString& number) {
 
 class CheckFlowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void completeValueChecksAtTheLastKey();
     void deletedDigitStopsTheAutomaticCheck();
     void enterRunsTheCheckOnceMoreWhenComplete();
@@ -226,12 +226,12 @@ void CheckFlowTest::descriptionLines_data() {
     QTest::addColumn<QStringList>("lines"); // "@" stands for the prefix name
     QTest::addColumn<QString>("link");
 
-    const QString ean13Query = QStringLiteral(
-        "http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox?"
-        "Bouton=Search%20for%20EAN-13%20number&langue=E&val13=");
-    const QString ean8Query = QStringLiteral(
-        "http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox?"
-        "Bouton=Search%20for%20EAN-8%20number&langue=E&val8=");
+    const QString ean13Query =
+        QStringLiteral("http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox?"
+                       "Bouton=Search%20for%20EAN-13%20number&langue=E&val13=");
+    const QString ean8Query =
+        QStringLiteral("http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox?"
+                       "Bouton=Search%20for%20EAN-8%20number&langue=E&val8=");
 
     QTest::newRow("autodetect EAN-13")
         << int(btAutodetect) << QStringLiteral("5449000000996")
@@ -248,16 +248,15 @@ void CheckFlowTest::descriptionLines_data() {
         << int(btUPCA) << QStringLiteral("036000291452")
         << QStringList{"Number <036000291452>", "Prefix: @", "Info: *"} << QString();
     QTest::newRow("EAN-13 without a prefix has no link")
-        << int(btEAN13) << QStringLiteral("1400000000007")
-        << QStringList{"Number <1400000000007>"} << QString();
+        << int(btEAN13) << QStringLiteral("1400000000007") << QStringList{"Number <1400000000007>"}
+        << QString();
     QTest::newRow("autodetect, no type for 11 characters")
-        << int(btAutodetect) << QStringLiteral("12345678901")
-        << QStringList{"Failed: No type"} << QString();
+        << int(btAutodetect) << QStringLiteral("12345678901") << QStringList{"Failed: No type"}
+        << QString();
     // Under the mask the value keeps its full length: the blank is a bad
     // character.
-    QTest::newRow("EAN-13 with 12 digits")
-        << int(btEAN13) << QStringLiteral("544900000099")
-        << QStringList{"Failed: Bad EAN-13 chars"} << QString();
+    QTest::newRow("EAN-13 with 12 digits") << int(btEAN13) << QStringLiteral("544900000099")
+                                           << QStringList{"Failed: Bad EAN-13 chars"} << QString();
     QTest::newRow("autodetect, letters: no type line")
         << int(btAutodetect) << QStringLiteral("ABCDEFGHIJKLM")
         << QStringList{"Failed: Bad EAN-13 chars"} << QString();

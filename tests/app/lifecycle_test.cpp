@@ -3,8 +3,8 @@
 // the tray, the popup menu and the status line.
 #include "apptestenv.h"
 
-#include "maskedit.h"
 #include "hints.h"
+#include "maskedit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,8 +17,12 @@
 
 namespace {
 
-bool NoTray() { return false; }
-bool TrayPresent() { return true; }
+bool NoTray() {
+    return false;
+}
+bool TrayPresent() {
+    return true;
+}
 
 QAction* LanguageItem(const Tfm& fm, const QString& name) {
     for (QAction* item : fm.LanguageItems)
@@ -31,7 +35,7 @@ QAction* LanguageItem(const Tfm& fm, const QString& name) {
 
 class LifecycleTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void firstRunDefaultsAndAllValuesWritten();
     void positionAdjustments_data();
     void positionAdjustments();
@@ -89,9 +93,12 @@ void LifecycleTest::positionAdjustments_data() {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QPoint>("position");
-    QTest::newRow("at the bounds") << QStringLiteral("300") << QStringLiteral("600") << QPoint(300, 600);
-    QTest::newRow("beyond the bounds") << QStringLiteral("801") << QStringLiteral("601") << QPoint(180, 9);
-    QTest::newRow("negative left stands") << QStringLiteral("-40") << QStringLiteral("200") << QPoint(-40, 200);
+    QTest::newRow("at the bounds")
+        << QStringLiteral("300") << QStringLiteral("600") << QPoint(300, 600);
+    QTest::newRow("beyond the bounds")
+        << QStringLiteral("801") << QStringLiteral("601") << QPoint(180, 9);
+    QTest::newRow("negative left stands")
+        << QStringLiteral("-40") << QStringLiteral("200") << QPoint(-40, 200);
     QTest::newRow("not a number") << QStringLiteral("left") << QStringLiteral("") << QPoint(180, 9);
 }
 
@@ -176,7 +183,8 @@ void LifecycleTest::productStoreFailureKeepsTheSettings() {
     TModalWatcher watcher;
     QVERIFY(!fm.FormDestroy());
     QCOMPARE(watcher.seen, 1);
-    QVERIFY2(watcher.texts.value(0).contains(QStringLiteral("blocker")), qPrintable(watcher.texts.value(0)));
+    QVERIFY2(watcher.texts.value(0).contains(QStringLiteral("blocker")),
+             qPrintable(watcher.texts.value(0)));
     QCOMPARE(env.settings()->value("total").toString(), QStringLiteral("5"));
     QVERIFY(!env.settings()->contains("Language"));
 }

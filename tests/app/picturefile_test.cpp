@@ -49,7 +49,7 @@ void SelectType(Tfm& fm, int type) {
 
 class PictureFileTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void savedBitmapEqualsThePicture();
     void proposalFollowsTheField_data();
     void proposalFollowsTheField();
@@ -87,7 +87,8 @@ void PictureFileTest::savedBitmapEqualsThePicture() {
     }
     QCOMPARE(QFileInfo(answer.proposed.value(0)).fileName(), QStringLiteral("5449000000997.bmp"));
     QCOMPARE(answer.suffix, QStringLiteral("bmp"));
-    QCOMPARE(answer.filters, QStringList{QStringLiteral("Pictures (*.bmp)")} << QStringLiteral("All files (*.*)"));
+    QCOMPARE(answer.filters,
+             QStringList{QStringLiteral("Pictures (*.bmp)")} << QStringLiteral("All files (*.*)"));
     QVERIFY(!answer.confirmsOverwrite);
 
     QFile saved(target);
@@ -104,10 +105,10 @@ void PictureFileTest::proposalFollowsTheField_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("name");
-    QTest::newRow("UPC-E with its zero") << int(btUPCE) << QStringLiteral("1234565")
-                                         << QStringLiteral("01234565.bmp");
-    QTest::newRow("blank positions as spaces") << int(btEAN8) << QStringLiteral("7351")
-                                               << QStringLiteral("7351    .bmp");
+    QTest::newRow("UPC-E with its zero")
+        << int(btUPCE) << QStringLiteral("1234565") << QStringLiteral("01234565.bmp");
+    QTest::newRow("blank positions as spaces")
+        << int(btEAN8) << QStringLiteral("7351") << QStringLiteral("7351    .bmp");
 }
 
 void PictureFileTest::proposalFollowsTheField() {
@@ -163,8 +164,8 @@ void PictureFileTest::filterText_data() {
     QTest::newRow("patterns added") << QStringLiteral("Bitmaps|*.bmp;*.dib|All|*.*")
                                     << QStringList{"Bitmaps (*.bmp *.dib)", "All (*.*)"};
     QTest::newRow("empty entry: no filter") << QString() << QStringList{};
-    QTest::newRow("description without a pattern") << QStringLiteral("Bitmaps|*.bmp|Odd")
-                                                   << QStringList{"Bitmaps (*.bmp)"};
+    QTest::newRow("description without a pattern")
+        << QStringLiteral("Bitmaps|*.bmp|Odd") << QStringList{"Bitmaps (*.bmp)"};
 }
 
 void PictureFileTest::filterText() {
