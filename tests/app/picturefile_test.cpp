@@ -17,6 +17,7 @@ namespace {
 struct TSaveAnswer {
     QString target;
     QStringList proposed;
+    QString directory;
     QString suffix;
     QStringList filters;
     bool confirmsOverwrite = true;
@@ -28,6 +29,7 @@ struct TSaveAnswer {
             return;
         }
         proposed = dialog->selectedFiles();
+        directory = dialog->directory().absolutePath();
         suffix = dialog->defaultSuffix();
         filters = dialog->nameFilters();
         confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
@@ -122,11 +124,13 @@ void PictureFileTest::proposalFollowsTheField() {
     emit fm.cbType->activated(-1);
     fm.edNumber->SetValue(value);
     SelectType(fm, type);
+    fm.SaveDialogInitialDir = env.appDir();
     TSaveAnswer answer; // cancels
     TModalWatcher watcher(std::ref(answer));
     fm.btnSaveClick();
     QCOMPARE(watcher.seen, 1);
     QCOMPARE(QFileInfo(answer.proposed.value(0)).fileName(), name);
+    QCOMPARE(answer.directory, QDir(env.appDir()).absolutePath());
 }
 
 void PictureFileTest::nothingWrittenWithoutAPicture() {
