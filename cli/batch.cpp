@@ -26,20 +26,15 @@ constexpr std::size_t kMaxLine = 1 << 20;
 // How much of a cut line the record repeats.
 constexpr std::size_t kCutShown = 32;
 
+// The result field of each TCheckResult, from crBadChars up.
+constexpr std::array<std::string_view, 4> kResultNames = {"bad-chars", "bad-length", "valid",
+                                                          "corrected"};
+static_assert(crBadChars == -2 && crCorrected - crBadChars + 1 == kResultNames.size());
+
 std::string_view resultName(const TCheckFacts& facts) {
     if (!facts.SymbologyRan)
         return "no-type";
-    switch (facts.Result) {
-    case crValid:
-        return "valid";
-    case crCorrected:
-        return "corrected";
-    case crBadLength:
-        return "bad-length";
-    case crBadChars:
-        return "bad-chars";
-    }
-    return "bad-length";
+    return kResultNames[static_cast<size_t>(facts.Result - crBadChars)];
 }
 
 std::string systemError(const std::string& path, int error) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
         break;
     }
     const TOptions& options = parsed.Options;
+    // The PNG writer takes and frees a large compression state for every
+    // picture; without a high trim threshold each free hands it back to the
+    // system and the next picture faults it in again.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
 
     // The names under which an installed copy keeps the user's data.
     QCoreApplication::setOrganizationName(QStringLiteral("Tarnwick"));
