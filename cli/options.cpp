@@ -180,7 +180,8 @@ standard input. One result line is written per number, in input order.
                          0 (light) and 1 (dark), left to right, no quiet zone
   --column N             check the N-th field of CSV or TSV lines (TSV when
                          the first line holds a TAB, else CSV)
-  --header               the first input line is a header: it is not checked
+  --header               the first input line is a header: it is not checked,
+                         and the output's own header stands in its place
   --input FILE           read the numbers from FILE
   --picture DIR          write the picture of every successful check to
                          DIR/NUMBER.bmp
@@ -192,9 +193,17 @@ standard input. One result line is written per number, in input order.
   --help                 show this help and exit
   --version              show the version and exit
 
+Spaces around a number and a CR at the end of a line are dropped. Every
+line gives one record, an empty one too (no-type, or bad-length under a
+fixed --type); a line over 1 MiB is not read further and counts as a number
+of wrong length.
+
 Fields: input, result, number, type, prefix_name, prefix_info, product,
 message[, modules]. result is one of valid, corrected, bad-length, bad-chars,
-no-type. number is the corrected number on 'corrected', else the input.
+no-type. number is the corrected number on 'corrected', else the input; type
+is the symbology that judged the number. TSV turns TAB, CR and LF inside a
+field into spaces; CSV quotes as RFC 4180 and ends records with CR LF; JSON
+writes one object per line and replaces bytes that are not UTF-8 by U+FFFD.
 
 Exit status: 0 when every number is valid, 1 when any was corrected or
 failed, 2 for a usage or file error.
