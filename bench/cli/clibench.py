@@ -71,13 +71,12 @@ def main() -> None:
         with open(big) as source, open(pictures, "w") as target:
             for _ in range(args.pictures):
                 target.write(source.readline())
-        folder = os.path.join(work, "pictures")
         for extension in ("bmp", "png"):
+            folder = os.path.join(work, extension)
             measure(f"--picture ({extension})",
                     base + ["--picture", folder, "--picture-format", extension,
                             "--input", pictures], args.pictures, max(1, args.runs // 2))
-        drawn = len(os.listdir(folder))
-        print(f"pictures in the folder: {drawn}")
+            print(f"  {len(os.listdir(folder))} different pictures written")
 
 
 if __name__ == "__main__":
