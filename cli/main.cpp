@@ -75,13 +75,13 @@ int main(int argc, char** argv) {
                     [](const TPrefix& prefix) { return prefix.Name.empty(); }))
         return failWith(prefixPath + ": the prefix table cannot be read");
 
+    const std::string language = StripAccelerator(options.Language);
     std::string languageUsed;
-    if (!LoadLanguage(dataDir, options.Language, LangStrings, &languageUsed))
-        return failWith(LanguageFilePath(dataDir, StripAccelerator(options.Language)) +
-                        ": the language file cannot be read");
-    if (languageUsed != StripAccelerator(options.Language))
+    if (!LoadLanguage(dataDir, language, LangStrings, &languageUsed))
+        return failWith(LanguageFilePath(dataDir, language) + ": the language file cannot be read");
+    if (languageUsed != language)
         std::fprintf(stderr, "%s: %s%s.lng: no such language file, using %s\n", kProgram,
-                     dataDir.c_str(), options.Language.c_str(), languageUsed.c_str());
+                     dataDir.c_str(), language.c_str(), languageUsed.c_str());
 
     TProductStore products(options.ProductsPath.value_or(location.ProductsPath));
     if (options.ProductsPath && !std::filesystem::exists(*options.ProductsPath, ec))
