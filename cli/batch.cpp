@@ -42,7 +42,7 @@ std::string systemError(const std::string& path, int error) {
 }
 
 class TChecker {
-public:
+  public:
     TChecker(const TOptions& options, const TPrefixTable& PrefixTable,
              const TProductStore& Products, TRecordWriter& writer)
         : options_(options), prefixes_(PrefixTable), products_(Products), writer_(writer),
@@ -80,7 +80,8 @@ public:
             const int count = upcean::EncodeModules(static_cast<TBarcodeType>(facts.WorkingType),
                                                     number_, modules_);
             for (int i = 0; i < count; ++i)
-                moduleText_[static_cast<size_t>(i)] = modules_[static_cast<size_t>(i)].Dark ? '1' : '0';
+                moduleText_[static_cast<size_t>(i)] =
+                    modules_[static_cast<size_t>(i)].Dark ? '1' : '0';
             record[fModules] = std::string_view(moduleText_.data(), static_cast<size_t>(count));
         }
         writer_.write(record);
@@ -93,7 +94,7 @@ public:
     bool allValid() const { return allValid_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     // A picture that cannot be written whole is removed again. No sync to
     // disk per file: thousands of pictures would each wait for the disk.
     bool savePicture() {

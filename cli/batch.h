@@ -10,8 +10,8 @@
 
 // What a run reports when it ends.
 struct TBatchResult {
-    int ExitStatus = 0;  // 0 all valid, 1 any corrected or failed, 2 an error
-    std::string Error;   // for status 2: one line naming the file and the reason
+    int ExitStatus = 0; // 0 all valid, 1 any corrected or failed, 2 an error
+    std::string Error;  // for status 2: one line naming the file and the reason
 };
 
 // Checks the numbers of the arguments, the input file or standard input, and

@@ -53,7 +53,8 @@ TLineReader::TRead TLineReader::next(std::string_view& line, bool& cut) {
             const char* data = buffer_.data();
             const void* lf = std::memchr(data + begin_, '\n', end_ - begin_);
             if (lf) {
-                const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+                const std::size_t at =
+                    static_cast<std::size_t>(static_cast<const char*>(lf) - data);
                 consumed_ += at + 1 - begin_;
                 begin_ = at + 1;
                 skipping_ = false;

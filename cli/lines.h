@@ -12,7 +12,7 @@
 // than MaxLine is handed out cut to its first MaxLine bytes, marked as cut,
 // and the rest of it is skipped, so memory stays bounded whatever the input.
 class TLineReader {
-public:
+  public:
     TLineReader(int fd, std::size_t MaxLine);
 
     enum class TRead { Line, End, Error };
@@ -23,7 +23,7 @@ public:
     int error() const { return error_; }
     std::uint64_t bytesConsumed() const { return consumed_; }
 
-private:
+  private:
     bool fill();
 
     int fd_;
@@ -33,7 +33,7 @@ private:
     std::size_t scanned_ = 0; // bytes from begin_ known to hold no LF
     std::size_t end_ = 0;
     bool eof_ = false;
-    bool skipping_ = false;   // inside the rest of a cut line
+    bool skipping_ = false; // inside the rest of a cut line
     int error_ = 0;
     std::uint64_t consumed_ = 0;
 };

@@ -60,9 +60,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("ZedIzed"));
     QCoreApplication application(argc, argv);
     // The defaults of an installed or a portable copy, as the program has them.
-    const TDataLocation location = options.DataDir && options.ProductsPath
-                                       ? TDataLocation{}
-                                       : ResolveDataLocation();
+    const TDataLocation location =
+        options.DataDir && options.ProductsPath ? TDataLocation{} : ResolveDataLocation();
 
     const std::string dataDir = withSeparator(options.DataDir.value_or(location.AppDir));
     const std::string prefixPath = dataDir + "barcodes.par";
@@ -89,8 +88,8 @@ int main(int argc, char** argv) {
     if (!products.LoadProducts())
         return failWith(products.Path() + ": the product store cannot be read");
 
-    const TBatchResult result = runBatch(options, prefixTable, products, STDOUT_FILENO,
-                                         STDERR_FILENO);
+    const TBatchResult result =
+        runBatch(options, prefixTable, products, STDOUT_FILENO, STDERR_FILENO);
     if (result.ExitStatus == 2)
         return failWith(result.Error);
     return result.ExitStatus;

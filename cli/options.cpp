@@ -39,8 +39,7 @@ std::optional<int> lookUp(const std::array<TNamedValue, N>& names, std::string_v
     return std::nullopt;
 }
 
-template <size_t N>
-std::string choices(const std::array<TNamedValue, N>& names) {
+template <size_t N> std::string choices(const std::array<TNamedValue, N>& names) {
     std::string text;
     for (const TNamedValue& named : names) {
         if (!text.empty())
@@ -127,21 +126,20 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (name == "--format") {
             const auto format = lookUp(kFormatNames, v);
             if (!format)
-                return usageError("--format must be one of " + choices(kFormatNames) +
-                                  ", not '" + std::string(v) + "'");
+                return usageError("--format must be one of " + choices(kFormatNames) + ", not '" +
+                                  std::string(v) + "'");
             options.Format = static_cast<TOutputFormat>(*format);
         } else if (name == "--picture-format") {
             const auto format = lookUp(kPictureFormatNames, v);
             if (!format)
                 return usageError("--picture-format must be one of " +
-                                  choices(kPictureFormatNames) + ", not '" + std::string(v) +
-                                  "'");
+                                  choices(kPictureFormatNames) + ", not '" + std::string(v) + "'");
             options.PictureFormat = static_cast<TPictureFormat>(*format);
         } else if (name == "--column") {
             const auto column = positiveNumber(v);
             if (!column)
-                return usageError("--column must be a whole number from 1, not '" +
-                                  std::string(v) + "'");
+                return usageError("--column must be a whole number from 1, not '" + std::string(v) +
+                                  "'");
             options.Column = *column;
         } else if (v.empty()) {
             return usageError("option '" + std::string(name) + "' needs a value");

@@ -9,13 +9,13 @@ enum class TOutputFormat { Tsv, Csv, Json };
 enum class TPictureFormat { Bmp, Png };
 
 struct TOptions {
-    int Type = 0;                   // TBarcodeType; 0 detects
+    int Type = 0; // TBarcodeType; 0 detects
     TOutputFormat Format = TOutputFormat::Tsv;
     bool Modules = false;
-    int Column = 0;                 // 0: the whole line is the number
-    bool Header = false;            // the first input line is a header
-    std::string InputPath;          // empty: standard input (or the arguments)
-    std::string PictureDir;         // empty: no pictures
+    int Column = 0;         // 0: the whole line is the number
+    bool Header = false;    // the first input line is a header
+    std::string InputPath;  // empty: standard input (or the arguments)
+    std::string PictureDir; // empty: no pictures
     TPictureFormat PictureFormat = TPictureFormat::Bmp;
     std::string Language = "English";
     std::optional<std::string> DataDir;

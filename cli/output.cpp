@@ -7,7 +7,9 @@
 
 TOutput::TOutput(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity) {}
 
-TOutput::~TOutput() { flush(); }
+TOutput::~TOutput() {
+    flush();
+}
 
 void TOutput::append(std::string_view text) {
     while (!text.empty()) {
@@ -91,7 +93,9 @@ void TRecordWriter::write(const TRecord& record) {
 
 namespace {
 
-bool isTsvSeparator(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+bool isTsvSeparator(char c) {
+    return c == '\t' || c == '\n' || c == '\r';
+}
 
 } // namespace
 

@@ -11,7 +11,7 @@
 // A buffered writer on a file descriptor. After a failed write every later
 // write is dropped and error() holds the errno value.
 class TOutput {
-public:
+  public:
     explicit TOutput(int fd, std::size_t capacity = 1 << 20);
     ~TOutput();
     TOutput(const TOutput&) = delete;
@@ -30,7 +30,7 @@ public:
     bool flush();
     int error() const { return error_; }
 
-private:
+  private:
     int fd_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
@@ -51,19 +51,19 @@ enum TField : int {
 };
 inline constexpr int FieldCount = 9;
 inline constexpr std::array<std::string_view, FieldCount> FieldNames = {
-    "input", "result", "number", "type", "prefix_name", "prefix_info", "product", "message",
-    "modules"};
+    "input",       "result",  "number",  "type",   "prefix_name",
+    "prefix_info", "product", "message", "modules"};
 using TRecord = std::array<std::string_view, FieldCount>;
 
 // Writes records in one format; the modules field only when asked for.
 class TRecordWriter {
-public:
+  public:
     TRecordWriter(TOutput& out, TOutputFormat format, bool modules);
     // The header line of TSV and CSV; nothing for JSON.
     void writeHeader();
     void write(const TRecord& record);
 
-private:
+  private:
     bool writeTsvRecord(const TRecord& record);
     void writeTsvField(std::string_view text);
     void writeCsvField(std::string_view text);

@@ -28,7 +28,9 @@ TProgress::TProgress(int fd, std::uint64_t totalBytes)
         look(0, 0);
 }
 
-TProgress::~TProgress() { finish(); }
+TProgress::~TProgress() {
+    finish();
+}
 
 void TProgress::look(std::uint64_t bytesDone, std::uint64_t linesDone) {
     const auto now = std::chrono::steady_clock::now();

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class TProgress {
-public:
+  public:
     // totalBytes: the input's size when known, else 0. fd: where to draw.
     TProgress(int fd, std::uint64_t totalBytes);
     ~TProgress();
@@ -27,7 +27,7 @@ public:
     // unsized input only once the run has lasted kDelay.
     static constexpr std::uint64_t ImmediateBytes = 8u << 20;
 
-private:
+  private:
     static constexpr std::uint32_t kLinesPerLook = 4096;
     static constexpr std::chrono::milliseconds kDelay{1000};
     static constexpr std::chrono::milliseconds kInterval{100};

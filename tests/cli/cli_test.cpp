@@ -41,9 +41,21 @@ const std::string kExe = ZIN_CHECK_EXE;
 const std::string kDataDir = ZIN_DATA_DIR;
 
 // The module string of the worked example EAN-13 5449000000996.
-constexpr std::string_view kWorkedExampleModules =
-    "101" "0100011" "0011101" "0010111" "0001101" "0001101" "0100111" "01010" "1110010"
-    "1110010" "1110010" "1110100" "1110100" "1010000" "101";
+constexpr std::string_view kWorkedExampleModules = "101"
+                                                   "0100011"
+                                                   "0011101"
+                                                   "0010111"
+                                                   "0001101"
+                                                   "0001101"
+                                                   "0100111"
+                                                   "01010"
+                                                   "1110010"
+                                                   "1110010"
+                                                   "1110010"
+                                                   "1110100"
+                                                   "1110100"
+                                                   "1010000"
+                                                   "101";
 
 // A product store with names that need quoting in CSV and a TAB in one name.
 constexpr std::string_view kProducts = "1\t5449000000996\tCola, \"Classic\" 1,5 l\r\n"
@@ -131,7 +143,7 @@ std::vector<std::string> parseCsv(const std::string& record) {
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // A child that stops reading must not end the test with SIGPIPE.
         std::signal(SIGPIPE, SIG_IGN);
@@ -272,7 +284,7 @@ TEST_F(CliTest, EachResultKindWithItsFields) {
         EXPECT_EQ(fields[3], c.TypeName);
         EXPECT_EQ(fields[7], c.Message == -1 ? "" : LangStrings[static_cast<size_t>(c.Message)]);
 
-        const int selected = std::string_view(c.Type) == "auto" ? btAutodetect
+        const int selected = std::string_view(c.Type) == "auto"    ? btAutodetect
                              : std::string_view(c.Type) == "ean13" ? btEAN13
                              : std::string_view(c.Type) == "upca"  ? btUPCA
                                                                    : btUPCE;
@@ -348,7 +360,8 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReplacesBadBytes) {
                             std::string(kWorkedExampleModules) + "\"}");
     // A stray byte and a cut sequence each become U+FFFD; a whole one stays.
     // The line has 13 bytes, so it is checked as an EAN-13 number.
-    const std::string escaped = "a\\\"b\\\\c\\u0001\\tq\xef\xbf\xbd\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd";
+    const std::string escaped =
+        "a\\\"b\\\\c\\u0001\\tq\xef\xbf\xbd\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd";
     EXPECT_EQ(lines[1], "{\"input\":\"" + escaped + "\",\"result\":\"bad-chars\",\"number\":\"" +
                             escaped +
                             "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
@@ -402,8 +415,8 @@ TEST_F(CliTest, ColumnOfCsvAndTsvWithHeader) {
 }
 
 TEST_F(CliTest, ModulesOfEachSymbology) {
-    const TRun r = run(withData({"--modules", "5449000000996", "036000291452", "12345670",
-                                 "01234565", "12345"}));
+    const TRun r = run(
+        withData({"--modules", "5449000000996", "036000291452", "12345670", "01234565", "12345"}));
     EXPECT_EQ(record(r, 0).back(), "modules");
     EXPECT_EQ(record(r, 1)[8], kWorkedExampleModules);
     EXPECT_EQ(record(r, 2)[8].size(), 95u);
@@ -415,7 +428,7 @@ TEST_F(CliTest, ModulesOfEachSymbology) {
 
 TEST_F(CliTest, PicturesMatchTheMainWindowPixelForPixel) {
     const std::vector<std::string> numbers = {"5449000000996", "4006381333932", "036000291452",
-                                              "12345670", "01234565", "12345"};
+                                              "12345670",      "01234565",      "12345"};
     for (const char* format : {"bmp", "png"}) {
         SCOPED_TRACE(format);
         const fs::path folder = dir_ / format;
@@ -498,8 +511,8 @@ TEST_F(CliTest, FileErrorsNameTheFileAndTheReason) {
     EXPECT_NE(folder.Err.find(dir_.string() + ": Is a directory"), std::string::npos) << folder.Err;
 
     fs::create_directory(dir_ / "empty");
-    const TRun data = run({"--data", (dir_ / "empty").string(), "--products", products_.string(),
-                           "5449000000996"});
+    const TRun data = run(
+        {"--data", (dir_ / "empty").string(), "--products", products_.string(), "5449000000996"});
     EXPECT_EQ(data.Status, 2);
     EXPECT_NE(data.Err.find((dir_ / "empty" / "barcodes.par").string()), std::string::npos)
         << data.Err;
@@ -519,7 +532,8 @@ TEST_F(CliTest, FileErrorsNameTheFileAndTheReason) {
 
     // A file where the picture folder should be.
     writeFile(dir_ / "occupied", "x");
-    const TRun pictures = run(withData({"--picture", (dir_ / "occupied").string(), "5449000000996"}));
+    const TRun pictures =
+        run(withData({"--picture", (dir_ / "occupied").string(), "5449000000996"}));
     EXPECT_EQ(pictures.Status, 2);
     EXPECT_NE(pictures.Err.find((dir_ / "occupied").string()), std::string::npos) << pictures.Err;
 }
@@ -562,8 +576,7 @@ TEST_F(CliTest, BinaryGarbageGivesOneCleanRecordPerLine) {
     for (size_t n = 1; n < lines.size(); ++n) {
         const auto fields = split(lines[n], '\t');
         ASSERT_EQ(fields.size(), 8u) << n;
-        EXPECT_TRUE(fields[1] == "no-type" || fields[1] == "bad-chars" ||
-                    fields[1] == "bad-length")
+        EXPECT_TRUE(fields[1] == "no-type" || fields[1] == "bad-chars" || fields[1] == "bad-length")
             << fields[1];
     }
 
@@ -581,8 +594,9 @@ TEST_F(CliTest, BinaryGarbageGivesOneCleanRecordPerLine) {
 
 TEST_F(CliTest, OutputLinesMatchInputLinesOneToOne) {
     std::mt19937 random(2007);
-    const std::array<std::string, 8> samples = {"5449000000996", " 036000291452", "12345670",
-                                                "01234566", "", "12 34", "x", "4006381333931  "};
+    const std::array<std::string, 8> samples = {
+        "5449000000996",  " 036000291452", "12345670", "01234566", "", "12 34", "x",
+        "4006381333931  "};
     std::string input;
     std::vector<std::string> expected;
     for (int i = 0; i < 20000; ++i) {
