@@ -1,9 +1,13 @@
 #include "about.h"
 
+#include "appdir.h"
+#include "captionregion.h"
+#include "chromelook.h"
 #include "constants.h"
 #include "hints.h"
+#include "internetlink.h"
+#include "jetbutton.h"
 #include "langtext.h"
-#include "linklabel.h"
 #include "mainwindow.h"
 #include "types.h"
 
@@ -13,9 +17,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTextEdit>
-#include <QToolButton>
 
 namespace {
 
@@ -37,20 +39,17 @@ QString AboutCountryCode() {
 
 TfmAbout::TfmAbout(const Tfm& fm, QWidget* parent) : TCustomGlueForm(parent), fm_(fm) {
     setObjectName(QStringLiteral("fmAbout"));
-    // An ordinary frame until the borderless look with its caption area is
-    // in place, so the window can be moved.
-    setWindowFlag(Qt::FramelessWindowHint, false);
     setWindowTitle(QStringLiteral("About"));
-    QFont pixelFont = font();
-    pixelFont.setPixelSize(11);
-    setFont(pixelFont);
+    setFont(chrome::WindowFont());
+    // Borderless (as every glue window) and not resizable; FormCreate cuts
+    // it to its rounded outline.
     setFixedSize(kClientWidth, kClientHeight);
+    Image = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/about_back.png"),
+                                         QStringLiteral("Image"));
 
-    btnClose = new QToolButton(this);
+    btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoRaise(true);
-    btnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    btnClose->setGeometry(177, 10, 20, 20);
+    btnClose->move(177, 10);
 
     Titler = new QTextEdit(this);
     Titler->setObjectName(QStringLiteral("Titler"));
@@ -66,13 +65,15 @@ TfmAbout::TfmAbout(const Tfm& fm, QWidget* parent) : TCustomGlueForm(parent), fm
     labTotalFiles->setObjectName(QStringLiteral("labTotalFiles"));
     Centre(this, labTotalFiles, 102);
 
-    InternetLink = new TLinkLabel(QStringLiteral("Zintarra Web-site"), this);
+    InternetLink = new TInternetLink(QStringLiteral("Zintarra Web-site"), QString(), this);
     InternetLink->setObjectName(QStringLiteral("InternetLink"));
+    InternetLink->Opener = &OpenWithShell;
     SetHint(InternetLink, QStringLiteral("Visit our site"));
     Centre(this, InternetLink, 122);
 
-    EMail = new TLinkLabel(QLatin1String(zin::SupportAddress), this);
+    EMail = new TInternetLink(QLatin1String(zin::SupportAddress), QString(), this);
     EMail->setObjectName(QStringLiteral("EMail"));
+    EMail->Opener = &OpenWithShell;
     SetHint(EMail, QStringLiteral("E-mail"));
     Centre(this, EMail, 140);
 
@@ -83,27 +84,29 @@ TfmAbout::TfmAbout(const Tfm& fm, QWidget* parent) : TCustomGlueForm(parent), fm
     OKButton->setGeometry(69, 163, 75, 23);
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-    connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+    connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });
+    CaptionRegion = new TCaptionRegion(this, QStringLiteral("R0,0,175,35"));
 
     FormCreate();
 }
 
 void TfmAbout::FormCreate() {
+    chrome::ApplyRoundOutline(this);
     const QString product = QLatin1String(zin::ProductName);
     const QString version = QLatin1String(zin::Version);
     const QString build = QLatin1String(zin::BuildLine);
 
-    InternetLink->setLink(
+    InternetLink->Link =
         QStringLiteral("http://%1/cgi-bin/visits.pl?prog=%2&version=%3&lang=%4")
-            .arg(QLatin1String(zin::MakerWebHost), product, version, AboutCountryCode()));
+            .arg(QLatin1String(zin::MakerWebHost), product, version, AboutCountryCode());
 
     Titler->clear();
     Titler->setPlainText(QStringList{product + QLatin1Char(' ') + version, build,
                                      QLatin1String(zin::MakerWebAddressLine)}
                              .join(QLatin1Char('\n')));
 
-    EMail->setLink(QStringLiteral("mailto:%1?subject=%2 %3 %4")
-                       .arg(QLatin1String(zin::SupportAddress), product, version, build));
+    EMail->Link = QStringLiteral("mailto:%1?subject=%2 %3 %4")
+                      .arg(QLatin1String(zin::SupportAddress), product, version, build);
 }
 
 void TfmAbout::FormActivate() {

@@ -9,9 +9,10 @@
 class QLabel;
 class QPushButton;
 class QTextEdit;
-class QToolButton;
+class TCaptionRegion;
 class Tfm;
-class TLinkLabel;
+class TInternetLink;
+class TJetButton;
 
 // The country part of the web link: the ISO 3166 two-letter code of the
 // territory of the system locale, "ZZ" (unknown region) when it names none.
@@ -33,12 +34,15 @@ class TfmAbout : public TCustomGlueForm {
     // The hints of both close buttons, set when a language is applied.
     void SetCloseHints(const QString& hint);
 
-    QToolButton* btnClose = nullptr;
+    QLabel* Image = nullptr; // the background picture
+    TJetButton* btnClose = nullptr;
     QTextEdit* Titler = nullptr;
     QLabel* labTotalFiles = nullptr;
-    TLinkLabel* InternetLink = nullptr;
-    TLinkLabel* EMail = nullptr;
+    TInternetLink* InternetLink = nullptr;
+    TInternetLink* EMail = nullptr;
     QPushButton* OKButton = nullptr;
+    // The caption area that moves the window; it has no menu.
+    TCaptionRegion* CaptionRegion = nullptr;
 
   signals:
     void closed();

@@ -2,6 +2,8 @@
 // language, the message loop, and the main window's end.
 #include "about.h"
 #include "appdir.h"
+#include "chromelook.h"
+#include "flathint.h"
 #include "mainwindow.h"
 #include "settings.h"
 
@@ -29,8 +31,14 @@ int main(int argc, char* argv[]) {
     // A Wayland session lets no program place its own windows, which the
     // stored position and the snapping need; run through X when it is there.
     PreferX11Platform();
+    // The windows are laid out in pixels and never scaled.
+    chrome::DisableScaling();
 
     QApplication app(argc, argv);
+    chrome::installFlatLook(app);
+    // Every hint shows in the flat hint window; the status line follows the
+    // main window's hint tracker.
+    TFlatHint::install(app);
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(kApplication));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zintarra"));

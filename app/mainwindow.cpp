@@ -1,12 +1,16 @@
 #include "mainwindow.h"
 
 #include "about.h"
+#include "captionregion.h"
 #include "checkrun.h"
+#include "chromelook.h"
+#include "flatcontrols.h"
 #include "hints.h"
 #include "imageview.h"
+#include "internetlink.h"
+#include "jetbutton.h"
 #include "langtext.h"
 #include "language.h"
-#include "linklabel.h"
 #include "maskedit.h"
 #include "picture.h"
 #include "picturefile.h"
@@ -15,6 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -31,10 +36,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSettings>
-#include <QStyle>
 #include <QSystemTrayIcon>
-#include <QToolButton>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -52,6 +56,10 @@ static_assert(kEditMasks.size() == TypeNames.size());
 constexpr int kClientWidth = 416;
 constexpr int kClientHeight = 252;
 constexpr int kPanelImageHeight = 71;
+constexpr int kHintHeight = 13;
+constexpr int kLinkWidth = 126;
+constexpr int kLinkHeight = 13;
+constexpr QColor kSplitterColor{216, 220, 223};
 constexpr int kTrayBalloonMs = 10000;
 
 QString Lang(int index) {
@@ -80,21 +88,21 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-// A picture of the program's artwork, or the style's picture for the same
-// purpose where the artwork is not built in.
-QIcon ArtIcon(QWidget* widget, const QString& file, QStyle::StandardPixmap fallback) {
-    const QString path = QStringLiteral(":/chrome/") + file;
-    return QFile::exists(path) ? QIcon(path) : widget->style()->standardIcon(fallback);
-}
-
-QToolButton* MakeButton(QWidget* parent, const char* name, const QIcon& icon,
-                        const QRect& geometry) {
-    auto* button = new QToolButton(parent);
+// A flat speed button with a glyph of the program's artwork.
+TFlatSpeedButton* MakeButton(QWidget* parent, const char* name, const char* glyph,
+                             const QRect& geometry) {
+    auto* button = new TFlatSpeedButton(QStringLiteral(":/chrome/") + QLatin1String(glyph), parent);
     button->setObjectName(QLatin1String(name));
-    button->setAutoRaise(true);
-    button->setIcon(icon);
     button->setGeometry(geometry);
     return button;
+}
+
+// Fills a control with the face colour, so it hides the background picture.
+void PaintFace(QWidget* w) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, chrome::kFaceColor);
+    w->setPalette(pal);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint at) {
@@ -121,36 +129,42 @@ Tfm::Tfm(const TDataLocation& location, QWidget* parent)
 Tfm::~Tfm() = default;
 
 void Tfm::buildControls() {
-    // An ordinary frame until the borderless look with its caption areas is
-    // in place, so the window can be moved.
-    setWindowFlag(Qt::FramelessWindowHint, false);
     setWindowTitle(QStringLiteral("Zintarra"));
-    QFont pixelFont = font();
-    pixelFont.setPixelSize(11);
-    setFont(pixelFont);
+    setFont(chrome::WindowFont());
+    // Borderless (as every glue window) and not resizable; FormCreate cuts
+    // it to its rounded outline.
     setFixedSize(kClientWidth, kClientHeight);
+    imgBack = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
+                                           QStringLiteral("imgBack"));
 
     Splitter = new QFrame(this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setFrameShape(QFrame::HLine);
     Splitter->setFrameShadow(QFrame::Sunken);
     Splitter->setGeometry(8, 227, 400, 2);
+    Splitter->setCursor(Qt::ArrowCursor);
+    QPalette splitterColours = Splitter->palette();
+    splitterColours.setColor(QPalette::Window, kSplitterColor);
+    Splitter->setPalette(splitterColours);
 
     labHint = new QLabel(this);
     labHint->setObjectName(QStringLiteral("labHint"));
-    labHint->setGeometry(16, 232, 0, 13);
+    labHint->setGeometry(16, 232, 0, kHintHeight);
+    PaintFace(labHint);
 
-    btnMenu =
-        MakeButton(this, "btnMenu", ArtIcon(this, QStringLiteral("menu.png"), QStyle::SP_ArrowDown),
-                   {88, 6, 23, 22});
-    btnMin = MakeButton(this, "btnMin", style()->standardIcon(QStyle::SP_TitleBarMinButton),
-                        {360, 8, 20, 20});
-    btnClose = MakeButton(this, "btnClose", style()->standardIcon(QStyle::SP_TitleBarCloseButton),
-                          {384, 8, 20, 20});
+    btnMenu = MakeButton(this, "btnMenu", "menu.png", {88, 6, 23, 22});
+    btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
+    btnMin->setObjectName(QStringLiteral("btnMin"));
+    btnMin->move(360, 8);
+    btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->move(384, 8);
 
     Panel = new QFrame(this);
     Panel->setObjectName(QStringLiteral("Panel"));
+    Panel->setFrameShape(QFrame::NoFrame);
     Panel->setGeometry(8, 48, 401, 177);
+    PaintFace(Panel);
 
     labType = MakeLabel(Panel, "labType", QStringLiteral("Type"), {5, 8});
     cbType = new QComboBox(Panel);
@@ -165,18 +179,13 @@ void Tfm::buildControls() {
     edNumber = new TMaskEdit(Panel);
     edNumber->setObjectName(QStringLiteral("edNumber"));
     edNumber->setGeometry(244, 5, 121, 19);
-    btnCheck = MakeButton(Panel, "btnCheck",
-                          ArtIcon(this, QStringLiteral("tick.png"), QStyle::SP_DialogApplyButton),
-                          {370, 2, 25, 25});
+    btnCheck = MakeButton(Panel, "btnCheck", "tick.png", {370, 2, 25, 25});
 
     labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"), {5, 36});
     edProduct = new QLineEdit(Panel);
     edProduct->setObjectName(QStringLiteral("edProduct"));
     edProduct->setGeometry(56, 33, 310, 19);
-    btnSaveProduct =
-        MakeButton(Panel, "btnSaveProduct",
-                   ArtIcon(this, QStringLiteral("diskette.png"), QStyle::SP_DialogSaveButton),
-                   {370, 30, 25, 25});
+    btnSaveProduct = MakeButton(Panel, "btnSaveProduct", "diskette.png", {370, 30, 25, 25});
 
     PanelImage = new QFrame(Panel);
     PanelImage->setObjectName(QStringLiteral("PanelImage"));
@@ -193,22 +202,16 @@ void Tfm::buildControls() {
     memo->setReadOnly(true);
     memo->setGeometry(124, 58, 273, 95);
 
-    btnSave = MakeButton(Panel, "btnSave",
-                         ArtIcon(this, QStringLiteral("diskette.png"), QStyle::SP_DialogSaveButton),
-                         {2, 129, 25, 25});
-    btnPrint =
-        MakeButton(Panel, "btnPrint",
-                   ArtIcon(this, QStringLiteral("printer.png"), QStyle::SP_FileDialogDetailedView),
-                   {29, 129, 25, 25});
-    FlatSpeedButton1 =
-        MakeButton(Panel, "FlatSpeedButton1",
-                   ArtIcon(this, QStringLiteral("printer.png"), QStyle::SP_FileDialogDetailedView),
-                   {56, 129, 25, 25});
+    btnSave = MakeButton(Panel, "btnSave", "diskette.png", {2, 129, 25, 25});
+    btnPrint = MakeButton(Panel, "btnPrint", "printer.png", {29, 129, 25, 25});
+    FlatSpeedButton1 = MakeButton(Panel, "FlatSpeedButton1", "printer.png", {56, 129, 25, 25});
     FlatSpeedButton1->hide();
 
-    edLink = new TLinkLabel(QStringLiteral("Check ZedIzed at Internet"), Panel);
+    edLink = new TInternetLink(QStringLiteral("Check ZedIzed at Internet"), QString(), Panel);
     edLink->setObjectName(QStringLiteral("edLink"));
-    edLink->setGeometry(124, 160, 126, 13);
+    edLink->Opener = &OpenWithShell;
+    edLink->move(124, 160);
+    fitLink();
     edLink->setEnabled(false);
 
     setTabOrder(cbType, edNumber);
@@ -242,7 +245,7 @@ void Tfm::buildControls() {
     TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
     TrayIcon->setToolTip(QStringLiteral("Zintarra"));
-    TrayIcon->setIcon(ArtIcon(this, QStringLiteral("zintarra_16.png"), QStyle::SP_ComputerIcon));
+    TrayIcon->setIcon(QIcon(QStringLiteral(":/chrome/zintarra_16.png")));
 
     SaveDialogFilter = SaveDialogFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
 
@@ -250,13 +253,13 @@ void Tfm::buildControls() {
     edProduct->installEventFilter(this);
 
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
-    connect(btnCheck, &QToolButton::clicked, this, [this] { btnCheckClick(); });
-    connect(btnSaveProduct, &QToolButton::clicked, this, [this] { btnSaveProductClick(); });
-    connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnMenu, &QToolButton::clicked, this, [this] { btnMenuClick(); });
-    connect(btnMin, &QToolButton::clicked, this, [this] { btnMinClick(); });
-    connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+    connect(btnCheck, &TFlatSpeedButton::clicked, this, [this] { btnCheckClick(); });
+    connect(btnSaveProduct, &TFlatSpeedButton::clicked, this, [this] { btnSaveProductClick(); });
+    connect(btnSave, &TFlatSpeedButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnPrint, &TFlatSpeedButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnMenu, &TFlatSpeedButton::clicked, this, [this] { btnMenuClick(); });
+    connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });
+    connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });
     connect(mnUseTrayIcon, &QAction::triggered, this, [this] { mnUseTrayIconClick(); });
     connect(mnPrinterSetup, &QAction::triggered, this, [this] { mnPrinterSetupClick(); });
     connect(mnAbout, &QAction::triggered, this, [this] { mnAboutClick(); });
@@ -270,11 +273,24 @@ void Tfm::buildControls() {
     btnMenu->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(btnMenu, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { Menu->popup(btnMenu->mapToGlobal(at)); });
+    // Dragging the title or the grip moves the window; a right click there
+    // opens the menu at the pointer. Made last, so it lies over the controls.
+    CaptionRegion =
+        new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), Menu);
+}
+
+void Tfm::fitLink() {
+    // The designed width, or the caption's when a language makes it wider,
+    // so the caption is never cut.
+    const QSize text = edLink->sizeHint();
+    edLink->resize(std::max(kLinkWidth, text.width()), std::max(kLinkHeight, text.height()));
 }
 
 void Tfm::FormCreate() {
     // The product list starts empty and is filled from the store's file.
     ProductList.ProductList.clear();
+    // The window never changes size, so its outline is cut once.
+    chrome::ApplyRoundOutline(this);
     ProductList.LoadProducts();
     LoadPrefixTable(AppDir, PrefixTable);
     readSettings();
@@ -434,7 +450,7 @@ void Tfm::btnCheckClick() {
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     if (outcome.Success) {
         if (!outcome.Link.empty()) {
-            edLink->setLink(FromStd(outcome.Link));
+            edLink->Link = FromStd(outcome.Link);
             edLink->setEnabled(true);
         }
         LastCheckNumber = outcome.Number;
@@ -552,7 +568,7 @@ void Tfm::relabel() {
     caption(labType, 1);
     caption(labNumber, 2);
     edLink->setText(Lang(3));
-    edLink->adjustSize();
+    fitLink();
     SetHint(edLink, Lang(3));
     mnOptions->setText(Lang(7));
     mnAbout->setText(Lang(9));
@@ -664,7 +680,7 @@ void Tfm::actHelpExecute() {
 
 void Tfm::DisplayStatusHint() {
     labHint->setText(LongHint(hintTracker_->currentHint()));
-    labHint->resize(labHint->sizeHint().width(), 13);
+    labHint->resize(labHint->sizeHint().width(), kHintHeight);
     labHint->repaint();
 }
 

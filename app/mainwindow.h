@@ -24,11 +24,13 @@ class QMenu;
 class QPlainTextEdit;
 class QPrinter;
 class QSystemTrayIcon;
-class QToolButton;
+class TCaptionRegion;
+class TFlatSpeedButton;
 class TfmAbout;
 class THintTracker;
 class TImageView;
-class TLinkLabel;
+class TInternetLink;
+class TJetButton;
 class TMaskEdit;
 
 class Tfm : public TCustomGlueForm {
@@ -102,27 +104,28 @@ class Tfm : public TCustomGlueForm {
     QString SaveDialogInitialDir;
 
     // Controls.
+    QLabel* imgBack = nullptr;
     QFrame* Splitter = nullptr;
     QLabel* labHint = nullptr;
-    QToolButton* btnMenu = nullptr;
-    QToolButton* btnMin = nullptr;
-    QToolButton* btnClose = nullptr;
+    TFlatSpeedButton* btnMenu = nullptr;
+    TJetButton* btnMin = nullptr;
+    TJetButton* btnClose = nullptr;
     QFrame* Panel = nullptr;
     QLabel* labType = nullptr;
     QComboBox* cbType = nullptr;
     QLabel* labNumber = nullptr;
     TMaskEdit* edNumber = nullptr;
-    QToolButton* btnCheck = nullptr;
+    TFlatSpeedButton* btnCheck = nullptr;
     QLabel* labProduct = nullptr;
     QLineEdit* edProduct = nullptr;
-    QToolButton* btnSaveProduct = nullptr;
+    TFlatSpeedButton* btnSaveProduct = nullptr;
     QFrame* PanelImage = nullptr;
     TImageView* ImageView = nullptr; // the picture control "Image"
     QPlainTextEdit* memo = nullptr;
-    QToolButton* btnSave = nullptr;
-    QToolButton* btnPrint = nullptr;
-    QToolButton* FlatSpeedButton1 = nullptr;
-    TLinkLabel* edLink = nullptr;
+    TFlatSpeedButton* btnSave = nullptr;
+    TFlatSpeedButton* btnPrint = nullptr;
+    TFlatSpeedButton* FlatSpeedButton1 = nullptr;
+    TInternetLink* edLink = nullptr;
     QMenu* Menu = nullptr;
     QAction* mnOptions = nullptr;
     QMenu* mnLanguage = nullptr;
@@ -132,6 +135,8 @@ class Tfm : public TCustomGlueForm {
     QAction* actHelp = nullptr;
     QAction* mnHelp = nullptr; // the menu's entry for actHelp
     QSystemTrayIcon* TrayIcon = nullptr;
+    // The caption areas that move the window; a right click there opens Menu.
+    TCaptionRegion* CaptionRegion = nullptr;
     // The program's printer, made at its first use: setting up a printer
     // asks the print system, which would slow down the start.
     QPrinter& Printer();
@@ -142,6 +147,7 @@ class Tfm : public TCustomGlueForm {
 
   private:
     void buildControls();
+    void fitLink();
     void readSettings();
     void fillLanguageMenu();
     void relabel();

@@ -39,13 +39,42 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y) {
     return l;
 }
 
+// The hint window shows the tooltip, the demo's status line the status tip.
+void setHint(QWidget* w, const QString& shortHint, const QString& longHint) {
+    w->setToolTip(shortHint);
+    w->setStatusTip(longHint);
+}
+
 TFlatSpeedButton* speedButton(QWidget* parent, const QString& glyph, QRect geometry,
-                              const QString& hint) {
+                              const QString& shortHint, const QString& longHint) {
     auto* b = new TFlatSpeedButton(glyph, parent);
     b->setGeometry(geometry);
-    b->setToolTip(hint);
+    setHint(b, shortHint, longHint);
     return b;
 }
+
+// The status line: the status tip of the widget the pointer enters.
+class StatusLine : public QObject {
+  public:
+    explicit StatusLine(QLabel* line) : QObject(line), line_(line) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Enter) {
+            if (auto* w = qobject_cast<QWidget*>(watched);
+                w != nullptr && w->window() == line_->window()) {
+                line_->setText(w->statusTip());
+                line_->adjustSize();
+            }
+        }
+        return false;
+    }
+
+  private:
+    QLabel* line_;
+};
 
 class DemoMain : public TCustomGlueForm {
   public:
@@ -78,13 +107,13 @@ class DemoMain : public TCustomGlueForm {
         Menu->addAction(QStringLiteral("Exit"));
 
         btnMenu = speedButton(this, QStringLiteral(":/chrome/menu.png"), {88, 6, 23, 22},
-                              QStringLiteral("Menu|Opens the menu"));
+                              QStringLiteral("Menu"), QStringLiteral("Opens the menu"));
         btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
         btnMin->move(360, 8);
-        btnMin->setToolTip(QStringLiteral("Minimize|Minimizes the program"));
+        setHint(btnMin, QStringLiteral("Minimize"), QStringLiteral("Minimizes the program"));
         btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
         btnClose->move(384, 8);
-        btnClose->setToolTip(QStringLiteral("Close|Closes the program"));
+        setHint(btnClose, QStringLiteral("Close"), QStringLiteral("Closes the program"));
 
         auto* panel = new QFrame(this);
         panel->setGeometry(8, 48, 401, 177);
@@ -99,17 +128,17 @@ class DemoMain : public TCustomGlueForm {
                           QStringLiteral("UPC-A"), QStringLiteral("EAN-8"),
                           QStringLiteral("UPC-E")});
         cbType->setGeometry(56, 5, 117, 19);
-        cbType->setToolTip(QStringLiteral("Type|Type of the number"));
+        setHint(cbType, QStringLiteral("Type"), QStringLiteral("Type of the number"));
         label(panel, QStringLiteral("Number"), 179, 8);
         auto* edNumber = new QLineEdit(QStringLiteral("4006381333931"), panel);
         edNumber->setGeometry(244, 5, 121, 19);
         speedButton(panel, QStringLiteral(":/chrome/tick.png"), {370, 2, 25, 25},
-                    QStringLiteral("Check|Checks the number"));
+                    QStringLiteral("Check"), QStringLiteral("Checks the number"));
         label(panel, QStringLiteral("Product"), 5, 36);
         auto* edProduct = new QLineEdit(QStringLiteral("Ballpoint pen"), panel);
         edProduct->setGeometry(56, 33, 310, 19);
         speedButton(panel, QStringLiteral(":/chrome/diskette.png"), {370, 30, 25, 25},
-                    QStringLiteral("Store|Stores the product name"));
+                    QStringLiteral("Store"), QStringLiteral("Stores the product name"));
         auto* image = new QFrame(panel);
         image->setGeometry(0, 56, 120, 71);
         image->setFrameShape(QFrame::Box);
@@ -124,9 +153,9 @@ class DemoMain : public TCustomGlueForm {
         memo->setPlainText(
             QStringLiteral("Number is valid.\nNumber: 4006381333931\nPrefix: 400-440 Germany"));
         speedButton(panel, QStringLiteral(":/chrome/diskette.png"), {2, 129, 25, 25},
-                    QStringLiteral("Save|Saves the picture"));
+                    QStringLiteral("Save"), QStringLiteral("Saves the picture"));
         speedButton(panel, QStringLiteral(":/chrome/printer.png"), {29, 129, 25, 25},
-                    QStringLiteral("Print|Prints the picture"));
+                    QStringLiteral("Print"), QStringLiteral("Prints the picture"));
         auto* edLink = new TInternetLink(QStringLiteral("GEPIR lookup"),
                                          QStringLiteral("https://www.example.org/"), panel);
         edLink->setObjectName(QStringLiteral("edLink"));
@@ -165,7 +194,7 @@ class DemoAbout : public TCustomGlueForm {
                                      QStringLiteral("Image"));
         btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
         btnClose->move(177, 10);
-        btnClose->setToolTip(QStringLiteral("Close|Closes this window"));
+        setHint(btnClose, QStringLiteral("Close"), QStringLiteral("Closes this window"));
         connect(btnClose, &TJetButton::clicked, this, &QWidget::hide);
         auto* name = label(this, QStringLiteral("Zintarra 1.4"), 0, 60);
         name->setFont(chrome::WindowFont(true));
@@ -211,14 +240,11 @@ int main(int argc, char** argv) {
         return grabScreen(args[2]) ? 0 : 1;
     }
     chrome::installFlatLook(app);
-    TFlatHint* hint = TFlatHint::install(app);
+    TFlatHint::install(app);
 
     DemoMain fm;
     DemoAbout about;
-    QObject::connect(hint, &TFlatHint::hintChanged, fm.labHint, [&fm](const QString& text) {
-        fm.labHint->setText(text);
-        fm.labHint->adjustSize();
-    });
+    new StatusLine(fm.labHint);
     fm.SetPosition(356, 231);
     about.SetPosition(356 + 416, 231);
     fm.show();

@@ -95,16 +95,6 @@ TFlatHint* TFlatHint::install(QApplication& app) {
     return hint;
 }
 
-QString TFlatHint::shortHint(const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.left(bar);
-}
-
-QString TFlatHint::longHint(const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.mid(bar + 1);
-}
-
 QWidget* TFlatHint::hintOwner(QWidget* w) {
     for (; w != nullptr; w = w->parentWidget()) {
         if (!w->toolTip().isEmpty()) {
@@ -135,7 +125,6 @@ bool TFlatHint::eventFilter(QObject* watched, QEvent* event) {
         current_ = nullptr;
         pending_ = owner;
         showTimer_.start(neighbour ? kHintShortPause : kHintPause);
-        emit hintChanged(longHint(owner->toolTip()));
         break;
     }
     case QEvent::Leave: {
@@ -148,7 +137,6 @@ bool TFlatHint::eventFilter(QObject* watched, QEvent* event) {
             current_ = nullptr;
             window_.hide();
             hideTimer_.stop();
-            emit hintChanged(QString());
         }
         break;
     }
@@ -171,7 +159,7 @@ void TFlatHint::showPending() {
     if (pending_ == nullptr) {
         return;
     }
-    const QString text = shortHint(pending_->toolTip());
+    const QString text = pending_->toolTip();
     current_ = pending_;
     pending_ = nullptr;
     if (text.isEmpty()) {

@@ -1,9 +1,10 @@
-// The program's hint window: the short part of a "short|long" hint in bold
-// on white with a black border, and a narrow strip on the side facing the
-// pointer that holds a black arrow. Installed once on the application, it
-// replaces Qt's tooltips for every widget: 500 ms before the first hint,
-// 25 ms when the pointer moves on to a neighbouring control while a hint is
-// showing, hidden after 5000 ms.
+// The program's hint window: a widget's tooltip in bold on white with a
+// black border, and a narrow strip on the side facing the pointer that holds
+// a black arrow. Installed once on the application, it replaces Qt's tooltips
+// for every widget: 500 ms before the first hint, 25 ms when the pointer
+// moves on to a neighbouring control while a hint is showing, hidden after
+// 5000 ms. The tooltip is shown as it stands: whoever sets it decides which
+// part of a hint it carries.
 #pragma once
 
 #include <QElapsedTimer>
@@ -50,17 +51,7 @@ class TFlatHint : public QObject {
     // owned by the application.
     static TFlatHint* install(QApplication& app);
 
-    // The short and the long part of a hint text: without "|" both are the
-    // whole text.
-    static QString shortHint(const QString& hint);
-    static QString longHint(const QString& hint);
-
     TFlatHintWindow* window() { return &window_; }
-
-  signals:
-    // The long part of the hint of the control under the pointer; empty when
-    // the pointer leaves it. The status line shows it.
-    void hintChanged(const QString& longHint);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

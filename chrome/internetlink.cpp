@@ -23,6 +23,10 @@ TInternetLink::TInternetLink(const QString& text, const QString& link, QWidget* 
     Link = link;
 }
 
+bool TInternetLink::openWithDesktop(const QString& link) {
+    return QDesktopServices::openUrl(QUrl::fromUserInput(link));
+}
+
 void TInternetLink::setHot(bool hot) {
     if (hot && !hot_) {
         // Whatever font the label has now comes back when the pointer leaves.
@@ -68,6 +72,6 @@ void TInternetLink::mouseReleaseEvent(QMouseEvent* event) {
         QLabel::mouseReleaseEvent(event);
         return;
     }
-    const bool opened = !Link.isEmpty() && QDesktopServices::openUrl(QUrl::fromUserInput(Link));
+    const bool opened = !Link.isEmpty() && Opener != nullptr && Opener(Link);
     emit linkOpened(Link, opened);
 }

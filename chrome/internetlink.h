@@ -1,6 +1,7 @@
 // Hyperlink label: dark grey text, red and underlined (FocusFont) while the
 // pointer is over it, a hand pointer, and a click opens its Link through the
-// desktop's default handler. A disabled label does not react.
+// Opener (the desktop's default handler unless the program gives its own
+// shell path). A disabled label does not react.
 #pragma once
 
 #include <QColor>
@@ -16,6 +17,10 @@ class TInternetLink : public QLabel {
     TInternetLink(const QString& text, const QString& link, QWidget* parent = nullptr);
 
     QString Link;
+    // Opens a link; true when something took it.
+    using TOpener = bool (*)(const QString& link);
+    static bool openWithDesktop(const QString& link);
+    TOpener Opener = &openWithDesktop;
     // The font shown while the pointer is over the label (red is its
     // colour); without one, the label's own font underlined.
     void setFocusFont(const QFont& font) { FocusFont = font; }

@@ -4,7 +4,7 @@
 
 #include "constants.h"
 #include "hints.h"
-#include "linklabel.h"
+#include "internetlink.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,16 +35,15 @@ void AboutTest::titleLinesAndLinks() {
     QCOMPARE(Hint(about.InternetLink), QStringLiteral("Visit our site"));
     const QString web = QStringLiteral("http://") + QLatin1String(zin::MakerWebHost) +
                         QStringLiteral("/cgi-bin/visits.pl?prog=Zintarra&version=1.4&lang=");
-    QVERIFY2(about.InternetLink->link().startsWith(web), qPrintable(about.InternetLink->link()));
-    const QString country = about.InternetLink->link().mid(web.size());
+    QVERIFY2(about.InternetLink->Link.startsWith(web), qPrintable(about.InternetLink->Link));
+    const QString country = about.InternetLink->Link.mid(web.size());
     QCOMPARE(country, AboutCountryCode());
     QCOMPARE(country.size(), 2);
 
     QCOMPARE(about.EMail->text(), QLatin1String(zin::SupportAddress));
     QCOMPARE(Hint(about.EMail), QStringLiteral("E-mail"));
-    QCOMPARE(about.EMail->link(),
-             QStringLiteral("mailto:") + QLatin1String(zin::SupportAddress) +
-                 QStringLiteral("?subject=Zintarra 1.4 Build 15 from 08/19/07"));
+    QCOMPARE(about.EMail->Link, QStringLiteral("mailto:") + QLatin1String(zin::SupportAddress) +
+                                    QStringLiteral("?subject=Zintarra 1.4 Build 15 from 08/19/07"));
 
     QCOMPARE(about.OKButton->text(), QStringLiteral("OK"));
     QVERIFY(about.OKButton->isDefault());

@@ -5,8 +5,10 @@
 
 #include "about.h"
 #include "appdir.h"
+#include "flatcontrols.h"
+#include "internetlink.h"
+#include "jetbutton.h"
 #include "langtext.h"
-#include "linklabel.h"
 #include "mainwindow.h"
 #include "settings.h"
 #include "types.h"

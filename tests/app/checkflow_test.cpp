@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "linklabel.h"
+#include "internetlink.h"
 
 namespace {
 
@@ -287,7 +287,7 @@ void CheckFlowTest::descriptionLines() {
     }
     QCOMPARE(fm.edLink->isEnabled(), !link.isEmpty());
     if (!link.isEmpty())
-        QCOMPARE(fm.edLink->link(), link);
+        QCOMPARE(fm.edLink->Link, link);
     const bool success = !lines.constFirst().startsWith(QStringLiteral("Failed"));
     QCOMPARE(fm.Image.Empty(), !success);
     QCOMPARE(fm.SelectedType, type);
@@ -305,7 +305,7 @@ void CheckFlowTest::correctionKeepsTheTypedNumber() {
     QCOMPARE(shown.size(), 5);
     QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000997"));
     QCOMPARE(fm.LastCheckNumber, std::string("5449000000996"));
-    QVERIFY(fm.edLink->link().endsWith(QStringLiteral("val13=5449000000996")));
+    QVERIFY(fm.edLink->Link.endsWith(QStringLiteral("val13=5449000000996")));
     QCOMPARE(fm.PanelImage->width(), 101);
     QCOMPARE(fm.Image.Picture().Width(), 99);
     QCOMPARE(fm.Image.Picture().Height(), 69);

@@ -75,7 +75,7 @@ class ChromeWidgetsTest : public QObject {
     void jetButtonTransparentCorner();
     void jetButtonClickOnFace();
     void internetLinkHoverAndClick();
-    void hintShowsShortPart();
+    void hintShowsTheToolTip();
     void artwork();
 };
 
@@ -300,29 +300,34 @@ void ChromeWidgetsTest::internetLinkHoverAndClick() {
     QVERIFY(!link.font().underline());
     sendMouse(&link, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(catcher.urls.size(), 1);
+
+    // The program's own shell path takes the link in place of the desktop's.
+    static QStringList handed;
+    link.setEnabled(true);
+    link.Opener = [](const QString& l) {
+        handed << l;
+        return false;
+    };
+    sendMouse(&link, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&link, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(handed, QStringList{QStringLiteral("zintest://lookup/4006381333931")});
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(opened.count(), 2);
+    QCOMPARE(opened.last().at(1).toBool(), false);
     QDesktopServices::unsetUrlHandler(QStringLiteral("zintest"));
 }
 
-void ChromeWidgetsTest::hintShowsShortPart() {
-    QCOMPARE(TFlatHint::shortHint(QStringLiteral("Close|Closes the program")),
-             QStringLiteral("Close"));
-    QCOMPARE(TFlatHint::longHint(QStringLiteral("Close|Closes the program")),
-             QStringLiteral("Closes the program"));
-    QCOMPARE(TFlatHint::shortHint(QStringLiteral("Only")), QStringLiteral("Only"));
-    QCOMPARE(TFlatHint::longHint(QStringLiteral("Only")), QStringLiteral("Only"));
-
+void ChromeWidgetsTest::hintShowsTheToolTip() {
     TFlatHint hint;
     qApp->installEventFilter(&hint);
-    QSignalSpy longHints(&hint, &TFlatHint::hintChanged);
     QWidget w;
-    w.setToolTip(QStringLiteral("Close|Closes the program"));
+    // The tooltip is shown as it stands; splitting a hint is the program's.
+    w.setToolTip(QStringLiteral("Close"));
     w.resize(40, 20);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&w, &enter);
-    QCOMPARE(longHints.count(), 1);
-    QCOMPARE(longHints.at(0).at(0).toString(), QStringLiteral("Closes the program"));
     QVERIFY(!hint.window()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), 3000);
     QCOMPARE(hint.window()->text(), QStringLiteral("Close"));
@@ -339,7 +344,13 @@ void ChromeWidgetsTest::hintShowsShortPart() {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&w, &leave);
     QVERIFY(!hint.window()->isVisible());
-    QCOMPARE(longHints.last().at(0).toString(), QString());
+
+    // A tooltip holding a bar is not cut.
+    w.setToolTip(QStringLiteral("A|B"));
+    QApplication::sendEvent(&w, &enter);
+    QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), 3000);
+    QCOMPARE(hint.window()->text(), QStringLiteral("A|B"));
+    QApplication::sendEvent(&w, &leave);
     qApp->removeEventFilter(&hint);
 }
 
