@@ -3,8 +3,10 @@
 #   chrome/screenshots.sh [build folder] [output folder]
 # Writes chrome_windows.png, chrome_hint.png and chrome_menu.png from the
 # chrome demo, and, when <build>/bin/zintarra exists, program_windows.png,
-# program_hint.png and program_menu.png from the real program (a hint over
-# the minimise button and the menu opened by a right click on the title).
+# program_hint.png, program_menu.png and program_about.png from the real
+# program (after the check of the default number, a hint over the minimise
+# button, the menu opened by a right click on the title, and the About
+# window opened from that menu).
 set -eu
 build=${1:-build}
 out=${2:-screenshots}
@@ -56,7 +58,10 @@ if [ -x "$program" ]; then
     xdotool mousemove $((X + 40)) $((Y + 20)) click 3
     sleep 0.8
     "$build/bin/chrome_demo" --grab "$out/program_menu.png"
-    xdotool key Escape
+    # The menu's About item by its accelerator; the window shows centred.
+    xdotool key a
+    sleep 0.8
+    "$build/bin/chrome_demo" --grab "$out/program_about.png"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     rm -rf "$home"

@@ -6,11 +6,14 @@
 #include "captionregion.h"
 #include "chromelook.h"
 #include "flatcontrols.h"
+#include "flathint.h"
 #include "internetlink.h"
 #include "jetbutton.h"
+#include "maskedit.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,6 +71,8 @@ class ChromeTest : public QObject {
     void captionHitTest();
     void leftPressMovesRightClickOpensTheMenu();
     void bitmapButtonsRunTheirHandlers();
+    void linkLooksAndOpensThroughTheShell();
+    void hintWindowShortStatusLineLong();
     void aboutWindowChrome();
 };
 
@@ -245,6 +250,46 @@ void ChromeTest::bitmapButtonsRunTheirHandlers() {
     // The close button ends the program: the window closes.
     QTest::mouseClick(fm.btnClose, Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(!fm.isVisible());
+}
+
+void ChromeTest::linkLooksAndOpensThroughTheShell() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    for (const TInternetLink* link : {fm.edLink, w.fmAbout.InternetLink, w.fmAbout.EMail})
+        QVERIFY2(link->Opener == &OpenWithShell, qPrintable(link->objectName()));
+    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.btnCheckClick();
+    QVERIFY(fm.edLink->isEnabled());
+    const auto colour = [&] {
+        return fm.edLink->palette().color(QPalette::Active, QPalette::WindowText);
+    };
+    QCOMPARE(colour(), QColor(48, 48, 48));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(fm.edLink, &enter);
+    QCOMPARE(colour(), QColor(255, 0, 0));
+    QVERIFY(fm.edLink->font().underline());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(fm.edLink, &leave);
+    QCOMPARE(colour(), QColor(48, 48, 48));
+    QVERIFY(!fm.edLink->font().underline());
+}
+
+void ChromeTest::hintWindowShortStatusLineLong() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    TFlatHint hint;
+    qApp->installEventFilter(&hint);
+    fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QTest::mouseMove(fm.btnCheck);
+    QTRY_COMPARE(fm.labHint->text(), QStringLiteral("Check the number"));
+    QTRY_VERIFY(hint.window()->isVisible());
+    QCOMPARE(hint.window()->text(), QStringLiteral("Go"));
+    QTest::mouseMove(fm.labType);
+    QTRY_VERIFY(!hint.window()->isVisible());
+    qApp->removeEventFilter(&hint);
 }
 
 void ChromeTest::aboutWindowChrome() {
