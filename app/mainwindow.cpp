@@ -22,9 +22,9 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +143,8 @@ void Tfm::buildControls() {
     Splitter->setFrameShadow(QFrame::Sunken);
     Splitter->setGeometry(8, 227, 400, 2);
     Splitter->setCursor(Qt::ArrowCursor);
+    // The bevel's two lines cover the colour at this height.
+    Splitter->setAutoFillBackground(true);
     QPalette splitterColours = Splitter->palette();
     splitterColours.setColor(QPalette::Window, kSplitterColor);
     Splitter->setPalette(splitterColours);
