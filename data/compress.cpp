@@ -100,20 +100,39 @@ bool decodeRepeat(Source& source, Sink& sink, std::uint32_t contentLength) {
 // Children of the internal nodes 256 .. 256 + count - 1, [node - 256][bit].
 using TNodeTable = std::array<std::array<std::uint16_t, 2>, kMaxSymbols - 1>;
 
-// Every child must lie below its parent: then the table has no cycle, every
-// walk from the root reaches a leaf within 255 steps, and no walk leaves the
-// table.
+// A writer may number the internal nodes below the root in any order, so a
+// child may carry a higher number than its parent. Every child must name a
+// leaf or an internal node other than the root, and the walk from the root
+// must reach no internal node twice: then the table is a tree without a
+// cycle, every walk from the root reaches a leaf within 255 steps, and no
+// walk leaves the table.
 template <class Source> bool readNodeTable(Source& source, TNodeTable& nodes, unsigned count) {
     std::array<unsigned char, kNodeSize * (kMaxSymbols - 1)> raw;
     if (!readExact(source, raw.data(), kNodeSize * count))
         return false;
+    const unsigned root = kFirstInternal + count - 1;
     for (unsigned i = 0; i < count; ++i) {
-        const unsigned self = kFirstInternal + i;
         for (unsigned side = 0; side < 2; ++side) {
             const unsigned child = readLe16(raw.data() + kNodeSize * i + 2 * side);
-            if (child >= self)
+            if (child >= root)
                 return false;
             nodes[i][side] = static_cast<std::uint16_t>(child);
+        }
+    }
+    std::array<bool, kMaxSymbols - 1> reached{};
+    std::array<std::uint16_t, kMaxSymbols - 1> pending;
+    std::size_t pendingCount = 0;
+    reached[root - kFirstInternal] = true;
+    pending[pendingCount++] = static_cast<std::uint16_t>(root);
+    while (pendingCount > 0) {
+        const unsigned node = pending[--pendingCount];
+        for (const std::uint16_t child : nodes[node - kFirstInternal]) {
+            if (child < kFirstInternal)
+                continue;
+            if (reached[child - kFirstInternal])
+                return false;
+            reached[child - kFirstInternal] = true;
+            pending[pendingCount++] = child;
         }
     }
     return true;

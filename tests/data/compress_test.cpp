@@ -28,6 +28,11 @@ std::string bytes(std::initializer_list<unsigned> values) {
 const std::string kAba = bytes({0x03, 0, 0, 0, 0x02, 0, 0x41, 0, 0x42, 0, 0x40});
 const std::string kEmpty = bytes({0, 0, 0, 0, 0, 0});
 const std::string kFiveZ = bytes({0x05, 0, 0, 0, 0x01, 0, 0x7A, 0x05, 0, 0, 0});
+// ContentLength 4, N 4; node 256 = (257, 'a') names a node numbered above
+// itself, 257 = ('b', 'c'), root 258 = (256, 'd'). Codes a 01, b 000, c 001,
+// d 1: the stream 0100 0001 1000 0000 is a b c d.
+const std::string kChildAboveParent = bytes({0x04, 0, 0, 0, 0x04, 0, 0x01, 0x01, 0x61, 0, 0x62, 0,
+                                             0x63, 0, 0x00, 0x01, 0x64, 0, 0x41, 0x80});
 
 std::string decodeFile(const TempDir& dir, std::string_view container,
                        const std::string& outputPath = {}) {
@@ -55,6 +60,7 @@ TEST(Compress, LiteralExamplesDecode) {
         {"two symbols, last code inside a byte", kAba, "ABA"},
         {"empty content", kEmpty, ""},
         {"one symbol repeated", kFiveZ, "zzzzz"},
+        {"a child numbered above its parent", kChildAboveParent, "abcd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -132,6 +138,14 @@ TEST(Compress, MalformedFilesYieldErrorAndLeaveNoOutputFile) {
         // Node 256 names node 257 and node 257 names node 256: a cycle.
         {"child not below its parent",
          bytes({0x03, 0, 0, 0, 0x03, 0, 0x01, 0x01, 0x41, 0, 0x00, 0x01, 0x42, 0, 0x40})},
+        // Below the root 258, node 256 names 257 and 257 names 256.
+        {"cycle below the root",
+         bytes({0x03, 0, 0, 0, 0x04, 0, 0x01, 0x01, 0x61, 0, 0x00, 0x01, 0x62, 0, 0x00, 0x01, 0x63,
+                0, 0x40})},
+        // Root 258 names node 256 twice over: 256 directly and through 257.
+        {"node reached twice",
+         bytes({0x03, 0, 0, 0, 0x04, 0, 0x61, 0, 0x62, 0, 0x00, 0x01, 0x63, 0, 0x00, 0x01, 0x01,
+                0x01, 0x40})},
         {"N 2 with content length 0", bytes({0, 0, 0, 0, 0x02, 0, 0x41, 0, 0x42, 0, 0x40})},
         {"no bit stream at all", bytes({0x03, 0, 0, 0, 0x02, 0, 0x41, 0, 0x42, 0})},
         // One stream byte codes eight symbols; nine are announced.
