@@ -207,7 +207,10 @@ void GlueWindow::WindowPosChanged(const WindowPos& pos) {
     }
     const std::vector<GlueWindow*> windows = registry_.windows();
     for (GlueWindow* f : windows) {
-        if (f == this || f->GlueForm != this) {
+        // A follower already being moved further up is left alone: glue that
+        // runs round in a circle (a follows b, b follows c, c follows a)
+        // would otherwise move the windows round it without end.
+        if (f == this || f->GlueForm != this || !f->GlueEnabled) {
             continue;
         }
         const WindowPos fb = f->Bounds();

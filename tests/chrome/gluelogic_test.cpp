@@ -254,6 +254,30 @@ TEST_F(GlueTest, ChainsFollow) {
     EXPECT_EQ(c.applied.size(), 1U);
 }
 
+// Three windows can be glued round in a circle by ordinary drags: a follows
+// b, b follows c, and then c is dragged onto a. Moving c takes b along,
+// which takes a along, which would take c along again; each window is moved
+// once and the circle of offsets stays consistent.
+TEST_F(GlueTest, GlueRoundACircleEnds) {
+    StandIn& a = window("a", {800, 100, 100, 100});
+    StandIn& b = window("b", {300, 300, 100, 100});
+    StandIn& c = window("c", {600, 600, 100, 100});
+    a.drag({{402, 302}, {401, 301}});
+    ASSERT_EQ(a.GlueForm, &b);
+    b.drag({{602, 498}, {601, 499}});
+    ASSERT_EQ(b.GlueForm, &c);
+    ASSERT_EQ(a.Bounds(), (WindowPos{700, 500, 100, 100}));
+
+    c.drag({{702, 602}});
+    EXPECT_EQ(c.GlueForm, &a);
+    EXPECT_EQ(c.Bounds(), (WindowPos{700, 600, 100, 100}));
+    EXPECT_EQ(b.Bounds(), (WindowPos{700, 500, 100, 100}));
+    EXPECT_EQ(a.Bounds(), (WindowPos{800, 500, 100, 100}));
+    EXPECT_TRUE(a.GlueEnabled && b.GlueEnabled && c.GlueEnabled);
+    // Two drag steps of its own and one move as c's follower.
+    EXPECT_EQ(b.applied.size(), 3U);
+}
+
 // Under the main window, a window glued to a follower is taken along by the
 // main window itself (it is not the main window's follower); being moved
 // with its snapping on and never moved by the user, it snaps to nothing and
