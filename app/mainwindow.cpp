@@ -507,19 +507,24 @@ void Tfm::btnSaveClick() {
 }
 
 void Tfm::btnPrintClick() {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    QPrinter& printer = Printer();
+    // A printer that writes a file (chosen in the printer setup) needs no
+    // installed printer.
+    if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("Zintarra"),
                              QStringLiteral("No printer is installed. Install a printer to print "
                                             "the barcode, or save it as a bitmap file."));
         return;
     }
-    QPrinter& printer = Printer();
     printer.setDocName(QString());
     QPainter painter;
     if (!painter.begin(&printer)) {
         QMessageBox::critical(
             this, QStringLiteral("Zintarra"),
-            QStringLiteral("Printing could not be started on %1.").arg(printer.printerName()));
+            QStringLiteral("Printing could not be started on %1.")
+                .arg(printer.printerName().isEmpty()
+                         ? QDir::toNativeSeparators(printer.outputFileName())
+                         : printer.printerName()));
         return;
     }
     if (!Image.Empty()) {

@@ -62,6 +62,7 @@ class PictureFileTest : public QObject {
     void printRectangle_data();
     void printRectangle();
     void printingWithoutAPrinterSaysSo();
+    void printingToAFileNeedsNoPrinter();
 };
 
 void PictureFileTest::savedBitmapEqualsThePicture() {
@@ -205,6 +206,25 @@ void PictureFileTest::printingWithoutAPrinterSaysSo() {
     w.fm.btnPrintClick();
     QCOMPARE(watcher.seen, 1);
     QVERIFY(watcher.texts.value(0).contains(QStringLiteral("No printer")));
+}
+
+void PictureFileTest::printingToAFileNeedsNoPrinter() {
+    // The printer setup can choose a printer that writes a PDF file; printing
+    // then goes there, whether or not a printer is installed.
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.btnCheckClick();
+    QVERIFY(!fm.Image.Empty());
+    const QString target = env.dir.filePath(QStringLiteral("page.pdf"));
+    fm.Printer().setOutputFileName(target);
+    TModalWatcher watcher;
+    fm.btnPrintClick();
+    QTest::qWait(50);
+    QCOMPARE(watcher.seen, 0);
+    QFile page(target);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.read(5) == "%PDF-");
 }
 
 QTEST_MAIN(PictureFileTest)
