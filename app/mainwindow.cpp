@@ -356,6 +356,16 @@ bool Tfm::event(QEvent* e) {
         activated_ = true;
         FormActivate();
     }
+    // With the tray icon in use, a minimise by any means (the taskbar, the
+    // window manager) leaves only the icon, as the minimise button does.
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && trayInUse())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isMinimized() && trayInUse())
+                    hide();
+            },
+            Qt::QueuedConnection);
     return TCustomGlueForm::event(e);
 }
 

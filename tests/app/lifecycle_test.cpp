@@ -331,6 +331,20 @@ void LifecycleTest::minimiseIntoTheTrayShowsTheBalloonOnce() {
     fm.TrayIconClick();
     QVERIFY(fm.isVisible());
     QVERIFY(!fm.isMinimized());
+
+    // A minimise from outside (the taskbar, the window manager) goes into
+    // the tray as well, and the icon brings the window back.
+    fm.showMinimized();
+    QTRY_VERIFY(!fm.isVisible());
+    fm.TrayIconClick();
+    QVERIFY(fm.isVisible());
+    QVERIFY(!fm.isMinimized());
+    // With the option off it stays on the taskbar.
+    fm.mnUseTrayIcon->trigger();
+    fm.showMinimized();
+    QTest::qWait(20);
+    QVERIFY(fm.isVisible());
+    QVERIFY(fm.isMinimized());
 }
 
 void LifecycleTest::menuOpensAtTheWindowCorner() {
