@@ -36,6 +36,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -61,6 +62,7 @@ constexpr int kLinkWidth = 126;
 constexpr int kLinkHeight = 13;
 constexpr QColor kSplitterColor{216, 220, 223};
 constexpr int kTrayBalloonMs = 10000;
+constexpr int kTypeItemHeight = 13;
 
 QString Lang(int index) {
     return LangText(LangStrings[static_cast<size_t>(index)]);
@@ -82,6 +84,15 @@ class TShowHintHook : public QObject {
 
   private:
     Tfm* fm_;
+};
+
+// The type selector's list draws its items at a fixed height.
+class TFixedItemHeight : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kTypeItemHeight};
+    }
 };
 
 bool IsEnter(const QKeyEvent* key) {
@@ -172,6 +183,7 @@ void Tfm::buildControls() {
     cbType = new QComboBox(Panel);
     cbType->setObjectName(QStringLiteral("cbType"));
     cbType->setGeometry(56, 5, 117, 19);
+    cbType->setItemDelegate(new TFixedItemHeight(cbType));
     cbType->addItem(QStringLiteral("Autodetect"));
     for (size_t i = 1; i < TypeNames.size(); ++i)
         cbType->addItem(QLatin1String(TypeNames[i]));

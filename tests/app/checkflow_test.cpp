@@ -6,6 +6,7 @@
 #include "maskedit.h"
 #include "prefixes.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -40,6 +41,7 @@ class CheckFlowTest : public QObject {
     void autodetectCountsOnlyLengthAndSpaces_data();
     void autodetectCountsOnlyLengthAndSpaces();
     void enterInTheTypeSelectorStartsNothing();
+    void typeListItemsAreThirteenPixelsHigh();
     void storedTypeOutsideTheListNeverChecksByItself();
     void firstActivationChecksOnce();
 
@@ -178,6 +180,21 @@ void CheckFlowTest::enterInTheTypeSelectorStartsNothing() {
     const int before = fm.CheckCount;
     QTest::keyClick(fm.cbType, Qt::Key_Return);
     QCOMPARE(fm.CheckCount, before);
+}
+
+void CheckFlowTest::typeListItemsAreThirteenPixelsHigh() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    fm.cbType->showPopup();
+    QAbstractItemView* list = fm.cbType->view();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(fm.cbType->count(), 5);
+    for (int row = 0; row < fm.cbType->count(); ++row)
+        QCOMPARE(list->visualRect(fm.cbType->model()->index(row, 0)).height(), 13);
+    fm.cbType->hidePopup();
 }
 
 void CheckFlowTest::storedTypeOutsideTheListNeverChecksByItself() {
