@@ -541,12 +541,11 @@ void Tfm::btnPrintClick() {
     printer.setDocName(QString());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        QMessageBox::critical(
-            this, QStringLiteral("Zintarra"),
-            QStringLiteral("Printing could not be started on %1.")
-                .arg(printer.printerName().isEmpty()
-                         ? QDir::toNativeSeparators(printer.outputFileName())
-                         : printer.printerName()));
+        QMessageBox::critical(this, QStringLiteral("Zintarra"),
+                              QStringLiteral("Printing could not be started on %1.")
+                                  .arg(printer.printerName().isEmpty()
+                                           ? QDir::toNativeSeparators(printer.outputFileName())
+                                           : printer.printerName()));
         return;
     }
     if (!Image.Empty()) {
