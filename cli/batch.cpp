@@ -25,6 +25,7 @@ namespace {
 constexpr std::size_t kMaxLine = 1 << 20;
 // How much of a cut line the record repeats.
 constexpr std::size_t kCutShown = 32;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The result field of each TCheckResult, from crBadChars up.
 constexpr std::array<std::string_view, 4> kResultNames = {"bad-chars", "bad-length", "valid",
@@ -182,6 +183,7 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
             totalBytes = static_cast<std::uint64_t>(info.st_size);
         TProgress progress(progressFd, totalBytes);
         TLineReader reader(inFd, kMaxLine);
+        const bool interactive = ::isatty(inFd) == 1;
         std::string scratch;
         std::string_view line;
         bool cut = false;
@@ -200,6 +202,10 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
             std::string_view value = trimLine(line);
             if (first) {
                 first = false;
+                // Spreadsheet programs begin their text exports with a byte
+                // order mark; it is no part of the first value.
+                if (value.starts_with(kByteOrderMark))
+                    value = trimLine(value.substr(kByteOrderMark.size()));
                 separator = separatorFor(value);
                 if (options.Header)
                     continue;
@@ -214,6 +220,9 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
             }
             if (out.error() != 0)
                 break; // reported below; the rest could not be written either
+            // Someone typing numbers at a terminal sees each answer at once.
+            if (interactive)
+                out.flush();
             progress.update(reader.bytesConsumed(), ++lines);
         }
     }

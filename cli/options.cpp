@@ -191,7 +191,9 @@ standard input. One result line is written per number, in input order.
   --help                 show this help and exit
   --version              show the version and exit
 
-Spaces around a number and a CR at the end of a line are dropped. Every
+Spaces around a number, a CR at the end of a line and a byte order mark at
+the start of the input are dropped. Read from a terminal, each answer is
+written at once. Every
 line gives one record, an empty one too (no-type, or bad-length under a
 fixed --type); a line over 1 MiB is not read further and counts as a number
 of wrong length.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -412,6 +413,59 @@ TEST_F(CliTest, ColumnOfCsvAndTsvWithHeader) {
     // Without --header the first row is a number like any other.
     const TRun plain = run(withData({"--column", "1"}), text("5449000000996,x\n"));
     EXPECT_EQ(record(plain, 1)[1], "valid");
+
+    // A spreadsheet's byte order mark is no part of the first value.
+    const TRun marked =
+        run(withData({"--column", "1"}), text("\xEF\xBB\xBF\"5449000000996\",x\n"));
+    EXPECT_EQ(record(marked, 1)[0], "5449000000996");
+    EXPECT_EQ(record(marked, 1)[1], "valid");
+    const TRun bare = run(withData({}), text("\xEF\xBB\xBF 5449000000996\n12345670\n"));
+    EXPECT_EQ(record(bare, 1)[0], "5449000000996");
+    EXPECT_EQ(record(bare, 1)[1], "valid");
+    EXPECT_EQ(record(bare, 2)[1], "valid");
+}
+
+TEST_F(CliTest, TypedNumbersAreAnsweredAtOnce) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    // The child must not hold the terminal's other end, or it never sees
+    // the end of its input.
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    const fs::path outPath = dir_ / "typed";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> argv = withData({});
+    argv.insert(argv.begin(), kExe);
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kExe.c_str(), &actions, nullptr, pointers.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+
+    writeAll(master, "5449000000997\n");
+    // The answer arrives while the input is still open.
+    std::string out;
+    for (int i = 0; i < 500 && splitLines(out).size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        out = readFile(outPath);
+    }
+    writeAll(master, "\x04"); // end of input at the terminal
+    const auto lines = splitLines(out);
+    EXPECT_EQ(lines.size(), 2u) << out;
+    if (lines.size() == 2)
+        EXPECT_TRUE(lines[1].starts_with("5449000000997\tcorrected\t5449000000996"))
+            << lines[1];
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST_F(CliTest, ModulesOfEachSymbology) {
