@@ -192,11 +192,10 @@ standard input. One result line is written per number, in input order.
   --version              show the version and exit
 
 Spaces around a number, a CR at the end of a line and a byte order mark at
-the start of the input are dropped. Read from a terminal, each answer is
-written at once. Every
-line gives one record, an empty one too (no-type, or bad-length under a
-fixed --type); a line over 1 MiB is not read further and counts as a number
-of wrong length.
+the start of the input are dropped. Every line gives one record, an empty
+one too (no-type, or bad-length under a fixed --type); a line over 1 MiB is
+not read further and counts as a number of wrong length. Read from a
+terminal, each answer is written at once.
 
 Fields: input, result, number, type, prefix_name, prefix_info, product,
 message[, modules]. result is one of valid, corrected, bad-length, bad-chars,
