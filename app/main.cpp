@@ -10,23 +10,6 @@
 #include <QApplication>
 #include <QIcon>
 
-namespace {
-
-// With ZIN_EXIT_AFTER_SHOW set, the program ends right after the main
-// window's first paint: the start-up benchmark times launch to first window.
-class TExitAfterFirstPaint : public QObject {
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     // A Wayland session lets no program place its own windows, which the
     // stored position and the snapping need; run through X when it is there.
@@ -50,10 +33,6 @@ int main(int argc, char* argv[]) {
     TfmAbout fmAbout(fm);
     fm.SetAboutWindow(&fmAbout);
     fm.SetLanguage(fm.CurrentLanguage);
-
-    TExitAfterFirstPaint exitAfterShow;
-    if (!qEnvironmentVariableIsEmpty("ZIN_EXIT_AFTER_SHOW"))
-        fm.installEventFilter(&exitAfterShow);
 
     fm.show();
     const int result = app.exec();
