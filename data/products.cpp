@@ -2,6 +2,7 @@
 
 #include "textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,14 @@ std::string withoutLineBreaks(std::string_view name) {
             continue;
         out.push_back(c == '\r' || c == '\n' ? ' ' : c);
     }
+    return out;
+}
+
+// The number field ends at a TAB and the line at a line break, so a number
+// holding either (text pasted into the field) is stored with spaces instead.
+std::string asStoredNumber(std::string_view number) {
+    std::string out = withoutLineBreaks(number);
+    std::replace(out.begin(), out.end(), '\t', ' ');
     return out;
 }
 
@@ -149,11 +158,12 @@ TProductStore::TStoreResult TProductStore::StoreProductName(int LastCheckType,
         return TStoreResult::NoTypeKnown;
     const auto type = static_cast<std::uint8_t>(LastCheckType);
     std::string name = withoutLineBreaks(Name);
+    std::string number = asStoredNumber(LastCheckNumber);
     for (TProduct& product : ProductList)
-        if (product.Number == LastCheckNumber && product.BarcodeType == type) {
+        if (product.Number == number && product.BarcodeType == type) {
             product.Name = std::move(name);
             return TStoreResult::Stored;
         }
-    ProductList.push_back({type, LastCheckNumber, std::move(name)});
+    ProductList.push_back({type, std::move(number), std::move(name)});
     return TStoreResult::Stored;
 }

@@ -84,6 +84,22 @@ TEST(Products, LineBreaksInANameBecomeSpaces) {
     EXPECT_EQ(store.ProductList[0].Name, "two lines and more");
 }
 
+TEST(Products, NumberWithTabOrLineBreakCannotSplitItsLine) {
+    TempDir dir;
+    TProductStore store(dir.file("products.dat"));
+    // A failed check leaves the text as entered, pasted TAB included.
+    store.StoreProductName(3, "1234\t678", "Pasted");
+    store.StoreProductName(1, "12345\n7890123", "Broken");
+    ASSERT_TRUE(store.SaveProducts());
+    TProductStore again(store.Path());
+    ASSERT_TRUE(again.LoadProducts());
+    ASSERT_EQ(again.ProductList.size(), 2u);
+    EXPECT_EQ(again.ProductList[0].Number, "1234 678");
+    EXPECT_EQ(again.ProductList[0].Name, "Pasted");
+    EXPECT_EQ(again.ProductList[1].Number, "12345 7890123");
+    EXPECT_EQ(again.ProductList[1].Name, "Broken");
+}
+
 TEST(Products, SaveAndLoadRoundTrip) {
     TempDir dir;
     TProductStore store(dir.file("products.dat"));
