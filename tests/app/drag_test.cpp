@@ -6,26 +6,10 @@
 // tests/chrome/run_drag_test.sh, which starts its own display.
 #include "apptestenv.h"
 
+#include "../chrome/xdotool.h"
 #include "chromelook.h"
 
-#include <QProcess>
 #include <QScreen>
-
-namespace {
-
-bool xdotool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(10000))
-        return false;
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QString num(int v) {
-    return QString::number(v);
-}
-
-} // namespace
 
 class AppDragTest : public QObject {
     Q_OBJECT

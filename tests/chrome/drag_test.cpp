@@ -6,9 +6,9 @@
 #include "captionregion.h"
 #include "chromelook.h"
 #include "uCustomGlueForm.h"
+#include "xdotool.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -25,19 +25,6 @@ class Window : public TCustomGlueForm {
     }
     TCaptionRegion* caption;
 };
-
-bool xdotool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(10000)) {
-        return false;
-    }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QString num(int v) {
-    return QString::number(v);
-}
 
 } // namespace
 
