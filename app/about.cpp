@@ -1,15 +1,15 @@
-#include "about.h"
+#include "app/about.h"
 
-#include "appdir.h"
-#include "captionregion.h"
-#include "chromelook.h"
-#include "constants.h"
-#include "hints.h"
-#include "internetlink.h"
-#include "jetbutton.h"
-#include "langtext.h"
-#include "mainwindow.h"
-#include "types.h"
+#include "app/langtext.h"
+#include "app/mainwindow.h"
+#include "app/platform/appdir.h"
+#include "app/platform/hints.h"
+#include "chrome/captionregion.h"
+#include "chrome/chromelook.h"
+#include "chrome/internetlink.h"
+#include "chrome/jetbutton.h"
+#include "data/constants.h"
+#include "symbology/types.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // far, and links to the maker's web site and support address.
 #pragma once
 
-#include "uCustomGlueForm.h"
+#include "chrome/uCustomGlueForm.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "imageview.h"
+#include "app/imageview.h"
 
-#include "picture.h"
+#include "app/picture.h"
 
 #include <QPainter>
 

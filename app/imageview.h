@@ -2,7 +2,7 @@
 // the check draws, one picture pixel per screen pixel, without smoothing.
 #pragma once
 
-#include "canvas.h"
+#include "symbology/canvas.h"
 
 #include <QWidget>
 

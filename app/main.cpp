@@ -1,11 +1,11 @@
 // Program entry: the application, the main window, the About window, the
 // language, the message loop, and the main window's end.
-#include "about.h"
-#include "appdir.h"
-#include "chromelook.h"
-#include "flathint.h"
-#include "mainwindow.h"
-#include "settings.h"
+#include "app/about.h"
+#include "app/mainwindow.h"
+#include "app/platform/appdir.h"
+#include "app/platform/settings.h"
+#include "chrome/chromelook.h"
+#include "chrome/flathint.h"
 
 #include <QApplication>
 #include <QIcon>

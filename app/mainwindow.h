@@ -3,11 +3,11 @@
 // popup menu with language, tray and help, and the status line for hints.
 #pragma once
 
-#include "appdir.h"
-#include "canvas.h"
-#include "prefixes.h"
-#include "products.h"
-#include "uCustomGlueForm.h"
+#include "app/platform/appdir.h"
+#include "chrome/uCustomGlueForm.h"
+#include "data/prefixes.h"
+#include "data/products.h"
+#include "symbology/canvas.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "app/picture.h"
 
 QImage PictureToImage(const TBitmap& picture) {
     if (picture.Empty())

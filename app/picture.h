@@ -1,7 +1,7 @@
 // The symbol picture as a Qt image, for showing, saving and printing.
 #pragma once
 
-#include "canvas.h"
+#include "symbology/canvas.h"
 
 #include <QImage>
 

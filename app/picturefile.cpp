@@ -1,4 +1,4 @@
-#include "picturefile.h"
+#include "app/picturefile.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "captionregion.h"
+#include "chrome/captionregion.h"
 
-#include "uCustomGlueForm.h"
+#include "chrome/uCustomGlueForm.h"
 
 #include <QEvent>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "chromelook.h"
+#include "chrome/chromelook.h"
 
 #include <QApplication>
 #include <QLabel>

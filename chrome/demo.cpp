@@ -6,13 +6,13 @@
 //   chrome_demo --shots <dir>   show the windows, a hint and the open menu,
 //                               and write screenshots into <dir>
 //   chrome_demo --grab <file>   write a screenshot of the whole screen
-#include "captionregion.h"
-#include "chromelook.h"
-#include "flatcontrols.h"
-#include "flathint.h"
-#include "internetlink.h"
-#include "jetbutton.h"
-#include "uCustomGlueForm.h"
+#include "chrome/captionregion.h"
+#include "chrome/chromelook.h"
+#include "chrome/flatcontrols.h"
+#include "chrome/flathint.h"
+#include "chrome/internetlink.h"
+#include "chrome/jetbutton.h"
+#include "chrome/uCustomGlueForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "flatcontrols.h"
+#include "chrome/flatcontrols.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "flathint.h"
+#include "chrome/flathint.h"
 
-#include "chromelook.h"
+#include "chrome/chromelook.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "gluelogic.h"
+#include "chrome/gluelogic.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "internetlink.h"
+#include "chrome/internetlink.h"
 
-#include "chromelook.h"
+#include "chrome/chromelook.h"
 
 #include <QDesktopServices>
 #include <QEnterEvent>

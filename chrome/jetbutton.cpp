@@ -1,4 +1,4 @@
-#include "jetbutton.h"
+#include "chrome/jetbutton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "uCustomGlueForm.h"
+#include "chrome/uCustomGlueForm.h"
 
 #include <QGuiApplication>
 #include <QScreen>

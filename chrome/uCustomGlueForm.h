@@ -10,7 +10,7 @@
 // follow. The logic lives in glue::GlueWindow; this class is the Qt shell.
 #pragma once
 
-#include "gluelogic.h"
+#include "chrome/gluelogic.h"
 
 #include <QPoint>
 #include <QWidget>

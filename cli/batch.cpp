@@ -1,12 +1,12 @@
-#include "batch.h"
+#include "cli/batch.h"
 
-#include "lines.h"
-#include "output.h"
-#include "progress.h"
+#include "cli/lines.h"
+#include "cli/output.h"
+#include "cli/progress.h"
 
-#include "../data/checkrun.h"
-#include "../symbology/upcean.h"
-#include "picture.h"
+#include "app/picture.h"
+#include "data/checkrun.h"
+#include "symbology/upcean.h"
 
 #include <QDir>
 #include <QFile>

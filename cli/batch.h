@@ -1,10 +1,10 @@
 // One batch run: every number of the input checked and written as a record.
 #pragma once
 
-#include "options.h"
+#include "cli/options.h"
 
-#include "../data/prefixes.h"
-#include "../data/products.h"
+#include "data/prefixes.h"
+#include "data/products.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 // zintarra-check: checks lists of EAN/UPC numbers as the main window does,
 // one result line per number.
-#include "batch.h"
-#include "options.h"
+#include "cli/batch.h"
+#include "cli/options.h"
 
-#include "../data/constants.h"
-#include "../data/language.h"
-#include "appdir.h"
+#include "app/platform/appdir.h"
+#include "data/constants.h"
+#include "data/language.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // Writing result records as TSV, CSV or JSON lines through one large buffer.
 #pragma once
 
-#include "options.h"
+#include "cli/options.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "checkrun.h"
+#include "data/checkrun.h"
 
-#include "constants.h"
-#include "language.h"
-#include "upcean.h"
+#include "data/constants.h"
+#include "data/language.h"
+#include "symbology/upcean.h"
 
 #include <algorithm>
 #include <array>
@@ -64,8 +64,8 @@ int TPrefixMemo::Find(std::string_view Number, int Limit) {
     const auto digit = [&](size_t i) { return Number[i] >= '0' && Number[i] <= '9'; };
     if (Number.size() < 3 || !digit(0) || !digit(1) || !digit(2))
         return FindPrefix(table_, Number, Limit);
-    const size_t head = static_cast<size_t>((Number[0] - '0') * 100 + (Number[1] - '0') * 10 +
-                                            (Number[2] - '0'));
+    const size_t head =
+        static_cast<size_t>((Number[0] - '0') * 100 + (Number[1] - '0') * 10 + (Number[2] - '0'));
     auto answers = std::find_if(answers_.begin(), answers_.end(),
                                 [&](const TAnswers& a) { return a.Limit == Limit; });
     if (answers == answers_.end()) {
@@ -117,9 +117,8 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
     return facts;
 }
 
-TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
-                       const TPrefixTable& PrefixTable, const TProductStore* Products,
-                       TImage* Image) {
+TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefixTable& PrefixTable,
+                       const TProductStore* Products, TImage* Image) {
     TCheckOutcome out;
     out.Number = Number;
     TPrefixMemo prefixes(PrefixTable);

@@ -3,10 +3,10 @@
 // the batch checker both call this; neither repeats any of its logic.
 #pragma once
 
-#include "../symbology/canvas.h"
-#include "../symbology/types.h"
-#include "prefixes.h"
-#include "products.h"
+#include "data/prefixes.h"
+#include "data/products.h"
+#include "symbology/canvas.h"
+#include "symbology/types.h"
 
 #include <array>
 #include <cstdint>
@@ -17,9 +17,9 @@
 // Per-symbology settings of a run.
 struct TSymbologyInfo {
     TBarcodeType Type;
-    int PanelWidth;   // width of the frame around the picture
-    int PrefixLimit;  // FindPrefix limit
-    bool WebLookup;   // GEPIR link offered
+    int PanelWidth;  // width of the frame around the picture
+    int PrefixLimit; // FindPrefix limit
+    bool WebLookup;  // GEPIR link offered
 };
 // Settings of btEAN13 to btUPCE; nullptr for any other value.
 const TSymbologyInfo* SymbologyInfo(int type);
@@ -34,15 +34,15 @@ std::string LookupUrl(TBarcodeType type, std::string_view Number);
 
 struct TCheckOutcome {
     bool Success = false;
-    int WorkingType = 0;         // LastCheckType after the run: 0 when none detected
+    int WorkingType = 0;               // LastCheckType after the run: 0 when none detected
     TCheckResult Result = crBadLength; // meaningful when a symbology ran
     bool SymbologyRan = false;
-    std::string Number;          // as CheckAndDraw returned it (LastCheckNumber)
+    std::string Number; // as CheckAndDraw returned it (LastCheckNumber)
     std::string CheckMessage;
-    int PanelWidth = 0;          // 0: the frame keeps its width
+    int PanelWidth = 0;             // 0: the frame keeps its width
     std::vector<std::string> Lines; // the description, top to bottom
     int PrefixIndex = -1;
-    std::string Link;            // empty: the link stays disabled
+    std::string Link;                     // empty: the link stays disabled
     const std::string* Product = nullptr; // stored name for the number, if any
 };
 
@@ -50,7 +50,7 @@ struct TCheckOutcome {
 // all a batch run needs, without allocating for each number.
 struct TCheckFacts {
     bool Success = false;
-    int WorkingType = 0;         // as TCheckOutcome::WorkingType
+    int WorkingType = 0;               // as TCheckOutcome::WorkingType
     TCheckResult Result = crBadLength; // meaningful when a symbology ran
     bool SymbologyRan = false;
     int PrefixIndex = -1;
@@ -62,13 +62,13 @@ struct TCheckFacts {
 // first three digits and the limit. A batch run then searches the table once
 // for each start instead of once for each number.
 class TPrefixMemo {
-public:
+  public:
     explicit TPrefixMemo(const TPrefixTable& PrefixTable) : table_(PrefixTable) {}
     const TPrefixTable& Table() const { return table_; }
     // The same as FindPrefix(Table(), Number, Limit).
     int Find(std::string_view Number, int Limit);
 
-private:
+  private:
     static constexpr std::int16_t kUnknown = -2;
     struct TAnswers {
         int Limit;
@@ -87,6 +87,5 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
 // Runs one check of Number under SelectedType (-1 when nothing is selected).
 // When Image is given it is sized for the symbology (panel width - 2 by 69),
 // emptied, and drawn on success; without an Image nothing is drawn.
-TCheckOutcome RunCheck(int SelectedType, const std::string& Number,
-                       const TPrefixTable& PrefixTable, const TProductStore* Products,
-                       TImage* Image);
+TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefixTable& PrefixTable,
+                       const TProductStore* Products, TImage* Image);

@@ -1,4 +1,4 @@
-#include "compress.h"
+#include "data/compress.h"
 
 #include <algorithm>
 #include <array>
@@ -22,25 +22,27 @@ std::uint32_t readLe32(const unsigned char* p) {
            std::uint32_t(p[3]) << 24;
 }
 
-unsigned readLe16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+unsigned readLe16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
 
 // Input of a decode: a file read by std::fread, or bytes already in memory.
 // read() returns how many bytes it delivered; fewer than asked means the end
 // of the input or a read failure, and either ends the decode where it matters.
 class FileSource {
-public:
+  public:
     explicit FileSource(std::FILE* file) : file_(file) {}
     std::size_t read(unsigned char* buffer, std::size_t count) {
         return std::fread(buffer, 1, count, file_);
     }
     bool failed() const { return std::ferror(file_) != 0; }
 
-private:
+  private:
     std::FILE* file_;
 };
 
 class MemorySource {
-public:
+  public:
     explicit MemorySource(std::string_view bytes) : rest_(bytes) {}
     std::size_t read(unsigned char* buffer, std::size_t count) {
         const std::size_t n = std::min(count, rest_.size());
@@ -51,7 +53,7 @@ public:
     }
     bool failed() const { return false; }
 
-private:
+  private:
     std::string_view rest_;
 };
 
@@ -78,8 +80,7 @@ template <class Source> bool atEnd(Source& source) {
     return source.read(&probe, 1) == 0 && !source.failed();
 }
 
-template <class Source>
-bool decodeRepeat(Source& source, Sink& sink, std::uint32_t contentLength) {
+template <class Source> bool decodeRepeat(Source& source, Sink& sink, std::uint32_t contentLength) {
     std::array<unsigned char, kRepeatRecordSize> record;
     if (!readExact(source, record.data(), record.size()))
         return false;
@@ -107,7 +108,7 @@ using TNodeTable = std::array<std::array<std::uint16_t, 2>, kMaxSymbols - 1>;
 // cycle, every walk from the root reaches a leaf within 255 steps, and no
 // walk leaves the table.
 template <class Source> bool readNodeTable(Source& source, TNodeTable& nodes, unsigned count) {
-    std::array<unsigned char, kNodeSize * (kMaxSymbols - 1)> raw;
+    std::array<unsigned char, kNodeSize*(kMaxSymbols - 1)> raw;
     if (!readExact(source, raw.data(), kNodeSize * count))
         return false;
     const unsigned root = kFirstInternal + count - 1;

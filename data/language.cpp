@@ -1,6 +1,6 @@
-#include "language.h"
+#include "data/language.h"
 
-#include "textfile.h"
+#include "data/textfile.h"
 
 #include <filesystem>
 #include <optional>

@@ -3,7 +3,7 @@
 // which help file is offered, which items the language menu lists.
 #pragma once
 
-#include "../symbology/types.h"
+#include "symbology/types.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "prefixes.h"
+#include "data/prefixes.h"
 
-#include "compress.h"
+#include "data/compress.h"
 
 #include <algorithm>
 #include <optional>

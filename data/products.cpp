@@ -1,6 +1,6 @@
-#include "products.h"
+#include "data/products.h"
 
-#include "textfile.h"
+#include "data/textfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -127,7 +127,8 @@ bool TProductStore::SaveProducts(std::string* error) const {
     if (path_.empty())
         return report("Cannot write the product store: no file is set");
     if (loadFailed_)
-        return report(failure(path_, "the file could not be read at start, so it is kept as it is"));
+        return report(
+            failure(path_, "the file could not be read at start, so it is kept as it is"));
     const std::string temporary = path_ + ".tmp";
     if (const auto reason = writeDurably(temporary, serialize(ProductList))) {
         std::remove(temporary.c_str());

@@ -22,7 +22,7 @@ void ParseProducts(std::string_view text, TProductList& ProductList);
 
 // The store in memory together with the file it came from.
 class TProductStore {
-public:
+  public:
     explicit TProductStore(std::string Path = {}) : path_(std::move(Path)) {}
 
     const std::string& Path() const { return path_; }
@@ -53,7 +53,7 @@ public:
 
     TProductList ProductList;
 
-private:
+  private:
     std::string path_;
     bool loadFailed_ = false;
 };

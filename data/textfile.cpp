@@ -1,4 +1,4 @@
-#include "textfile.h"
+#include "data/textfile.h"
 
 #include <cstdio>
 

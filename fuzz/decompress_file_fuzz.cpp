@@ -1,7 +1,7 @@
 // Fuzzes DecompressFile through a temporary file with an output file, and
 // checks it against the in-memory decode: the same text, the output file
 // holding exactly that text, and no output file left after a failure.
-#include "compress.h"
+#include "data/compress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "fuzzcommon.h"
+#include "fuzz/fuzzcommon.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Fuzzes the container decoder over bytes in memory.
-#include "compress.h"
+#include "data/compress.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "fuzzcommon.h"
+#include "fuzz/fuzzcommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

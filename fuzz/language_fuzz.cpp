@@ -1,5 +1,5 @@
 // Fuzzes the language-file loader and the number-line pattern it supplies.
-#include "language.h"
+#include "data/language.h"
 
 #include <cstddef>
 #include <cstdint>

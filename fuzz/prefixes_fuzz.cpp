@@ -1,5 +1,5 @@
 // Fuzzes the prefix-table parser and the lookup over the table it fills.
-#include "prefixes.h"
+#include "data/prefixes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string_view number : {std::string_view("0012345678905"), text.substr(0, 13)}) {
         for (const int limit : {0, 894, 1000, 5000}) {
             const int found = FindPrefix(table, number, limit);
-            if (found >= 0 && (found >= limit || table[static_cast<std::size_t>(found)].Name.empty() ||
-                               !number.starts_with(PrefixKey(found))))
+            if (found >= 0 &&
+                (found >= limit || table[static_cast<std::size_t>(found)].Name.empty() ||
+                 !number.starts_with(PrefixKey(found))))
                 __builtin_trap();
         }
     }

@@ -1,6 +1,6 @@
 // Fuzzes the product-store loader: whatever it keeps must survive being
 // written in the store's line form and read again.
-#include "products.h"
+#include "data/products.h"
 
 #include <cstddef>
 #include <cstdint>

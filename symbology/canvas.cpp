@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "symbology/canvas.h"
 
 #include <algorithm>
 #include <array>
@@ -112,9 +112,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     const long long right = static_cast<long long>(x) + TextWidth(text);
-    bitmap_->Fill({x, y, static_cast<int>(std::min<long long>(right, bitmap_->Width())),
-                   y + FontCellHeight},
-                  BrushColor);
+    bitmap_->Fill(
+        {x, y, static_cast<int>(std::min<long long>(right, bitmap_->Width())), y + FontCellHeight},
+        BrushColor);
     long long cellLeft = x;
     for (const char c : text) {
         if (cellLeft >= bitmap_->Width())

@@ -19,7 +19,7 @@ struct TRect {
 
 // A picture of 32-bit pixels, row-major; empty when it has no pixels.
 class TBitmap {
-public:
+  public:
     TBitmap() = default;
     TBitmap(int width, int height, TColor fill);
 
@@ -35,7 +35,7 @@ public:
 
     friend bool operator==(const TBitmap&, const TBitmap&) = default;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<TColor> pixels_;
@@ -44,7 +44,7 @@ private:
 // Drawing state over one picture, as a fresh canvas has it: white brush,
 // black solid pen one pixel wide, black text in the built-in digit font.
 class TCanvas {
-public:
+  public:
     explicit TCanvas(TBitmap& bitmap) : bitmap_(&bitmap) {}
 
     TColor BrushColor = clWhite;
@@ -65,7 +65,7 @@ public:
     int TextHeight(std::string_view text) const;
     TColor Pixel(int x, int y) const { return bitmap_->Pixel(x, y); }
 
-private:
+  private:
     TBitmap* bitmap_;
 };
 
@@ -78,13 +78,16 @@ inline constexpr int FontCellHeight = 13;
 // first use of the canvas of an empty picture creates a white picture of the
 // control's size with a fresh canvas.
 class TImage {
-public:
+  public:
     TImage() = default;
     TImage(int width, int height) : width_(width), height_(height) {}
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
-    void SetSize(int width, int height) { width_ = width; height_ = height; }
+    void SetSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -94,7 +97,7 @@ public:
     TCanvas& Canvas();
     const TBitmap& Picture() const { return picture_; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     TBitmap picture_;

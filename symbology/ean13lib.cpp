@@ -1,6 +1,6 @@
-#include "ean13lib.h"
+#include "symbology/ean13lib.h"
 
-#include "upcean.h"
+#include "symbology/upcean.h"
 
 #include <array>
 

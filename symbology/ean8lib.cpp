@@ -1,6 +1,6 @@
-#include "ean8lib.h"
+#include "symbology/ean8lib.h"
 
-#include "upcean.h"
+#include "symbology/upcean.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 // its symbol with the human-readable digits.
 #pragma once
 
-#include "canvas.h"
-#include "types.h"
+#include "symbology/canvas.h"
+#include "symbology/types.h"
 
 #include <string>
 

@@ -1,3 +1,3 @@
-#include "types.h"
+#include "symbology/types.h"
 
 TLangStrings LangStrings;

@@ -23,8 +23,8 @@ enum TCheckResult : int {
     crCorrected = 1,
 };
 
-inline constexpr std::array<const char*, 5> TypeNames = {"Autodetect", "EAN-13", "UPC-A",
-                                                         "EAN-8", "UPC-E"};
+inline constexpr std::array<const char*, 5> TypeNames = {"Autodetect", "EAN-13", "UPC-A", "EAN-8",
+                                                         "UPC-E"};
 
 // Indices of the message table that the core reads itself.
 namespace msg {

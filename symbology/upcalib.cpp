@@ -1,6 +1,6 @@
-#include "upcalib.h"
+#include "symbology/upcalib.h"
 
-#include "upcean.h"
+#include "symbology/upcean.h"
 
 #include <array>
 

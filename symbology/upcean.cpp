@@ -1,9 +1,9 @@
-#include "upcean.h"
+#include "symbology/upcean.h"
 
-#include "ean13lib.h"
-#include "ean8lib.h"
-#include "upcalib.h"
-#include "upcelib.h"
+#include "symbology/ean13lib.h"
+#include "symbology/ean8lib.h"
+#include "symbology/upcalib.h"
+#include "symbology/upcelib.h"
 
 #include <algorithm>
 #include <bit>
@@ -104,7 +104,7 @@ bool allDigits(std::string_view text) {
 
 // The sequence under construction.
 class TEmitter {
-public:
+  public:
     explicit TEmitter(TModuleSequence& out) : out_(out) {}
 
     void guard(std::string_view modules) {
@@ -119,7 +119,7 @@ public:
     }
     int count() const { return count_; }
 
-private:
+  private:
     TModuleSequence& out_;
     int count_ = 0;
 };

@@ -3,8 +3,8 @@
 // check without drawing.
 #pragma once
 
-#include "canvas.h"
-#include "types.h"
+#include "symbology/canvas.h"
+#include "symbology/types.h"
 
 #include <array>
 #include <cstdint>
@@ -124,7 +124,7 @@ void WriteDigits(const std::string& Number, TImage& Image, int BarHeight,
 
 // CheckAndDraw of the unit of the given symbology (btEAN13 to btUPCE).
 // Any other type gives crBadLength with LangStrings entry 13.
-TCheckResult CheckAndDraw(TBarcodeType type, std::string& Number, TImage& Image,
-                          int ModuleWidth, int BarHeight, std::string& Msg);
+TCheckResult CheckAndDraw(TBarcodeType type, std::string& Number, TImage& Image, int ModuleWidth,
+                          int BarHeight, std::string& Msg);
 
 } // namespace upcean

@@ -1,6 +1,6 @@
-#include "upcelib.h"
+#include "symbology/upcelib.h"
 
-#include "upcean.h"
+#include "symbology/upcean.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "parencode.h"
+#include "tools/parencode.h"
 
 #include <array>
 #include <cstdint>

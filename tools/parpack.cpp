@@ -1,6 +1,6 @@
 // parpack INPUT OUTPUT: packs any file into the compressed text container
 // that the program decodes (used at build time to make barcodes.par).
-#include "parencode.h"
+#include "tools/parencode.h"
 
 #include <cstdio>
 #include <fstream>

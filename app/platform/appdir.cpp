@@ -1,4 +1,4 @@
-#include "appdir.h"
+#include "app/platform/appdir.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "hints.h"
+#include "app/platform/hints.h"
 
 #include <QAction>
 #include <QApplication>

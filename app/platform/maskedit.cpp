@@ -1,4 +1,4 @@
-#include "maskedit.h"
+#include "app/platform/maskedit.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "app/platform/settings.h"
 
-#include "types.h"
+#include "symbology/types.h"
 
 #include <QSettings>
 #include <QStringList>

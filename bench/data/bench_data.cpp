@@ -1,7 +1,7 @@
 // DecompressFile on a container of several MB of text, beside reading the
 // same bytes uncompressed. Both report bytes of content per second.
-#include "compress.h"
-#include "parencode.h"
+#include "data/compress.h"
+#include "tools/parencode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // beside a baseline that only empties and clears a picture of the same size:
 // the floor that no drawing can beat. Each iteration starts from an empty
 // picture, as every check in the main window does.
-#include "upcean.h"
+#include "symbology/upcean.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The About window: the texts built at creation, the check count label,
 // the links, and closing a modal showing.
-#include "apptestenv.h"
+#include "tests/app/apptestenv.h"
 
-#include "constants.h"
-#include "hints.h"
-#include "internetlink.h"
+#include "app/platform/hints.h"
+#include "chrome/internetlink.h"
+#include "data/constants.h"
 
 #include <QLabel>
 #include <QPushButton>

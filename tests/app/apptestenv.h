@@ -3,15 +3,15 @@
 // texts, and a watcher that answers the next modal window.
 #pragma once
 
-#include "about.h"
-#include "appdir.h"
-#include "flatcontrols.h"
-#include "internetlink.h"
-#include "jetbutton.h"
-#include "langtext.h"
-#include "mainwindow.h"
-#include "settings.h"
-#include "types.h"
+#include "app/about.h"
+#include "app/langtext.h"
+#include "app/mainwindow.h"
+#include "app/platform/appdir.h"
+#include "app/platform/settings.h"
+#include "chrome/flatcontrols.h"
+#include "chrome/internetlink.h"
+#include "chrome/jetbutton.h"
+#include "symbology/types.h"
 
 #include <QApplication>
 #include <QDir>

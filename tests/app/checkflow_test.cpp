@@ -1,10 +1,10 @@
 // The check workflow on the real main window: when the check starts, what
 // it writes into the description, the picture and the link, and storing
 // product names.
-#include "apptestenv.h"
+#include "tests/app/apptestenv.h"
 
-#include "maskedit.h"
-#include "prefixes.h"
+#include "app/platform/maskedit.h"
+#include "data/prefixes.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "internetlink.h"
+#include "chrome/internetlink.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The borderless look on the program's own windows: frame, size, rounded
 // outline, the layout and colours of the main window, its caption areas,
 // the bitmap buttons and the menu button, and the About window's chrome.
-#include "apptestenv.h"
+#include "tests/app/apptestenv.h"
 
-#include "captionregion.h"
-#include "chromelook.h"
-#include "flatcontrols.h"
-#include "flathint.h"
-#include "internetlink.h"
-#include "jetbutton.h"
-#include "maskedit.h"
+#include "app/platform/maskedit.h"
+#include "chrome/captionregion.h"
+#include "chrome/chromelook.h"
+#include "chrome/flatcontrols.h"
+#include "chrome/flathint.h"
+#include "chrome/internetlink.h"
+#include "chrome/jetbutton.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

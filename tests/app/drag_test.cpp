@@ -4,10 +4,10 @@
 // within 4 pixels of the work area's left edge; the main window lands on the
 // edge and the About window moves by the same displacement. Run by
 // tests/chrome/run_drag_test.sh, which starts its own display.
-#include "apptestenv.h"
+#include "tests/app/apptestenv.h"
 
-#include "../chrome/xdotool.h"
-#include "chromelook.h"
+#include "chrome/chromelook.h"
+#include "tests/chrome/xdotool.h"
 
 #include <QScreen>
 

@@ -1,10 +1,10 @@
 // The main window's life: settings read at creation and written at the
 // end, the product store's failure at the end, the language and its menu,
 // the tray, the popup menu and the status line.
-#include "apptestenv.h"
+#include "tests/app/apptestenv.h"
 
-#include "hints.h"
-#include "maskedit.h"
+#include "app/platform/hints.h"
+#include "app/platform/maskedit.h"
 
 #include <QAction>
 #include <QComboBox>

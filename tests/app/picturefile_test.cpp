@@ -1,10 +1,10 @@
 // Saving and printing the picture: the save dialog's proposal and filter,
 // the written bitmap, write failures, the printed rectangle.
-#include "apptestenv.h"
+#include "tests/app/apptestenv.h"
 
-#include "maskedit.h"
-#include "picture.h"
-#include "picturefile.h"
+#include "app/picture.h"
+#include "app/picturefile.h"
+#include "app/platform/maskedit.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,11 +1,11 @@
 // The chrome's widgets on the offscreen platform: caption areas, the rounded
 // outline, bitmap buttons, hyperlink labels and hints.
-#include "captionregion.h"
-#include "chromelook.h"
-#include "flathint.h"
-#include "internetlink.h"
-#include "jetbutton.h"
-#include "uCustomGlueForm.h"
+#include "chrome/captionregion.h"
+#include "chrome/chromelook.h"
+#include "chrome/flathint.h"
+#include "chrome/internetlink.h"
+#include "chrome/jetbutton.h"
+#include "chrome/uCustomGlueForm.h"
 
 #include <QApplication>
 #include <QDesktopServices>

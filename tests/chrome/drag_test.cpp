@@ -3,10 +3,10 @@
 // area's right edge; the window lands on the edge and the About window glued
 // to it moves by the same displacement. Run by run_drag_test.sh, which
 // starts its own display and window manager.
-#include "captionregion.h"
-#include "chromelook.h"
-#include "uCustomGlueForm.h"
-#include "xdotool.h"
+#include "chrome/captionregion.h"
+#include "chrome/chromelook.h"
+#include "chrome/uCustomGlueForm.h"
+#include "tests/chrome/xdotool.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // Snapping and following of glue windows, driven with stand-in windows.
-#include "gluelogic.h"
+#include "chrome/gluelogic.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // temporary product store, inputs and picture folders: fields and formats,
 // exit statuses, file errors, pictures against the main window's drawing,
 // and input that is huge, binary or long.
-#include "checkrun.h"
-#include "constants.h"
-#include "language.h"
-#include "picture.h"
-#include "upcean.h"
+#include "app/picture.h"
+#include "data/checkrun.h"
+#include "data/constants.h"
+#include "data/language.h"
+#include "symbology/upcean.h"
 
 #include <QImage>
 
@@ -415,8 +415,7 @@ TEST_F(CliTest, ColumnOfCsvAndTsvWithHeader) {
     EXPECT_EQ(record(plain, 1)[1], "valid");
 
     // A spreadsheet's byte order mark is no part of the first value.
-    const TRun marked =
-        run(withData({"--column", "1"}), text("\xEF\xBB\xBF\"5449000000996\",x\n"));
+    const TRun marked = run(withData({"--column", "1"}), text("\xEF\xBB\xBF\"5449000000996\",x\n"));
     EXPECT_EQ(record(marked, 1)[0], "5449000000996");
     EXPECT_EQ(record(marked, 1)[1], "valid");
     const TRun bare = run(withData({}), text("\xEF\xBB\xBF 5449000000996\n12345670\n"));
@@ -459,8 +458,7 @@ TEST_F(CliTest, TypedNumbersAreAnsweredAtOnce) {
     const auto lines = splitLines(out);
     EXPECT_EQ(lines.size(), 2u) << out;
     if (lines.size() == 2)
-        EXPECT_TRUE(lines[1].starts_with("5449000000997\tcorrected\t5449000000996"))
-            << lines[1];
+        EXPECT_TRUE(lines[1].starts_with("5449000000997\tcorrected\t5449000000996")) << lines[1];
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(master);

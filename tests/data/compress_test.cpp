@@ -1,8 +1,8 @@
 // The container decoder against hand-made files, malformed files and the
 // packer's output.
-#include "compress.h"
-#include "datatest.h"
-#include "parencode.h"
+#include "data/compress.h"
+#include "tests/data/datatest.h"
+#include "tools/parencode.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ const std::string kFiveZ = bytes({0x05, 0, 0, 0, 0x01, 0, 0x7A, 0x05, 0, 0, 0});
 // ContentLength 4, N 4; node 256 = (257, 'a') names a node numbered above
 // itself, 257 = ('b', 'c'), root 258 = (256, 'd'). Codes a 01, b 000, c 001,
 // d 1: the stream 0100 0001 1000 0000 is a b c d.
-const std::string kChildAboveParent = bytes({0x04, 0, 0, 0, 0x04, 0, 0x01, 0x01, 0x61, 0, 0x62, 0,
-                                             0x63, 0, 0x00, 0x01, 0x64, 0, 0x41, 0x80});
+const std::string kChildAboveParent = bytes({0x04, 0, 0,    0, 0x04, 0,    0x01, 0x01, 0x61, 0,
+                                             0x62, 0, 0x63, 0, 0x00, 0x01, 0x64, 0,    0x41, 0x80});
 
 std::string decodeFile(const TempDir& dir, std::string_view container,
                        const std::string& outputPath = {}) {
@@ -130,26 +130,27 @@ TEST(Compress, MalformedFilesYieldErrorAndLeaveNoOutputFile) {
         {"bytes behind a header of N 0", kEmpty + bytes({0x00})},
         {"file ends inside Symbol and RepeatCount", bytes({0x05, 0, 0, 0, 0x01, 0, 0x7A, 0x05})},
         {"bytes behind a header of N 1", kFiveZ + bytes({0x7A})},
-        {"RepeatCount differs from ContentLength", bytes({0x05, 0, 0, 0, 0x01, 0, 0x7A, 0x06, 0, 0, 0})},
+        {"RepeatCount differs from ContentLength",
+         bytes({0x05, 0, 0, 0, 0x01, 0, 0x7A, 0x06, 0, 0, 0})},
         {"file ends inside the node table", bytes({0x03, 0, 0, 0, 0x02, 0, 0x41, 0, 0x42})},
         {"child is the node itself", bytes({0x03, 0, 0, 0, 0x02, 0, 0x00, 0x01, 0x42, 0, 0x40})},
         {"child above the root", bytes({0x03, 0, 0, 0, 0x02, 0, 0x01, 0x01, 0x42, 0, 0x40})},
-        {"child number far out of range", bytes({0x03, 0, 0, 0, 0x02, 0, 0xFF, 0xFF, 0x42, 0, 0x40})},
+        {"child number far out of range",
+         bytes({0x03, 0, 0, 0, 0x02, 0, 0xFF, 0xFF, 0x42, 0, 0x40})},
         // Node 256 names node 257 and node 257 names node 256: a cycle.
         {"child not below its parent",
          bytes({0x03, 0, 0, 0, 0x03, 0, 0x01, 0x01, 0x41, 0, 0x00, 0x01, 0x42, 0, 0x40})},
         // Below the root 258, node 256 names 257 and 257 names 256.
-        {"cycle below the root",
-         bytes({0x03, 0, 0, 0, 0x04, 0, 0x01, 0x01, 0x61, 0, 0x00, 0x01, 0x62, 0, 0x00, 0x01, 0x63,
-                0, 0x40})},
+        {"cycle below the root", bytes({0x03, 0, 0, 0, 0x04, 0, 0x01, 0x01, 0x61, 0, 0x00, 0x01,
+                                        0x62, 0, 0x00, 0x01, 0x63, 0, 0x40})},
         // Root 258 names node 256 twice over: 256 directly and through 257.
-        {"node reached twice",
-         bytes({0x03, 0, 0, 0, 0x04, 0, 0x61, 0, 0x62, 0, 0x00, 0x01, 0x63, 0, 0x00, 0x01, 0x01,
-                0x01, 0x40})},
+        {"node reached twice", bytes({0x03, 0, 0, 0, 0x04, 0, 0x61, 0, 0x62, 0, 0x00, 0x01, 0x63, 0,
+                                      0x00, 0x01, 0x01, 0x01, 0x40})},
         {"N 2 with content length 0", bytes({0, 0, 0, 0, 0x02, 0, 0x41, 0, 0x42, 0, 0x40})},
         {"no bit stream at all", bytes({0x03, 0, 0, 0, 0x02, 0, 0x41, 0, 0x42, 0})},
         // One stream byte codes eight symbols; nine are announced.
-        {"stream ends before ContentLength", bytes({0x09, 0, 0, 0, 0x02, 0, 0x41, 0, 0x42, 0, 0x40})},
+        {"stream ends before ContentLength",
+         bytes({0x09, 0, 0, 0, 0x02, 0, 0x41, 0, 0x42, 0, 0x40})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -169,7 +170,8 @@ TEST(Compress, PackerRoundTripsAnySymbolCount) {
             // Every value occurs at least once, the rest at random.
             content[i] = static_cast<char>(i < symbols ? i : random() % symbols);
         const std::string packed = pack(content);
-        EXPECT_EQ(static_cast<unsigned char>(packed[4]) | static_cast<unsigned char>(packed[5]) << 8,
+        EXPECT_EQ(static_cast<unsigned char>(packed[4]) | static_cast<unsigned char>(packed[5])
+                                                              << 8,
                   symbols);
         EXPECT_EQ(DecompressBytes(packed), content);
     }

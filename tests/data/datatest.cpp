@@ -1,4 +1,4 @@
-#include "datatest.h"
+#include "tests/data/datatest.h"
 
 #include <atomic>
 #include <fstream>

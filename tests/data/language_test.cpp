@@ -1,7 +1,7 @@
 // Language files: the line format, the choice of file, help file and menu
 // items, and the shipped files.
-#include "datatest.h"
-#include "language.h"
+#include "data/language.h"
+#include "tests/data/datatest.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(Language, StripAcceleratorRemovesTheFirstAmpersandOnly) {
 }
 
 class LanguageDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         writeFile(dir.file("English.lng"), "2=Number\r\n");
         writeFile(dir.file("Deutsch.lng"), "2=Nummer\r\n");
@@ -80,14 +80,10 @@ TEST_F(LanguageDir, NamesAndFallback) {
         const char* resolved;
     };
     const Case cases[] = {
-        {"Deutsch", "Deutsch"},
-        {"&Deutsch", "Deutsch"},
-        {"Klingon", "English"},
-        {"deutsch", "English"}, // case matters on this file system
-        {"../Deutsch", "English"},
-        {"sub/Deutsch", "English"},
-        {"sub\\Deutsch", "English"},
-        {"..", "English"},
+        {"Deutsch", "Deutsch"},      {"&Deutsch", "Deutsch"},
+        {"Klingon", "English"},      {"deutsch", "English"}, // case matters on this file system
+        {"../Deutsch", "English"},   {"sub/Deutsch", "English"},
+        {"sub\\Deutsch", "English"}, {"..", "English"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,8 +137,8 @@ TEST_F(LanguageDir, HelpFileFollowsTheResolvedName) {
 
 TEST(LanguageMenu, ItemsFollowTheNameRules) {
     TempDir dir;
-    for (const char* name : {"English.lng", "pt.br.lng", ".Hidden.lng", "notes.txt", "English.lng.bak",
-                             "Upper.LNG"})
+    for (const char* name :
+         {"English.lng", "pt.br.lng", ".Hidden.lng", "notes.txt", "English.lng.bak", "Upper.LNG"})
         writeFile(dir.file(name), "");
     std::filesystem::create_directory(dir.file("Folder.lng"));
     auto items = LanguageMenuItems(dir.appDir());
@@ -199,8 +195,8 @@ TEST(ShippedLanguages, EveryRoleHasATextInEveryLanguage) {
         roles.push_back(i);
     for (int i = 28; i <= 53; ++i)
         roles.push_back(i);
-    const std::vector<int> hints{28, 29, 30, 31, 32, 33, 35, 38, 39, 40,
-                                 41, 45, 46, 47, 48, 50, 52, 53};
+    const std::vector<int> hints{28, 29, 30, 31, 32, 33, 35, 38, 39,
+                                 40, 41, 45, 46, 47, 48, 50, 52, 53};
 
     const auto items = LanguageMenuItems(ZIN_RUNTIME_DIR);
     for (const std::string language : {"English", "Deutsch", "Français"}) {

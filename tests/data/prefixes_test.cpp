@@ -1,6 +1,6 @@
 // Parsing and lookup of the prefix table, and the shipped barcodes.par.
-#include "datatest.h"
-#include "prefixes.h"
+#include "data/prefixes.h"
+#include "tests/data/datatest.h"
 
 #include <gtest/gtest.h>
 
@@ -77,15 +77,15 @@ TEST(Prefixes, LaterLinesWinAndAnEmptyNameMakesEntriesAbsent) {
 }
 
 TEST(Prefixes, UnusableLinesAreSkipped) {
-    const auto table = parsed("Prefix\tName\tInfo\r\n"   // header text
-                              "\tEmpty\tfield\r\n"       // empty field 1
-                              "-\tDash\talone\r\n"       // lone "-"
-                              "20-\tOpen\trange\r\n"     // missing high bound
-                              "29-20\tBackwards\t\r\n"   // high below low
-                              " 30\tSpace\t\r\n"         // not trimmed, so not a number
-                              "31\tOne tab only\r\n"     // one TAB
-                              "32 no tab\r\n"            // no TAB
-                              "33\tKept\ta\tb\r\n"       // Info keeps further TABs
+    const auto table = parsed("Prefix\tName\tInfo\r\n" // header text
+                              "\tEmpty\tfield\r\n"     // empty field 1
+                              "-\tDash\talone\r\n"     // lone "-"
+                              "20-\tOpen\trange\r\n"   // missing high bound
+                              "29-20\tBackwards\t\r\n" // high below low
+                              " 30\tSpace\t\r\n"       // not trimmed, so not a number
+                              "31\tOne tab only\r\n"   // one TAB
+                              "32 no tab\r\n"          // no TAB
+                              "33\tKept\ta\tb\r\n"     // Info keeps further TABs
                               "34\tLost\twithout CR LF");
     for (int i = 0; i < 1000; ++i) {
         if (i != 33) {
@@ -116,7 +116,7 @@ TEST(Prefixes, MissingOrDamagedFileLeavesTheTableEmpty) {
 
 // The generated barcodes.par beside the executables.
 class ShippedPrefixes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { LoadPrefixTable(ZIN_RUNTIME_DIR, table); }
     std::string nameOf(std::string_view number, int limit = 1000) const {
         const int i = FindPrefix(table, number, limit);

@@ -1,6 +1,6 @@
 // The product store: parsing, storing names, and saving without losing data.
-#include "datatest.h"
-#include "products.h"
+#include "data/products.h"
+#include "tests/data/datatest.h"
 
 #include <gtest/gtest.h>
 

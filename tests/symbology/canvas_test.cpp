@@ -1,7 +1,7 @@
 // The picture and canvas the units draw on: the empty state, the picture
 // created at the control's size with a fresh canvas, and the drawing
 // primitives with their excluded right and bottom edges.
-#include "canvas.h"
+#include "symbology/canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The outcome of CheckAndDraw for every unit: result, message entry, Number
 // and picture, for good numbers, wrong check digits and bad input.
-#include "symbologytest.h"
-#include "upcean.h"
+#include "symbology/upcean.h"
+#include "tests/symbology/symbologytest.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ const std::vector<std::string>& validNumbers(TBarcodeType type) {
 }
 
 class CheckAndDraw : public KnownMessages {
-protected:
+  protected:
     struct Outcome {
         TCheckResult Result;
         std::string Number;
@@ -114,8 +114,8 @@ TEST_F(CheckAndDraw, EveryWrongCheckDigitIsCorrectedInTheLastCharacterOnly) {
 
 TEST_F(CheckAndDraw, UpcECheckDigitIsThatOfItsUpcAExpansion) {
     const TUnit& upce = UnitOf(btUPCE);
-    for (const std::string data : {"0123450", "0123451", "0123452", "0123453", "0123454",
-                                   "0123455", "0999999", "0000000"}) {
+    for (const std::string data :
+         {"0123450", "0123451", "0123452", "0123453", "0123454", "0123455", "0999999", "0000000"}) {
         const Outcome out = run(upce, data + "0");
         ASSERT_GE(out.Result, crValid);
         const std::string upca = upcean::ExpandUpcE(out.Number);

@@ -1,6 +1,6 @@
 // Module sequences, number sets, the UPC-E expansion and the check digits.
-#include "symbologytest.h"
-#include "upcean.h"
+#include "symbology/upcean.h"
+#include "tests/symbology/symbologytest.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,8 @@ TEST(Encoding, GuardsAndLongModules) {
         return s;
     };
     const std::string ean13 = guard + digits(6) + centre + digits(6) + guard;
-    const std::string upca = guard + std::string(7, 'L') + digits(5) + centre + digits(5) +
-                             std::string(7, 'L') + guard;
+    const std::string upca =
+        guard + std::string(7, 'L') + digits(5) + centre + digits(5) + std::string(7, 'L') + guard;
     const std::string ean8 = guard + digits(4) + centre + digits(4) + guard;
     const std::string upce = guard + digits(6) + std::string(6, 'L');
     const struct {
@@ -190,8 +190,8 @@ TEST(Encoding, UpcEExpansionKeepsTheGivenCheckCharacterAndRejectsOtherInput) {
     const std::string embeddedNul("0123\0"
                                   "565",
                                   8);
-    for (const std::string& bad : {std::string(), std::string("0123456"),
-                                   std::string("012345650"), std::string("0A234565"), embeddedNul})
+    for (const std::string& bad : {std::string(), std::string("0123456"), std::string("012345650"),
+                                   std::string("0A234565"), embeddedNul})
         EXPECT_EQ(upcean::ExpandUpcE(bad), "") << bad;
 }
 

@@ -1,8 +1,8 @@
 // The painted symbol at one pixel per module and bar height 50: the columns
 // and bottoms of the modules, the text cells at their fixed places, white
 // everywhere else.
-#include "symbologytest.h"
-#include "upcean.h"
+#include "symbology/upcean.h"
+#include "tests/symbology/symbologytest.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +141,8 @@ TEST(Rendering, DigitsAreWrittenInOpaqueCellsAtTheirPlaces) {
                     for (int x = 0; x < 6; ++x) {
                         EXPECT_EQ(picture.Pixel(cell.X + 6 * k + x, cell.Y + y),
                                   glyph.Picture().Pixel(x, y))
-                            << layout.Number << " character " << first + k + 1 << " at " << x
-                            << "," << y;
+                            << layout.Number << " character " << first + k + 1 << " at " << x << ","
+                            << y;
                     }
                 }
             }

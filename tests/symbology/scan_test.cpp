@@ -1,8 +1,8 @@
 // Scan round trip: each unit's picture, enlarged by a whole factor without
 // smoothing inside a white quiet zone, is decoded by zbar, and the decoded
 // digits must be the number drawn.
-#include "symbologytest.h"
-#include "upcean.h"
+#include "symbology/upcean.h"
+#include "tests/symbology/symbologytest.h"
 
 #include <gtest/gtest.h>
 #include <zbar.h>

@@ -1,9 +1,9 @@
-#include "symbologytest.h"
+#include "tests/symbology/symbologytest.h"
 
-#include "ean13lib.h"
-#include "ean8lib.h"
-#include "upcalib.h"
-#include "upcelib.h"
+#include "symbology/ean13lib.h"
+#include "symbology/ean8lib.h"
+#include "symbology/upcalib.h"
+#include "symbology/upcelib.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // the message table with known texts and restores it afterwards.
 #pragma once
 
-#include "canvas.h"
-#include "types.h"
+#include "symbology/canvas.h"
+#include "symbology/types.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,12 @@ inline constexpr int PictureHeight = 69;
 
 // The message table holds "msg<index>" at every index during a test.
 class KnownMessages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     static std::string text(int index) { return "msg" + std::to_string(index); }
 
-private:
+  private:
     TLangStrings saved_;
 };
 

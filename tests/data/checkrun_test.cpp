@@ -1,6 +1,6 @@
 // The check run: detection, the description lines, the link, the product
 // lookup and what is left for a later product store.
-#include "checkrun.h"
+#include "data/checkrun.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 class CheckRunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = LangStrings;
         for (int i = 0; i < LangStringCount; ++i)
@@ -66,8 +66,9 @@ TEST_F(CheckRunTest, DetectionUsesLengthAndFirstCharacterOnly) {
         TBarcodeType type;
     };
     const Case cases[] = {
-        {"5449000000996", btEAN13}, {"036000291452", btUPCA}, {"01234565", btUPCE},
-        {"96385074", btEAN8},       {"0abcdefg", btUPCE},     {"12345", btAutodetect},
+        {"5449000000996", btEAN13}, {"036000291452", btUPCA},
+        {"01234565", btUPCE},       {"96385074", btEAN8},
+        {"0abcdefg", btUPCE},       {"12345", btAutodetect},
         {"", btAutodetect},         {"12345678901234", btAutodetect},
     };
     for (const Case& c : cases)

@@ -1,6 +1,6 @@
 // The settings mapping and the data location, each in temporary folders.
-#include "appdir.h"
-#include "settings.h"
+#include "app/platform/appdir.h"
+#include "app/platform/settings.h"
 
 #include <QDesktopServices>
 #include <QDir>

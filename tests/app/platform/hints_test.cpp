@@ -1,6 +1,6 @@
 // Hints: the short and long forms, where SetHint puts them, and the
 // application's current hint following the pointer and the menus.
-#include "hints.h"
+#include "app/platform/hints.h"
 
 #include <QAction>
 #include <QApplication>
