@@ -3,6 +3,7 @@
 #include "cli/lines.h"
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/sysio.h"
 
 #include "app/picture.h"
 #include "data/checkrun.h"
@@ -14,9 +15,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -150,18 +148,18 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
     if (!options.PictureDir.empty() && !QDir().mkpath(QString::fromStdString(options.PictureDir)))
         return fail(options.PictureDir + ": the picture folder cannot be made");
 
-    int inFd = STDIN_FILENO;
+    int inFd = sysio::kStdin;
     const std::string inputName = options.InputPath.empty() ? "standard input" : options.InputPath;
     if (options.Numbers.empty() && !options.InputPath.empty()) {
-        inFd = ::open(options.InputPath.c_str(), O_RDONLY | O_CLOEXEC);
+        inFd = sysio::openForReading(options.InputPath);
         if (inFd < 0)
             return fail(systemError(options.InputPath, errno));
     }
     struct FdCloser {
         int fd;
         ~FdCloser() {
-            if (fd != STDIN_FILENO)
-                ::close(fd);
+            if (fd != sysio::kStdin)
+                sysio::closeFile(fd);
         }
     } closer{inFd};
 
@@ -177,13 +175,10 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
                 return fail(checker.error());
             }
     } else {
-        struct stat info {};
-        std::uint64_t totalBytes = 0;
-        if (::fstat(inFd, &info) == 0 && S_ISREG(info.st_mode))
-            totalBytes = static_cast<std::uint64_t>(info.st_size);
+        const std::uint64_t totalBytes = sysio::regularFileSize(inFd);
         TProgress progress(progressFd, totalBytes);
         TLineReader reader(inFd, kMaxLine);
-        const bool interactive = ::isatty(inFd) == 1;
+        const bool interactive = sysio::isTerminal(inFd);
         std::string scratch;
         std::string_view line;
         bool cut = false;

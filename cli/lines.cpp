@@ -1,9 +1,10 @@
 #include "cli/lines.h"
 
+#include "cli/sysio.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -30,7 +31,7 @@ bool TLineReader::fill() {
         begin_ = 0;
     }
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        const std::ptrdiff_t n = sysio::readSome(fd_, buffer_.data() + end_, buffer_.size() - end_);
         if (n > 0) {
             end_ += static_cast<std::size_t>(n);
             return true;

@@ -2,8 +2,10 @@
 // one result line per number.
 #include "cli/batch.h"
 #include "cli/options.h"
+#include "cli/sysio.h"
 
 #include "app/platform/appdir.h"
+#include "app/platform/settings.h"
 #include "data/constants.h"
 #include "data/language.h"
 
@@ -14,8 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,15 +49,11 @@ int main(int argc, char** argv) {
         break;
     }
     const TOptions& options = parsed.Options;
-    // The PNG writer takes and frees a large compression state for every
-    // picture; without a high trim threshold each free hands it back to the
-    // system and the next picture faults it in again.
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    sysio::keepFreedMemory();
 
     // The names under which an installed copy keeps the user's data.
-    QCoreApplication::setOrganizationName(QStringLiteral("Tarnwick"));
-    QCoreApplication::setApplicationName(QStringLiteral("ZedIzed"));
+    QCoreApplication::setOrganizationName(QLatin1String(kOrganisation));
+    QCoreApplication::setApplicationName(QLatin1String(kApplication));
     QCoreApplication application(argc, argv);
     // The defaults of an installed or a portable copy, as the program has them.
     const TDataLocation location =
@@ -89,7 +85,7 @@ int main(int argc, char** argv) {
         return failWith(products.Path() + ": the product store cannot be read");
 
     const TBatchResult result =
-        runBatch(options, prefixTable, products, STDOUT_FILENO, STDERR_FILENO);
+        runBatch(options, prefixTable, products, sysio::kStdout, sysio::kStderr);
     if (result.ExitStatus == 2)
         return failWith(result.Error);
     return result.ExitStatus;

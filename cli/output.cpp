@@ -1,9 +1,10 @@
 #include "cli/output.h"
 
+#include "cli/sysio.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 TOutput::TOutput(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity) {}
 
@@ -33,7 +34,7 @@ char* TOutput::reserve(std::size_t n) {
 bool TOutput::flush() {
     std::size_t done = 0;
     while (done < used_ && error_ == 0) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+        const std::ptrdiff_t n = sysio::writeSome(fd_, buffer_.data() + done, used_ - done);
         if (n >= 0)
             done += static_cast<std::size_t>(n);
         else if (errno != EINTR)

@@ -1,9 +1,10 @@
 #include "cli/progress.h"
 
+#include "cli/sysio.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int kBarWidth = 30;
 void writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        const std::ptrdiff_t n = sysio::writeSome(fd, text.data() + done, text.size() - done);
         if (n <= 0)
             return; // a progress line is no reason to stop the run
         done += static_cast<std::size_t>(n);
@@ -22,7 +23,7 @@ void writeAll(int fd, const std::string& text) {
 } // namespace
 
 TProgress::TProgress(int fd, std::uint64_t totalBytes)
-    : fd_(fd), enabled_(::isatty(fd) == 1), totalBytes_(totalBytes),
+    : fd_(fd), enabled_(sysio::isTerminal(fd)), totalBytes_(totalBytes),
       start_(std::chrono::steady_clock::now()), lastDrawn_(start_) {
     if (enabled_ && totalBytes_ >= ImmediateBytes)
         look(0, 0);

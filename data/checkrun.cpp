@@ -2,6 +2,7 @@
 
 #include "data/constants.h"
 #include "data/language.h"
+#include "symbology/symbology.h"
 #include "symbology/upcean.h"
 
 #include <algorithm>
@@ -97,8 +98,8 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
         facts.SymbologyRan = true;
         if (Image) {
             Image->SetSize(info->PanelWidth - 2, kPictureHeight);
-            facts.Result = upcean::CheckAndDraw(info->Type, Number, *Image, kModuleWidth,
-                                                kBarHeight, CheckMessage);
+            facts.Result = symbology::CheckAndDraw(info->Type, Number, *Image, kModuleWidth,
+                                                   kBarHeight, CheckMessage);
         } else {
             facts.Result = upcean::CheckNumber(info->Type, Number, CheckMessage);
         }

@@ -1,5 +1,6 @@
 #include "data/products.h"
 
+#include "data/filesync.h"
 #include "data/textfile.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -88,8 +88,7 @@ std::optional<std::string> writeDurably(const std::string& path, const std::stri
     if (!file)
         return std::strerror(errno);
     std::optional<std::string> reason;
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 ||
-        ::fsync(::fileno(file)) != 0)
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || !FlushToDisk(file))
         reason = std::strerror(errno);
     if (std::fclose(file) != 0 && !reason)
         reason = std::strerror(errno);

@@ -1,10 +1,5 @@
 #include "symbology/upcean.h"
 
-#include "symbology/ean13lib.h"
-#include "symbology/ean8lib.h"
-#include "symbology/upcalib.h"
-#include "symbology/upcelib.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -322,22 +317,6 @@ void WriteDigits(const std::string& Number, TImage& Image, int BarHeight,
         canvas.TextOut(run.X, BarHeight + run.Dy,
                        number.substr(static_cast<std::size_t>(run.First),
                                      static_cast<std::size_t>(run.Count)));
-    }
-}
-
-TCheckResult CheckAndDraw(TBarcodeType type, std::string& Number, TImage& Image, int ModuleWidth,
-                          int BarHeight, std::string& Msg) {
-    switch (type) {
-    case btEAN13:
-        return ean13lib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
-    case btUPCA:
-        return upcalib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
-    case btEAN8:
-        return ean8lib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
-    case btUPCE:
-        return upcelib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
-    default:
-        return CheckNumber(type, Number, Msg);
     }
 }
 

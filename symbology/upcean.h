@@ -122,9 +122,4 @@ struct TTextRun {
 void WriteDigits(const std::string& Number, TImage& Image, int BarHeight,
                  std::span<const TTextRun> runs);
 
-// CheckAndDraw of the unit of the given symbology (btEAN13 to btUPCE).
-// Any other type gives crBadLength with LangStrings entry 13.
-TCheckResult CheckAndDraw(TBarcodeType type, std::string& Number, TImage& Image, int ModuleWidth,
-                          int BarHeight, std::string& Msg);
-
 } // namespace upcean

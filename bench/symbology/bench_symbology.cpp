@@ -2,6 +2,7 @@
 // beside a baseline that only empties and clears a picture of the same size:
 // the floor that no drawing can beat. Each iteration starts from an empty
 // picture, as every check in the main window does.
+#include "symbology/symbology.h"
 #include "symbology/upcean.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,7 @@ void CheckAndDraw(benchmark::State& state) {
     for (auto _ : state) {
         image.Clear();
         number = c.Number;
-        benchmark::DoNotOptimize(upcean::CheckAndDraw(c.Type, number, image, 1, 50, msg));
+        benchmark::DoNotOptimize(symbology::CheckAndDraw(c.Type, number, image, 1, 50, msg));
         benchmark::DoNotOptimize(image.Picture().Pixels().data());
         benchmark::ClobberMemory();
     }

@@ -1,5 +1,6 @@
 // The outcome of CheckAndDraw for every unit: result, message entry, Number
 // and picture, for good numbers, wrong check digits and bad input.
+#include "symbology/symbology.h"
 #include "symbology/upcean.h"
 #include "tests/symbology/symbologytest.h"
 
@@ -60,7 +61,7 @@ class CheckAndDraw : public KnownMessages {
 
         std::string number = input, msg = "stale";
         TImage other(unit.PictureWidth, PictureHeight);
-        EXPECT_EQ(upcean::CheckAndDraw(unit.Type, number, other, 1, 50, msg), out.Result);
+        EXPECT_EQ(symbology::CheckAndDraw(unit.Type, number, other, 1, 50, msg), out.Result);
         EXPECT_EQ(number, out.Number);
         EXPECT_EQ(msg, out.Msg);
         if (out.Result < crValid) {
@@ -161,7 +162,7 @@ TEST_F(CheckAndDraw, OtherTypesAreRefusedByTheDispatcher) {
     for (const TBarcodeType type : {btAutodetect, static_cast<TBarcodeType>(7)}) {
         std::string number = "5449000000996", msg;
         TImage image(99, PictureHeight);
-        EXPECT_EQ(upcean::CheckAndDraw(type, number, image, 1, 50, msg), crBadLength);
+        EXPECT_EQ(symbology::CheckAndDraw(type, number, image, 1, 50, msg), crBadLength);
         EXPECT_EQ(msg, text(13));
         EXPECT_EQ(number, "5449000000996");
         EXPECT_TRUE(image.Empty());
