@@ -1,9 +1,12 @@
 #include "data/compress.h"
 
+#include "data/fileio.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -199,12 +202,12 @@ template <class Source> bool decode(Source& source, Sink& sink) {
 void DecompressFile(const std::string& InputPath, const std::string& OutputPath,
                     std::string& Text) {
     Text = kErrorText;
-    std::FILE* input = std::fopen(InputPath.c_str(), "rb");
+    std::FILE* input = OpenFile(InputPath, "rb");
     if (!input)
         return;
     Sink sink;
     if (!OutputPath.empty()) {
-        sink.file = std::fopen(OutputPath.c_str(), "wb");
+        sink.file = OpenFile(OutputPath, "wb");
         if (!sink.file) {
             std::fclose(input);
             return;
@@ -220,8 +223,9 @@ void DecompressFile(const std::string& InputPath, const std::string& OutputPath,
     ok = std::fclose(input) == 0 && ok;
     if (sink.file) {
         ok = std::fclose(sink.file) == 0 && ok;
+        std::error_code ignored;
         if (!ok)
-            std::remove(OutputPath.c_str());
+            std::filesystem::remove(FilePath(OutputPath), ignored);
     }
     if (ok)
         Text = std::move(sink.text);

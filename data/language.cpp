@@ -1,5 +1,6 @@
 #include "data/language.h"
 
+#include "data/fileio.h"
 #include "data/textfile.h"
 
 #include <filesystem>
@@ -37,7 +38,7 @@ void applyLine(std::string_view line, TLangStrings& table) {
 
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(FilePath(path), ec);
 }
 
 // A language name becomes part of a file path; one that could leave AppDir
@@ -89,10 +90,10 @@ std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedN
 std::vector<std::string> LanguageMenuItems(const std::string& AppDir) {
     std::vector<std::string> items;
     std::error_code ec;
-    std::filesystem::directory_iterator it(AppDir, ec);
+    std::filesystem::directory_iterator it(FilePath(AppDir), ec);
     for (; !ec && it != std::filesystem::directory_iterator() && items.size() < kMaxMenuItems;
          it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = PathText(it->path().filename());
         // Names beginning with "." are the hidden entries here.
         if (name.starts_with('.') || !name.ends_with(kLanguageExtension))
             continue;

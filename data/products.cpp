@@ -1,6 +1,6 @@
 #include "data/products.h"
 
-#include "data/filesync.h"
+#include "data/fileio.h"
 #include "data/textfile.h"
 
 #include <algorithm>
@@ -84,7 +84,7 @@ std::string serialize(const TProductList& list) {
 // Writes text to a new file at path and forces it to the disk; on failure
 // the reason.
 std::optional<std::string> writeDurably(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenFile(path, "wb");
     if (!file)
         return std::strerror(errno);
     std::optional<std::string> reason;
@@ -105,7 +105,7 @@ bool TProductStore::LoadProducts() {
     ProductList.clear();
     loadFailed_ = false;
     std::error_code ec;
-    const auto status = std::filesystem::status(path_, ec);
+    const auto status = std::filesystem::status(FilePath(path_), ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return true;
     const auto text = ec ? std::nullopt : readWholeFile(path_);
@@ -129,14 +129,15 @@ bool TProductStore::SaveProducts(std::string* error) const {
         return report(
             failure(path_, "the file could not be read at start, so it is kept as it is"));
     const std::string temporary = path_ + ".tmp";
+    std::error_code ec;
     if (const auto reason = writeDurably(temporary, serialize(ProductList))) {
-        std::remove(temporary.c_str());
+        std::filesystem::remove(FilePath(temporary), ec);
         return report(failure(path_, *reason));
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path_, ec);
+    std::filesystem::rename(FilePath(temporary), FilePath(path_), ec);
     if (ec) {
-        std::remove(temporary.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(FilePath(temporary), ignored);
         return report(failure(path_, ec.message()));
     }
     return true;

@@ -1,9 +1,11 @@
 #include "data/textfile.h"
 
+#include "data/fileio.h"
+
 #include <cstdio>
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (!file)
         return std::nullopt;
     std::string text;

@@ -19,7 +19,7 @@ class TempDir {
 
     const std::filesystem::path& path() const { return path_; }
     // The folder as AppDir: with a trailing separator.
-    std::string appDir() const { return path_.string() + "/"; }
+    std::string appDir() const { return (path_ / "").string(); }
     std::string file(std::string_view name) const { return (path_ / name).string(); }
 
   private:

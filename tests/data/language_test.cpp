@@ -81,7 +81,11 @@ TEST_F(LanguageDir, NamesAndFallback) {
     };
     const Case cases[] = {
         {"Deutsch", "Deutsch"},      {"&Deutsch", "Deutsch"},
+#ifdef _WIN32
+        {"Klingon", "English"},      {"deutsch", "deutsch"}, // Windows file names ignore case
+#else
         {"Klingon", "English"},      {"deutsch", "English"}, // case matters on this file system
+#endif
         {"../Deutsch", "English"},   {"sub/Deutsch", "English"},
         {"sub\\Deutsch", "English"}, {"..", "English"},
     };
