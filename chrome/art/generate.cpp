@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPolygon>
 #include <QTextStream>
 
@@ -279,7 +280,8 @@ QImage programIcon(int size) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     const double s = size / 32.0;
-    p.setPen(QColor(96, 96, 96));
+    // The rim grows with the icon, so a large icon keeps a visible edge.
+    p.setPen(QPen(QColor(96, 96, 96), std::max(1, static_cast<int>(s))));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(1 * s, 4 * s, 29 * s, 23 * s).toRect());
     const int widths[] = {1, 1, 2, 1, 3, 1, 1, 2, 1, 1, 3, 1, 2, 1, 1};
@@ -351,7 +353,8 @@ int main(int argc, char** argv) {
     ok = save(printerGlyph(), dir, QStringLiteral("printer.png")) && ok;
     ok = save(menuGlyph(), dir, QStringLiteral("menu.png")) && ok;
     ok = save(comboArrow(), dir, QStringLiteral("combo_arrow.png")) && ok;
-    ok = save(programIcon(32), dir, QStringLiteral("zintarra_32.png")) && ok;
-    ok = save(programIcon(16), dir, QStringLiteral("zintarra_16.png")) && ok;
+    // The program icon at every size of the desktop's icon theme.
+    for (int size : {16, 32, 48, 64, 128, 256})
+        ok = save(programIcon(size), dir, QStringLiteral("zintarra_%1.png").arg(size)) && ok;
     return ok ? 0 : 1;
 }
