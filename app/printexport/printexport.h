@@ -1,0 +1,46 @@
+// Print-grade exports of a symbol layout: SVG, PDF and EPS as vectors with
+// the digits as outlines, PNG, TIFF and BMP as 1-bit pictures whose module
+// edges lie on whole pixels. Shared by the window and zintarra-check.
+#pragma once
+
+#include "symbology/printlayout.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+class QIODevice;
+
+enum class TExportFormat { Svg, Pdf, Eps, Png, Tiff, Bmp };
+
+// "svg", "pdf", "eps", "png", "tiff" (also "tif") or "bmp"; nullopt for others.
+std::optional<TExportFormat> exportFormatFromName(std::string_view name);
+// The file name suffix with its dot: ".svg", ".pdf", ".eps", ".png", ".tif", ".bmp".
+QString exportSuffix(TExportFormat format);
+// MIME type, for the clipboard: "image/svg+xml", "application/pdf", ...
+QString exportMimeType(TExportFormat format);
+// PNG, TIFF and BMP need a raster layout (TPrintOptions::Dpi above 0).
+bool isRasterFormat(TExportFormat format);
+
+// Writes the layout in the format to the device. A raster format needs a
+// raster layout; a vector format takes either (vector layouts are exact).
+// On failure returns false and sets error to the reason.
+bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, QIODevice& device,
+                 QString* error);
+// Writes to a file through a temporary file, so a failure never leaves a
+// half-written file; error names the file and the reason.
+bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, const QString& path,
+                 QString* error);
+// The export as bytes (for the clipboard); empty on failure.
+QByteArray exportBytes(const printlayout::TPrintLayout& layout, TExportFormat format);
+
+// The raster layout as a 1-bit picture (white 0, black 1) of
+// PixelWidth x PixelHeight with the layout's resolution set; a null image for
+// a vector or invalid layout.
+QImage renderRaster(const printlayout::TPrintLayout& layout);
+// Any layout drawn at a resolution in dots per inch, smoothed, in 8-bit grey:
+// for a true-size preview on a screen whose dpi is not the layout's.
+QImage renderImage(const printlayout::TPrintLayout& layout, double dpi);

@@ -1,0 +1,93 @@
+// Geometry of a symbol printed at GS1 sizes: every bar, the quiet zones, the
+// human-readable digits and the page, in millimetres. Plain data for the
+// export writers (vector and raster) and the window's true-size preview.
+#pragma once
+
+#include "symbology/types.h"
+
+#include <string>
+#include <vector>
+
+namespace printlayout {
+
+inline constexpr double kMmPerInch = 25.4;
+// The nominal X-dimension (module width) at 100 % magnification, and the
+// range of magnifications the symbology allows.
+inline constexpr double kNominalX = 0.330;
+inline constexpr double kMinMagnification = 80.0;
+inline constexpr double kMaxMagnification = 200.0;
+// Bar heights at 100 %: EAN-13, UPC-A and UPC-E; EAN-8.
+inline constexpr double kNominalBarHeight = 22.85;
+inline constexpr double kNominalBarHeightEan8 = 18.23;
+// Modules between the main symbol and an EAN-2/EAN-5 add-on, and the light
+// margin right of the add-on.
+inline constexpr int kAddOnGap = 9;
+inline constexpr int kAddOnQuietZone = 5;
+
+// The choices of an export.
+struct TPrintOptions {
+    double Magnification = 100.0;       // percent of kNominalX, kept within 80 to 200
+    double BarWidthReduction = 0.0;     // mm taken off every bar, half on each side
+    int Dpi = 0;                        // 0: exact millimetres (vector); else raster
+    bool LightMarginIndicators = false; // "<" and ">" in the quiet zones
+    bool Digits = true;                 // human-readable digits under the bars
+};
+
+// What is printed: a checked number of full length and an optional add-on.
+struct TPrintSymbol {
+    TBarcodeType Type = btEAN13;
+    std::string Number;       // the checked number, digits only
+    std::string AddOn;        // empty, or the 2 or 5 digits of the add-on
+    std::string AddOnModules; // the add-on's modules as '0'/'1', no gap
+};
+
+// A rectangle in mm, x to the right and y downwards from the page's top-left.
+struct TRectMm {
+    double X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// One character of text: its cell is centred on CentreX, it stands on
+// Baseline, and a digit's ink is Height high. Char is a digit, '<' or '>'.
+struct TGlyphPlace {
+    char Char = '0';
+    double CentreX = 0, Baseline = 0, Height = 0;
+};
+
+struct TPrintLayout {
+    bool Valid = false;    // false: the number cannot be encoded
+    double PageWidth = 0;  // mm, quiet zones included
+    double PageHeight = 0; // mm, from the top of the bars to the digits' foot
+    int Dpi = 0;           // 0 for vector output
+    int PixelWidth = 0;    // raster page in device pixels (Dpi > 0)
+    int PixelHeight = 0;
+    double RequestedX = 0;        // mm, from the magnification
+    double X = 0;                 // mm, the module width printed
+    bool XAdjusted = false;       // raster: X differs from RequestedX
+    double BarWidthReduction = 0; // mm actually taken off each bar
+    double BarHeight = 0;         // mm, normal bars of the main symbol
+    double LongBarHeight = 0;     // mm, guard bars (and UPC-A's outer digits)
+    double LeftQuietZone = 0;     // mm left of the first bar of the main symbol
+    double RightQuietZone = 0;    // mm right of the last bar (of the add-on, if any)
+    double SymbolLeft = 0;        // mm, left edge of the main symbol's first module
+    int Modules = 0;              // main symbol modules (95, 67 or 51)
+    std::vector<TRectMm> Bars;    // dark bars after bar width reduction
+    std::vector<TGlyphPlace> Glyphs;
+};
+
+// The layout of a symbol. A raster layout (Dpi > 0) puts every module edge and
+// every bar end on a whole device pixel: the module width is the nearest whole
+// number of pixels (at least one), heights the nearest whole pixel rows.
+TPrintLayout computePrintLayout(const TPrintSymbol& symbol, const TPrintOptions& options);
+
+// One step of a glyph outline in page millimetres (y downwards): MoveTo and
+// LineTo use the end point (X3, Y3), CubicTo all three points, Close none.
+struct TPathStep {
+    enum TKind { MoveTo, LineTo, CubicTo, Close } Kind;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
+};
+// The OCR-B outline of a placed character, filled with the non-zero rule.
+std::vector<TPathStep> glyphOutline(const TGlyphPlace& glyph);
+// Appends the outline to out instead of returning a new vector.
+void appendGlyphOutline(const TGlyphPlace& glyph, std::vector<TPathStep>& out);
+
+} // namespace printlayout

@@ -1,0 +1,190 @@
+// Print layout: GS1 sizes at every magnification, quiet zones, the bars
+// against the module string, whole-pixel raster layouts and the digits.
+#include "symbology/printlayout.h"
+#include "symbology/upcean.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using namespace printlayout;
+
+struct TCase {
+    TBarcodeType Type;
+    const char* Number;
+    double Width;  // GS1 symbol width at 100 %, quiet zones included (mm)
+    double Height; // GS1 symbol height at 100 %, digits included (mm)
+    double BarHeight;
+    int LeftZone, RightZone; // modules
+};
+
+// GS1 General Specifications, EAN/UPC symbol dimensions at nominal size.
+const TCase kCases[] = {
+    {btEAN13, "5449000000996", 37.29, 25.93, 22.85, 11, 7},
+    {btUPCA, "036000291452", 37.29, 25.93, 22.85, 9, 9},
+    {btEAN8, "96385074", 26.73, 21.31, 18.23, 7, 7},
+    {btUPCE, "04252614", 22.11, 25.93, 22.85, 9, 7},
+};
+
+// The module string as the bars cover it, sampled in the middle of each
+// module at the height of the normal bars.
+std::string modulesOf(const TPrintLayout& layout) {
+    std::string modules(static_cast<std::size_t>(layout.Modules), '0');
+    for (int i = 0; i < layout.Modules; ++i) {
+        const double x = layout.SymbolLeft + (i + 0.5) * layout.X;
+        for (const TRectMm& bar : layout.Bars)
+            if (bar.X <= x && x < bar.X + bar.Width && bar.Y <= layout.BarHeight / 2 &&
+                layout.BarHeight / 2 < bar.Y + bar.Height)
+                modules[static_cast<std::size_t>(i)] = '1';
+    }
+    return modules;
+}
+
+TEST(PrintLayout, GS1SizesAtEveryMagnification) {
+    for (const TCase& c : kCases)
+        for (const double magnification : {80.0, 100.0, 150.0, 200.0}) {
+            SCOPED_TRACE(std::string(c.Number) + " at " + std::to_string(magnification));
+            const double m = magnification / 100;
+            TPrintOptions options;
+            options.Magnification = magnification;
+            const TPrintLayout layout = computePrintLayout({c.Type, c.Number, "", ""}, options);
+            ASSERT_TRUE(layout.Valid);
+            EXPECT_NEAR(layout.X, 0.330 * m, 1e-9);
+            EXPECT_FALSE(layout.XAdjusted);
+            EXPECT_NEAR(layout.PageWidth, c.Width * m, 0.005);
+            EXPECT_NEAR(layout.PageHeight, c.Height * m, 0.005);
+            EXPECT_NEAR(layout.BarHeight, c.BarHeight * m, 1e-9);
+            EXPECT_NEAR(layout.LongBarHeight, (c.BarHeight + 1.65) * m, 1e-9);
+            EXPECT_NEAR(layout.LeftQuietZone, c.LeftZone * layout.X, 1e-9);
+            EXPECT_NEAR(layout.RightQuietZone, c.RightZone * layout.X, 1e-9);
+            EXPECT_EQ(modulesOf(layout), upcean::ModuleString(c.Type, c.Number));
+            // Nothing is drawn in the quiet zones but the digits there.
+            for (const TRectMm& bar : layout.Bars) {
+                EXPECT_GE(bar.X, layout.LeftQuietZone - 1e-9);
+                EXPECT_LE(bar.X + bar.Width, layout.PageWidth - layout.RightQuietZone + 1e-9);
+            }
+        }
+}
+
+TEST(PrintLayout, MagnificationOutsideTheRangeIsClamped) {
+    TPrintOptions options;
+    options.Magnification = 20;
+    EXPECT_NEAR(computePrintLayout({btEAN13, "5449000000996", "", ""}, options).X, 0.264, 1e-9);
+    options.Magnification = 500;
+    EXPECT_NEAR(computePrintLayout({btEAN13, "5449000000996", "", ""}, options).X, 0.660, 1e-9);
+}
+
+TEST(PrintLayout, InvalidNumbersGiveNoLayout) {
+    for (const TPrintSymbol& symbol : std::initializer_list<TPrintSymbol>{
+             {btEAN13, "544900000099", "", ""},
+             {btUPCE, "14252614", "", ""},
+             {btAutodetect, "5449000000996", "", ""},
+             {btEAN13, "5449000000996", "123", "10110"},
+         })
+        EXPECT_FALSE(computePrintLayout(symbol, {}).Valid) << symbol.Number;
+}
+
+TEST(PrintLayout, RasterPutsEveryEdgeOnWholePixels) {
+    for (const TCase& c : kCases)
+        for (const int dpi : {300, 600, 1200})
+            for (const double magnification : {80.0, 100.0, 200.0}) {
+                SCOPED_TRACE(std::string(c.Number) + " " + std::to_string(dpi));
+                TPrintOptions options;
+                options.Dpi = dpi;
+                options.Magnification = magnification;
+                options.BarWidthReduction = 0.03;
+                const TPrintLayout layout = computePrintLayout({c.Type, c.Number, "", ""}, options);
+                const double pixel = 25.4 / dpi;
+                const auto whole = [&](double mm) {
+                    return std::abs(mm / pixel - std::round(mm / pixel)) < 1e-6;
+                };
+                const double requested = 0.330 * magnification / 100;
+                EXPECT_NEAR(layout.X, requested, pixel / 2 + 1e-9);
+                EXPECT_EQ(layout.XAdjusted, std::abs(layout.X - requested) > 1e-9);
+                EXPECT_TRUE(whole(layout.X) && whole(layout.BarWidthReduction));
+                EXPECT_EQ(layout.PixelWidth, std::lround(layout.PageWidth / pixel));
+                for (const TRectMm& bar : layout.Bars)
+                    EXPECT_TRUE(whole(bar.X) && whole(bar.Y) && whole(bar.Width) &&
+                                whole(bar.Height));
+                EXPECT_EQ(modulesOf(layout), upcean::ModuleString(c.Type, c.Number));
+            }
+}
+
+TEST(PrintLayout, BarWidthReductionNarrowsBarsAboutTheirCentres) {
+    TPrintOptions options;
+    const TPrintLayout plain = computePrintLayout({btEAN8, "96385074", "", ""}, options);
+    options.BarWidthReduction = 0.04;
+    const TPrintLayout reduced = computePrintLayout({btEAN8, "96385074", "", ""}, options);
+    ASSERT_EQ(plain.Bars.size(), reduced.Bars.size());
+    for (std::size_t i = 0; i < plain.Bars.size(); ++i) {
+        EXPECT_NEAR(reduced.Bars[i].Width, plain.Bars[i].Width - 0.04, 1e-9);
+        EXPECT_NEAR(reduced.Bars[i].X, plain.Bars[i].X + 0.02, 1e-9);
+    }
+    options.BarWidthReduction = 5; // never more than half a module
+    EXPECT_NEAR(computePrintLayout({btEAN8, "96385074", "", ""}, options).BarWidthReduction, 0.165,
+                1e-9);
+}
+
+TEST(PrintLayout, DigitsStandWhereGS1PutsThem) {
+    TPrintOptions options;
+    const auto layoutOf = [&](TBarcodeType type, const char* number) {
+        return computePrintLayout({type, number, "", ""}, options);
+    };
+    const TPrintLayout ean13 = layoutOf(btEAN13, "5449000000996");
+    ASSERT_EQ(ean13.Glyphs.size(), 13u);
+    // The first digit left of the start guard, in the quiet zone.
+    EXPECT_LT(ean13.Glyphs[0].CentreX, ean13.SymbolLeft);
+    EXPECT_GT(ean13.Glyphs[0].CentreX, 0);
+    // The second digit under its own seven modules (3 to 9).
+    EXPECT_NEAR(ean13.Glyphs[1].CentreX, ean13.SymbolLeft + 6.5 * ean13.X, 1e-9);
+    for (const TGlyphPlace& glyph : ean13.Glyphs) {
+        EXPECT_NEAR(glyph.Height, 2.75, 1e-9);
+        EXPECT_GT(glyph.Baseline - glyph.Height, ean13.BarHeight);
+        EXPECT_LE(glyph.Baseline, ean13.PageHeight);
+    }
+
+    for (const auto& [type, number] :
+         {std::pair{btUPCA, "036000291452"}, std::pair{btUPCE, "04252614"}}) {
+        const TPrintLayout upc = layoutOf(type, number);
+        const TGlyphPlace& first = upc.Glyphs.front();
+        const TGlyphPlace& last = upc.Glyphs.back();
+        EXPECT_EQ(first.Char, number[0]);
+        EXPECT_EQ(last.Char, std::string(number).back());
+        EXPECT_LT(first.CentreX, upc.SymbolLeft);
+        EXPECT_GT(last.CentreX, upc.SymbolLeft + upc.Modules * upc.X);
+        EXPECT_LT(first.Height, upc.Glyphs[1].Height);
+        EXPECT_LT(last.Height, upc.Glyphs[1].Height);
+    }
+
+    options.Digits = false;
+    const TPrintLayout bare = layoutOf(btEAN13, "5449000000996");
+    EXPECT_TRUE(bare.Glyphs.empty());
+    EXPECT_NEAR(bare.PageHeight, bare.LongBarHeight, 1e-9);
+}
+
+TEST(PrintLayout, LightMarginIndicatorsStayInTheQuietZones) {
+    TPrintOptions options;
+    options.LightMarginIndicators = true;
+    const TPrintLayout ean8 = computePrintLayout({btEAN8, "96385074", "", ""}, options);
+    ASSERT_EQ(ean8.Glyphs.size(), 10u);
+    EXPECT_EQ(ean8.Glyphs[8].Char, '<');
+    EXPECT_EQ(ean8.Glyphs[9].Char, '>');
+    const TPrintLayout ean13 = computePrintLayout({btEAN13, "5449000000996", "", ""}, options);
+    EXPECT_EQ(ean13.Glyphs.back().Char, '>');
+    for (const TPrintLayout* layout : {&ean8, &ean13})
+        for (const TGlyphPlace& glyph : layout->Glyphs) {
+            double left = 1e9, right = -1e9;
+            for (const TPathStep& step : glyphOutline(glyph))
+                if (step.Kind != TPathStep::Close) {
+                    left = std::min(left, step.X3);
+                    right = std::max(right, step.X3);
+                }
+            EXPECT_GE(left, 0);
+            EXPECT_LE(right, layout->PageWidth);
+        }
+}
+
+} // namespace
