@@ -9,6 +9,7 @@
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
 #include "data/constants.h"
+#include "data/langids.h"
 #include "symbology/types.h"
 
 #include <QEventLoop>
@@ -110,7 +111,7 @@ void TfmAbout::FormCreate() {
 }
 
 void TfmAbout::FormActivate() {
-    labTotalFiles->setText(LangText(LangStrings[16]) + QString::number(fm_.CheckCount));
+    labTotalFiles->setText(Lang(msg::TotalChecks) + QString::number(fm_.CheckCount));
     Centre(this, labTotalFiles, labTotalFiles->y());
 }
 

@@ -1,6 +1,8 @@
 // Conversions between the core's byte strings and Qt's strings.
 #pragma once
 
+#include "symbology/types.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -24,4 +26,10 @@ inline QString FromStd(const std::string& text) {
 }
 inline std::string ToStd(const QString& text) {
     return text.toStdString();
+}
+
+// The text of a language table entry, addressed by its name in
+// data/langids.h (Lang(msg::CheckHint)).
+inline QString Lang(int entry) {
+    return LangText(LangStrings[static_cast<size_t>(entry)]);
 }

@@ -3,70 +3,45 @@
 #include "app/about.h"
 #include "app/imageview.h"
 #include "app/langtext.h"
-#include "app/picture.h"
-#include "app/picturefile.h"
+#include "app/mainlayout.h"
+#include "app/numberentry.h"
+#include "app/picturedialogs.h"
 #include "app/platform/hints.h"
 #include "app/platform/maskedit.h"
 #include "app/platform/settings.h"
-#include "chrome/captionregion.h"
+#include "app/tray.h"
 #include "chrome/chromelook.h"
-#include "chrome/flatcontrols.h"
 #include "chrome/internetlink.h"
-#include "chrome/jetbutton.h"
 #include "data/checkrun.h"
+#include "data/langids.h"
 #include "data/language.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QColor>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QSettings>
-#include <QStyledItemDelegate>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
-// Edit masks of the number field, indexed by TBarcodeType.
-constexpr std::array<const char*, 5> kEditMasks = {
-    "",                  // autodetect: free text
-    "9999999999999;1;_", // EAN-13
-    "999999999999;1;_",  // UPC-A
-    "99999999;1;_",      // EAN-8
-    "\\09999999;1;_",    // UPC-E: a fixed leading "0"
-};
-static_assert(kEditMasks.size() == TypeNames.size());
-
-constexpr int kClientWidth = 416;
-constexpr int kClientHeight = 252;
-constexpr int kPanelImageHeight = 71;
+// The picture frame keeps its designed height; its width follows the symbology.
+constexpr int kPanelImageHeight = FindMainLayoutPlace("PanelImage")->Geometry.height();
 constexpr int kHintHeight = 13;
 constexpr int kLinkWidth = 126;
 constexpr int kLinkHeight = 13;
-constexpr QColor kSplitterColor{216, 220, 223};
 constexpr int kTrayBalloonMs = 10000;
-constexpr int kTypeItemHeight = 13;
-
-QString Lang(int index) {
-    return LangText(LangStrings[static_cast<size_t>(index)]);
-}
 
 // The application's show-hint hook: every tooltip passes through it.
 class TShowHintHook : public QObject {
@@ -86,42 +61,8 @@ class TShowHintHook : public QObject {
     Tfm* fm_;
 };
 
-// The type selector's list draws its items at a fixed height.
-class TFixedItemHeight : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kTypeItemHeight};
-    }
-};
-
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-// A flat speed button with a glyph of the program's artwork.
-TFlatSpeedButton* MakeButton(QWidget* parent, const char* name, const char* glyph,
-                             const QRect& geometry) {
-    auto* button = new TFlatSpeedButton(QStringLiteral(":/chrome/") + QLatin1String(glyph), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
-// Fills a control with the face colour, so it hides the background picture.
-void PaintFace(QWidget* w) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, chrome::kFaceColor);
-    w->setPalette(pal);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint at) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(at);
-    label->adjustSize();
-    return label;
 }
 
 } // namespace
@@ -138,160 +79,6 @@ Tfm::Tfm(const TDataLocation& location, QWidget* parent)
 }
 
 Tfm::~Tfm() = default;
-
-void Tfm::buildControls() {
-    setWindowTitle(QStringLiteral("Zintarra"));
-    setFont(chrome::WindowFont());
-    // Borderless (as every glue window) and not resizable; FormCreate cuts
-    // it to its rounded outline.
-    setFixedSize(kClientWidth, kClientHeight);
-    imgBack = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
-                                           QStringLiteral("imgBack"));
-
-    Splitter = new QFrame(this);
-    Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setFrameShape(QFrame::HLine);
-    Splitter->setFrameShadow(QFrame::Sunken);
-    Splitter->setGeometry(8, 227, 400, 2);
-    Splitter->setCursor(Qt::ArrowCursor);
-    // The bevel's two lines cover the colour at this height.
-    Splitter->setAutoFillBackground(true);
-    QPalette splitterColours = Splitter->palette();
-    splitterColours.setColor(QPalette::Window, kSplitterColor);
-    Splitter->setPalette(splitterColours);
-
-    labHint = new QLabel(this);
-    labHint->setObjectName(QStringLiteral("labHint"));
-    labHint->setGeometry(16, 232, 0, kHintHeight);
-    PaintFace(labHint);
-
-    btnMenu = MakeButton(this, "btnMenu", "menu.png", {88, 6, 23, 22});
-    btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
-    btnMin->setObjectName(QStringLiteral("btnMin"));
-    btnMin->move(360, 8);
-    btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->move(384, 8);
-
-    Panel = new QFrame(this);
-    Panel->setObjectName(QStringLiteral("Panel"));
-    Panel->setFrameShape(QFrame::NoFrame);
-    Panel->setGeometry(8, 48, 401, 177);
-    PaintFace(Panel);
-
-    labType = MakeLabel(Panel, "labType", QStringLiteral("Type"), {5, 8});
-    cbType = new QComboBox(Panel);
-    cbType->setObjectName(QStringLiteral("cbType"));
-    cbType->setGeometry(56, 5, 117, 19);
-    cbType->setItemDelegate(new TFixedItemHeight(cbType));
-    cbType->addItem(QStringLiteral("Autodetect"));
-    for (size_t i = 1; i < TypeNames.size(); ++i)
-        cbType->addItem(QLatin1String(TypeNames[i]));
-    cbType->setCurrentIndex(-1);
-
-    labNumber = MakeLabel(Panel, "labNumber", QStringLiteral("Number"), {179, 8});
-    edNumber = new TMaskEdit(Panel);
-    edNumber->setObjectName(QStringLiteral("edNumber"));
-    edNumber->setGeometry(244, 5, 121, 19);
-    btnCheck = MakeButton(Panel, "btnCheck", "tick.png", {370, 2, 25, 25});
-
-    labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"), {5, 36});
-    edProduct = new QLineEdit(Panel);
-    edProduct->setObjectName(QStringLiteral("edProduct"));
-    edProduct->setGeometry(56, 33, 310, 19);
-    btnSaveProduct = MakeButton(Panel, "btnSaveProduct", "diskette.png", {370, 30, 25, 25});
-
-    PanelImage = new QFrame(Panel);
-    PanelImage->setObjectName(QStringLiteral("PanelImage"));
-    PanelImage->setFrameStyle(QFrame::Box | QFrame::Plain);
-    PanelImage->setLineWidth(1);
-    PanelImage->setFocusPolicy(Qt::TabFocus);
-    PanelImage->setGeometry(0, 56, 120, kPanelImageHeight);
-    ImageView = new TImageView(Image, PanelImage);
-    ImageView->setObjectName(QStringLiteral("Image"));
-    ImageView->setGeometry(1, 1, 118, kPanelImageHeight - 2);
-
-    memo = new QPlainTextEdit(Panel);
-    memo->setObjectName(QStringLiteral("memo"));
-    memo->setReadOnly(true);
-    memo->setGeometry(124, 58, 273, 95);
-
-    btnSave = MakeButton(Panel, "btnSave", "diskette.png", {2, 129, 25, 25});
-    btnPrint = MakeButton(Panel, "btnPrint", "printer.png", {29, 129, 25, 25});
-    FlatSpeedButton1 = MakeButton(Panel, "FlatSpeedButton1", "printer.png", {56, 129, 25, 25});
-    FlatSpeedButton1->hide();
-
-    edLink = new TInternetLink(QStringLiteral("Check ZedIzed at Internet"), QString(), Panel);
-    edLink->setObjectName(QStringLiteral("edLink"));
-    edLink->Opener = &OpenWithShell;
-    edLink->move(124, 160);
-    fitLink();
-    edLink->setEnabled(false);
-
-    setTabOrder(cbType, edNumber);
-    setTabOrder(edNumber, edProduct);
-    setTabOrder(edProduct, PanelImage);
-    setTabOrder(PanelImage, memo);
-
-    Menu = new QMenu(QStringLiteral("Menu"), this);
-    Menu->setObjectName(QStringLiteral("Menu"));
-    mnOptions = Menu->addAction(QStringLiteral("&Options..."));
-    mnOptions->setObjectName(QStringLiteral("mnOptions"));
-    mnOptions->setVisible(false);
-    mnLanguage = Menu->addMenu(QStringLiteral("&Language"));
-    mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
-    mnUseTrayIcon = Menu->addAction(QStringLiteral("&Use tray icon"));
-    mnUseTrayIcon->setObjectName(QStringLiteral("mnUseTrayIcon"));
-    mnUseTrayIcon->setCheckable(true);
-    mnPrinterSetup = Menu->addAction(QStringLiteral("&Printer Setup..."));
-    mnPrinterSetup->setObjectName(QStringLiteral("mnPrinterSetup"));
-    mnAbout = Menu->addAction(QStringLiteral("&About..."));
-    mnAbout->setObjectName(QStringLiteral("mnAbout"));
-    actHelp = new QAction(QStringLiteral("&Help"), this);
-    actHelp->setObjectName(QStringLiteral("actHelp"));
-    actHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(actHelp); // F1 works anywhere in the window
-    Menu->addAction(actHelp);
-    mnHelp = actHelp;
-    languageGroup_ = new QActionGroup(this);
-    languageGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-
-    TrayIcon = new QSystemTrayIcon(this);
-    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    TrayIcon->setToolTip(QStringLiteral("Zintarra"));
-    TrayIcon->setIcon(QIcon(QStringLiteral(":/chrome/zintarra_16.png")));
-
-    SaveDialogFilter = SaveDialogFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
-
-    edNumber->installEventFilter(this);
-    edProduct->installEventFilter(this);
-
-    connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
-    connect(btnCheck, &TFlatSpeedButton::clicked, this, [this] { btnCheckClick(); });
-    connect(btnSaveProduct, &TFlatSpeedButton::clicked, this, [this] { btnSaveProductClick(); });
-    connect(btnSave, &TFlatSpeedButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnPrint, &TFlatSpeedButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnMenu, &TFlatSpeedButton::clicked, this, [this] { btnMenuClick(); });
-    connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });
-    connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });
-    connect(mnUseTrayIcon, &QAction::triggered, this, [this] { mnUseTrayIconClick(); });
-    connect(mnPrinterSetup, &QAction::triggered, this, [this] { mnPrinterSetupClick(); });
-    connect(mnAbout, &QAction::triggered, this, [this] { mnAboutClick(); });
-    connect(actHelp, &QAction::triggered, this, [this] { actHelpExecute(); });
-    connect(TrayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                    TrayIconClick();
-            });
-    // The popup menu is also the context menu of the menu button.
-    btnMenu->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(btnMenu, &QWidget::customContextMenuRequested, this,
-            [this](QPoint at) { Menu->popup(btnMenu->mapToGlobal(at)); });
-    // Dragging the title or the grip moves the window; a right click there
-    // opens the menu at the pointer. Made last, so it lies over the controls.
-    CaptionRegion =
-        new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), Menu);
-}
 
 void Tfm::fitLink() {
     // The designed width, or the caption's when a language makes it wider,
@@ -413,8 +200,9 @@ void Tfm::FormActivate() {
 
 void Tfm::cbTypeChange() {
     SelectedType = cbType->currentIndex();
-    if (SelectedType >= 0 && SelectedType < static_cast<int>(kEditMasks.size()))
-        edNumber->SetEditMask(QLatin1String(kEditMasks[static_cast<size_t>(SelectedType)]));
+    const QString mask = EditMaskFor(SelectedType);
+    if (!mask.isNull())
+        edNumber->SetEditMask(mask);
 }
 
 void Tfm::edNumberKeyPress(QChar& Key) {
@@ -429,26 +217,7 @@ void Tfm::edNumberKeyUp() {
 }
 
 void Tfm::completenessTest() {
-    const int T = SelectedType;
-    const auto complete = [this](qsizetype length) {
-        const QString value = edNumber->Value();
-        return value.size() == length && !value.contains(QLatin1Char(' '));
-    };
-    if ((T == btEAN13 || T == btAutodetect) && complete(13)) {
-        btnCheckClick();
-        return;
-    }
-    if ((T == btUPCA || T == btAutodetect) && complete(12)) {
-        btnCheckClick();
-        return;
-    }
-    if (edNumber->Value().size() == 8 &&
-        (T == btUPCE || (T == btAutodetect && edNumber->Value().startsWith(QLatin1Char('0')))) &&
-        complete(8)) {
-        btnCheckClick();
-        return;
-    }
-    if ((T == btEAN8 || T == btAutodetect) && complete(8))
+    if (NumberComplete(SelectedType, ToStd(edNumber->Value())))
         btnCheckClick();
 }
 
@@ -508,54 +277,11 @@ void Tfm::edProductKeyPress(QChar& Key) {
 }
 
 void Tfm::btnSaveClick() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.setNameFilters(SaveDialogFilter);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (!SaveDialogInitialDir.isEmpty())
-        dialog.setDirectory(SaveDialogInitialDir);
-    dialog.selectFile(edNumber->Value() + QStringLiteral(".bmp"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    if (Image.Empty())
-        return;
-    QString error;
-    if (!SavePictureFile(PictureToImage(Image.Picture()), dialog.selectedFiles().constFirst(),
-                         &error))
-        QMessageBox::critical(this, QStringLiteral("Zintarra"), error);
+    SavePictureAs(this, {SaveDialogFilter, SaveDialogInitialDir}, edNumber->Value(), Image);
 }
 
 void Tfm::btnPrintClick() {
-    QPrinter& printer = Printer();
-    // A printer that writes a file (chosen in the printer setup) needs no
-    // installed printer.
-    if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Zintarra"),
-                             QStringLiteral("No printer is installed. Install a printer to print "
-                                            "the barcode, or save it as a bitmap file."));
-        return;
-    }
-    printer.setDocName(QString());
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        QMessageBox::critical(this, QStringLiteral("Zintarra"),
-                              QStringLiteral("Printing could not be started on %1.")
-                                  .arg(printer.printerName().isEmpty()
-                                           ? QDir::toNativeSeparators(printer.outputFileName())
-                                           : printer.printerName()));
-        return;
-    }
-    if (!Image.Empty()) {
-        const QImage picture = PictureToImage(Image.Picture());
-        const QRect target =
-            PrintRect(picture.width(), picture.height(), printer.logicalDpiX(), logicalDpiY());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(target, picture);
-    }
-    painter.end();
+    PrintPicture(this, Printer(), Image, logicalDpiY());
 }
 
 QPrinter& Tfm::Printer() {
@@ -565,8 +291,7 @@ QPrinter& Tfm::Printer() {
 }
 
 void Tfm::mnPrinterSetupClick() {
-    QPrintDialog dialog(&Printer(), this);
-    dialog.exec();
+    SetUpPrinter(this, Printer());
 }
 
 bool Tfm::SetLanguage(QString Name) {
@@ -583,47 +308,8 @@ bool Tfm::SetLanguage(QString Name) {
         return false;
     }
     actHelp->setEnabled(!HelpFilePath(AppDir, resolved).empty());
-    cbType->setItemText(0, Lang(0));
     relabel();
     return true;
-}
-
-void Tfm::relabel() {
-    const auto caption = [](QLabel* label, int index) {
-        label->setText(Lang(index));
-        label->adjustSize();
-    };
-    caption(labType, 1);
-    caption(labNumber, 2);
-    edLink->setText(Lang(3));
-    fitLink();
-    SetHint(edLink, Lang(3));
-    mnOptions->setText(Lang(7));
-    mnAbout->setText(Lang(9));
-    actHelp->setText(Lang(10));
-    if (fmAbout)
-        fmAbout->SetCloseHints(Lang(28));
-    SetHint(btnMin, Lang(29));
-    SetHint(btnClose, Lang(30));
-    SetHint(btnCheck, Lang(31));
-    SetHint(cbType, Lang(32));
-    SetHint(memo, Lang(33));
-    SetHint(btnSave, Lang(35));
-    SaveDialogFilter = SaveDialogFilters(Lang(36));
-    mnUseTrayIcon->setText(Lang(37));
-    SetHint(mnUseTrayIcon, Lang(38));
-    SetHint(mnAbout, Lang(39));
-    SetHint(mnLanguage->menuAction(), Lang(40));
-    SetHint(mnHelp, Lang(41));
-    caption(labProduct, 44);
-    SetHint(btnSaveProduct, Lang(45));
-    SetHint(ImageView, Lang(46));
-    SetHint(edProduct, Lang(47));
-    SetHint(edNumber, Lang(48));
-    SetHint(btnPrint, Lang(50));
-    mnPrinterSetup->setText(Lang(51));
-    SetHint(mnPrinterSetup, Lang(52));
-    SetHint(btnMenu, Lang(53));
 }
 
 void Tfm::fillLanguageMenu() {
@@ -659,19 +345,21 @@ void Tfm::btnMenuClick() {
 }
 
 void Tfm::btnMinClick() {
-    if (!MinimizeNotify && mnUseTrayIcon->isChecked() && trayAvailable_()) {
-        TrayIcon->showMessage(QStringLiteral("Zintarra"), Lang(34), QSystemTrayIcon::Information,
-                              kTrayBalloonMs);
+    const TMinimiseStep step =
+        MinimiseStep(mnUseTrayIcon->isChecked(), trayAvailable_(), MinimizeNotify);
+    if (step.ShowBalloon) {
+        TrayIcon->showMessage(QStringLiteral("Zintarra"), Lang(msg::TrayBalloon),
+                              QSystemTrayIcon::Information, kTrayBalloonMs);
         MinimizeNotify = true;
     }
-    if (trayInUse())
+    if (step.HideToTray)
         hide();
     else
         showMinimized();
 }
 
 bool Tfm::trayInUse() const {
-    return mnUseTrayIcon->isChecked() && trayAvailable_();
+    return MinimiseStep(mnUseTrayIcon->isChecked(), trayAvailable_(), MinimizeNotify).HideToTray;
 }
 
 void Tfm::btnCloseClick() {
@@ -693,11 +381,7 @@ void Tfm::mnAboutClick() {
 }
 
 void Tfm::TrayIconClick() {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+    RestoreWindow(this);
 }
 
 void Tfm::actHelpExecute() {

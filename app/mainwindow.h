@@ -146,7 +146,20 @@ class Tfm : public TCustomGlueForm {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The builders, in app/mainwindowbuild.cpp.
     void buildControls();
+    void buildFrame();
+    void buildEntry();
+    void buildResult();
+    void buildMenu();
+    void connectHandlers();
+    // A flat button with a glyph of the program's artwork, placed from the
+    // layout table; a click runs handler (none when null).
+    TFlatSpeedButton* addButton(QWidget* parent, const char* name, const char* glyph,
+                                void (Tfm::*handler)());
+    // A popup menu item kept in member; a click runs handler (none when null).
+    QAction* addMenuItem(QAction* Tfm::*member, const char* name, const char* caption,
+                         void (Tfm::*handler)());
     void fitLink();
     void readSettings();
     void fillLanguageMenu();

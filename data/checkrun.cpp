@@ -1,6 +1,7 @@
 #include "data/checkrun.h"
 
 #include "data/constants.h"
+#include "data/langids.h"
 #include "data/language.h"
 #include "symbology/symbology.h"
 #include "symbology/upcean.h"
@@ -42,6 +43,17 @@ TBarcodeType DetectType(std::string_view Number) {
     default:
         return btAutodetect;
     }
+}
+
+bool NumberComplete(int SelectedType, std::string_view Number) {
+    if (Number.find(' ') != std::string_view::npos)
+        return false;
+    if (SelectedType == btAutodetect)
+        return DetectType(Number) != btAutodetect;
+    if (!SymbologyInfo(SelectedType))
+        return false;
+    return Number.size() ==
+           static_cast<size_t>(upcean::NumberLength(static_cast<TBarcodeType>(SelectedType)));
 }
 
 std::string LookupUrl(TBarcodeType type, std::string_view Number) {
@@ -142,16 +154,16 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefi
     }
 
     if (SelectedType == btAutodetect)
-        out.Lines.push_back(LangStrings[1] + ": " +
+        out.Lines.push_back(LangStrings[msg::TypeLabel] + ": " +
                             TypeNames[static_cast<size_t>(facts.WorkingType)]);
     if (!out.CheckMessage.empty())
         out.Lines.push_back(out.CheckMessage);
-    out.Lines.push_back(FormatPattern(LangStrings[4], out.Number));
+    out.Lines.push_back(FormatPattern(LangStrings[msg::NumberLine], out.Number));
 
     if (out.PrefixIndex >= 0) {
         const TPrefix& prefix = PrefixTable[static_cast<size_t>(out.PrefixIndex)];
-        out.Lines.push_back(LangStrings[5] + prefix.Name);
-        out.Lines.push_back(LangStrings[6] + prefix.Info);
+        out.Lines.push_back(LangStrings[msg::CountryLine] + prefix.Name);
+        out.Lines.push_back(LangStrings[msg::InfoLine] + prefix.Info);
         if (info->WebLookup)
             out.Link = LookupUrl(info->Type, out.Number);
     }

@@ -28,6 +28,13 @@ const TSymbologyInfo* SymbologyInfo(int type);
 // only; btAutodetect (0) when none fits.
 TBarcodeType DetectType(std::string_view Number);
 
+// Whether the number field's value is complete, so that the window starts the
+// check by itself. Under a symbology the value has that symbology's length
+// and no space (a blank position of the edit mask reads as a space); under
+// autodetect it has a length DetectType accepts and no space, whatever its
+// characters. Any other SelectedType (-1: nothing selected) is never complete.
+bool NumberComplete(int SelectedType, std::string_view Number);
+
 // The GEPIR lookup address for a number of the symbology, or empty when the
 // symbology has no lookup.
 std::string LookupUrl(TBarcodeType type, std::string_view Number);

@@ -37,6 +37,8 @@ class CheckFlowTest : public QObject {
     void deletedDigitStopsTheAutomaticCheck();
     void enterRunsTheCheckOnceMoreWhenComplete();
     void upcEMaskCompletesWithSevenDigits();
+    void selectionSetsTheTypesMask_data();
+    void selectionSetsTheTypesMask();
     void autodetectChecksAtEveryCompleteLength();
     void autodetectCountsOnlyLengthAndSpaces_data();
     void autodetectCountsOnlyLengthAndSpaces();
@@ -195,6 +197,26 @@ void CheckFlowTest::typeListItemsAreThirteenPixelsHigh() {
     for (int row = 0; row < fm.cbType->count(); ++row)
         QCOMPARE(list->visualRect(fm.cbType->model()->index(row, 0)).height(), 13);
     fm.cbType->hidePopup();
+}
+
+void CheckFlowTest::selectionSetsTheTypesMask_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("autodetect: free text") << 0 << QString();
+    QTest::newRow("EAN-13") << 1 << QStringLiteral("9999999999999;1;_");
+    QTest::newRow("UPC-A") << 2 << QStringLiteral("999999999999;1;_");
+    QTest::newRow("EAN-8") << 3 << QStringLiteral("99999999;1;_");
+    QTest::newRow("UPC-E: a fixed leading 0") << 4 << QStringLiteral("\\09999999;1;_");
+}
+
+void CheckFlowTest::selectionSetsTheTypesMask() {
+    QFETCH(int, type);
+    QFETCH(QString, mask);
+    TAppTestEnv env;
+    TWindows w(env);
+    SelectType(w.fm, type);
+    QCOMPARE(w.fm.SelectedType, type);
+    QCOMPARE(w.fm.edNumber->EditMask(), mask);
 }
 
 void CheckFlowTest::storedTypeOutsideTheListNeverChecksByItself() {

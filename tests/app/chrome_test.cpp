@@ -3,6 +3,7 @@
 // the bitmap buttons and the menu button, and the About window's chrome.
 #include "tests/app/apptestenv.h"
 
+#include "app/mainlayout.h"
 #include "app/platform/maskedit.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
@@ -65,6 +66,7 @@ class ChromeTest : public QObject {
     void mainWindowIsBorderlessAndRounded();
     void mainWindowLayout_data();
     void mainWindowLayout();
+    void everyLayoutRowPlacesItsControl();
     void mainWindowFacesAndBorders();
     void linkCaptionIsNeverCut();
     void captionHitTest_data();
@@ -125,6 +127,20 @@ void ChromeTest::mainWindowLayout() {
     QCOMPARE(control->pos(), geometry.topLeft());
     if (!geometry.size().isEmpty())
         QCOMPARE(control->size(), geometry.size());
+}
+
+// The builders place every control the layout table names, where it says.
+void ChromeTest::everyLayoutRowPlacesItsControl() {
+    TAppTestEnv env;
+    TWindows w(env, QStringLiteral("English"));
+    for (const TControlPlace& row : kMainLayout) {
+        const QString name = QLatin1String(row.Name);
+        const QWidget* control = w.fm.findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(control->pos(), row.Geometry.topLeft());
+        if (!row.Geometry.isEmpty())
+            QCOMPARE(control->size(), row.Geometry.size());
+    }
 }
 
 void ChromeTest::mainWindowFacesAndBorders() {

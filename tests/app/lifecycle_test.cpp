@@ -3,6 +3,7 @@
 // the tray, the popup menu and the status line.
 #include "tests/app/apptestenv.h"
 
+#include "app/mainlayout.h"
 #include "app/platform/hints.h"
 #include "app/platform/maskedit.h"
 
@@ -45,6 +46,7 @@ class LifecycleTest : public QObject {
     void productStoreFailureKeepsTheSettings();
 
     void languageChangeRelabelsAndKeepsTheType();
+    void everyRelabelRowLabelsItsControl();
     void helpFollowsTheHelpFiles();
     void languageFailureShowsTheBoxAndKeepsTheLanguage();
     void languageMenuMarksTheExactName();
@@ -232,6 +234,34 @@ void LifecycleTest::languageChangeRelabelsAndKeepsTheType() {
     fm.edNumber->SetValue(QStringLiteral("1234567"));
     fm.btnCheckClick();
     QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: Bad EAN-8 chars")});
+}
+
+// Every row of the relabel table names a control of the window, which shows
+// the row's entry as its caption or hint, in every shipped language.
+void LifecycleTest::everyRelabelRowLabelsItsControl() {
+    TAppTestEnv env;
+    for (const QString& language :
+         {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Français")}) {
+        TWindows w(env, language);
+        for (const TRelabelRow& row : kRelabelRows) {
+            const QString name = QLatin1String(row.Name);
+            QObject* control = w.fm.findChild<QObject*>(name);
+            QVERIFY2(control, qPrintable(name));
+            if (auto* menu = qobject_cast<QMenu*>(control))
+                control = menu->menuAction();
+            const QString entry = Lang(row.Entry);
+            QVERIFY2(!entry.isEmpty(), qPrintable(language + QLatin1Char(' ') + name));
+            if (row.Part == TLabelPart::Hint) {
+                QCOMPARE(Hint(control), entry);
+            } else if (auto* action = qobject_cast<QAction*>(control)) {
+                QCOMPARE(action->text(), entry);
+            } else {
+                auto* label = qobject_cast<QLabel*>(control);
+                QVERIFY2(label, qPrintable(name));
+                QCOMPARE(label->text(), entry);
+            }
+        }
+    }
 }
 
 void LifecycleTest::helpFollowsTheHelpFiles() {

@@ -75,6 +75,46 @@ TEST_F(CheckRunTest, DetectionUsesLengthAndFirstCharacterOnly) {
         EXPECT_EQ(DetectType(c.number), c.type) << c.number;
 }
 
+// The rule that starts the check by itself while the number is typed: the
+// value under the selected type's edit mask (a blank position reads as a
+// space, UPC-E begins with its fixed "0"), or the text as typed under
+// autodetect.
+TEST(NumberCompleteTest, StartsTheCheckOnlyForAFullValueOfTheSelectedType) {
+    struct Case {
+        int selected;
+        const char* value;
+        bool complete;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {btEAN13, "544900000099 ", false, "EAN-13: twelve digits typed, one position blank"},
+        {btEAN13, "5449000000996", true, "EAN-13: the thirteenth digit completes it"},
+        {btEAN13, "54490 0000996", false, "EAN-13: a digit deleted in the middle"},
+        {btEAN13, "036000291452", false, "EAN-13 wants thirteen characters"},
+        {btUPCA, "036000291452", true, "UPC-A: twelve digits"},
+        {btUPCA, "03600029145 ", false, "UPC-A: last position blank"},
+        {btEAN8, "96385074", true, "EAN-8: eight digits"},
+        {btEAN8, "9638507 ", false, "EAN-8: last position blank"},
+        {btUPCE, "0       ", false, "UPC-E: empty field, only the fixed 0"},
+        {btUPCE, "01234565", true, "UPC-E: seven digits after the fixed 0"},
+        {btUPCE, "0123456 ", false, "UPC-E: one position blank"},
+        {btAutodetect, "5449000", false, "autodetect: seven characters"},
+        {btAutodetect, "54490000", true, "autodetect: eight characters, first not 0"},
+        {btAutodetect, "01234565", true, "autodetect: eight characters beginning with 0"},
+        {btAutodetect, "54490000009", false, "autodetect: eleven characters"},
+        {btAutodetect, "544900000099", true, "autodetect: twelve characters"},
+        {btAutodetect, "5449000000996", true, "autodetect: thirteen characters"},
+        {btAutodetect, "54490000009960", false, "autodetect: fourteen characters"},
+        {btAutodetect, "abcdefgh", true, "autodetect: letters start the check too"},
+        {btAutodetect, "5449 000", false, "autodetect: a space keeps it incomplete"},
+        {btAutodetect, "", false, "autodetect: empty"},
+        {-1, "5449000000996", false, "nothing selected: never"},
+        {7, "5449000000996", false, "a type that names no item: never"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberComplete(c.selected, c.value), c.complete) << c.rule;
+}
+
 TEST_F(CheckRunTest, UndetectableLengthFailsWithOneLineAndNoPicture) {
     TImage image(10, 10);
     image.Canvas(); // a picture from an earlier run

@@ -1,0 +1,101 @@
+// The main window's tables: where each control sits, and which language
+// entry gives it its caption or hint. The builders (app/mainwindowbuild.cpp)
+// place every control from kMainLayout and SetLanguage relabels from
+// kRelabelRows; the window tests read the same tables.
+#pragma once
+
+#include "data/langids.h"
+
+#include <QRect>
+
+#include <array>
+#include <string_view>
+
+// A control's place in its parent, by object name. A null size places the
+// control only (labels size themselves to their caption, the bitmap buttons
+// to their pictures); any other size is the control's fixed size.
+struct TControlPlace {
+    const char* Name;
+    QRect Geometry;
+};
+
+// clang-format off
+inline constexpr std::array kMainLayout = {
+    // On the window.
+    TControlPlace{"Splitter",       {8, 227, 400, 2}},
+    TControlPlace{"labHint",        {16, 232, 0, 13}}, // as wide as its text
+    TControlPlace{"btnMenu",        {88, 6, 23, 22}},
+    TControlPlace{"btnMin",         {360, 8, 0, 0}},
+    TControlPlace{"btnClose",       {384, 8, 0, 0}},
+    TControlPlace{"Panel",          {8, 48, 401, 177}},
+    // On Panel.
+    TControlPlace{"labType",        {5, 8, 0, 0}},
+    TControlPlace{"cbType",         {56, 5, 117, 19}},
+    TControlPlace{"labNumber",      {179, 8, 0, 0}},
+    TControlPlace{"edNumber",       {244, 5, 121, 19}},
+    TControlPlace{"btnCheck",       {370, 2, 25, 25}},
+    TControlPlace{"labProduct",     {5, 36, 0, 0}},
+    TControlPlace{"edProduct",      {56, 33, 310, 19}},
+    TControlPlace{"btnSaveProduct", {370, 30, 25, 25}},
+    TControlPlace{"PanelImage",     {0, 56, 120, 71}}, // its width follows the symbology
+    TControlPlace{"Image",          {1, 1, 118, 69}},  // on PanelImage
+    TControlPlace{"memo",           {124, 58, 273, 95}},
+    TControlPlace{"btnSave",        {2, 129, 25, 25}},
+    TControlPlace{"btnPrint",       {29, 129, 25, 25}},
+    TControlPlace{"FlatSpeedButton1", {56, 129, 25, 25}},
+    TControlPlace{"edLink",         {124, 160, 0, 0}}, // sized to its caption
+};
+// clang-format on
+
+// The row of the control of that name; nullptr when the table has none.
+constexpr const TControlPlace* FindMainLayoutPlace(std::string_view name) {
+    for (const TControlPlace& place : kMainLayout)
+        if (name == place.Name)
+            return &place;
+    return nullptr;
+}
+
+// What a language entry labels on a control: its caption (label text, menu
+// item text) or its hint ("short|long").
+enum class TLabelPart { Caption, Hint };
+
+// A control (widget, menu action or submenu, by object name) and the entry
+// that labels it.
+struct TRelabelRow {
+    const char* Name;
+    int Entry;
+    TLabelPart Part;
+};
+
+// clang-format off
+inline constexpr std::array kRelabelRows = {
+    TRelabelRow{"labType",        msg::TypeLabel,        TLabelPart::Caption},
+    TRelabelRow{"labNumber",      msg::NumberLabel,      TLabelPart::Caption},
+    TRelabelRow{"labProduct",     msg::ProductLabel,     TLabelPart::Caption},
+    TRelabelRow{"edLink",         msg::LookupLink,       TLabelPart::Caption},
+    TRelabelRow{"edLink",         msg::LookupLink,       TLabelPart::Hint},
+    TRelabelRow{"btnMenu",        msg::MenuHint,         TLabelPart::Hint},
+    TRelabelRow{"btnMin",         msg::MinimizeHint,     TLabelPart::Hint},
+    TRelabelRow{"btnClose",       msg::CloseHint,        TLabelPart::Hint},
+    TRelabelRow{"cbType",         msg::TypeHint,         TLabelPart::Hint},
+    TRelabelRow{"edNumber",       msg::NumberHint,       TLabelPart::Hint},
+    TRelabelRow{"btnCheck",       msg::CheckHint,        TLabelPart::Hint},
+    TRelabelRow{"edProduct",      msg::ProductHint,      TLabelPart::Hint},
+    TRelabelRow{"btnSaveProduct", msg::SaveProductHint,  TLabelPart::Hint},
+    TRelabelRow{"Image",          msg::PictureHint,      TLabelPart::Hint},
+    TRelabelRow{"memo",           msg::ResultHint,       TLabelPart::Hint},
+    TRelabelRow{"btnSave",        msg::SaveHint,         TLabelPart::Hint},
+    TRelabelRow{"btnPrint",       msg::PrintHint,        TLabelPart::Hint},
+    // The popup menu.
+    TRelabelRow{"mnOptions",      msg::OptionsItem,      TLabelPart::Caption},
+    TRelabelRow{"mnLanguage",     msg::LanguageHint,     TLabelPart::Hint},
+    TRelabelRow{"mnUseTrayIcon",  msg::UseTrayIconItem,  TLabelPart::Caption},
+    TRelabelRow{"mnUseTrayIcon",  msg::UseTrayIconHint,  TLabelPart::Hint},
+    TRelabelRow{"mnPrinterSetup", msg::PrinterSetupItem, TLabelPart::Caption},
+    TRelabelRow{"mnPrinterSetup", msg::PrinterSetupHint, TLabelPart::Hint},
+    TRelabelRow{"mnAbout",        msg::AboutItem,        TLabelPart::Caption},
+    TRelabelRow{"mnAbout",        msg::AboutHint,        TLabelPart::Hint},
+    TRelabelRow{"actHelp",        msg::HelpItem,         TLabelPart::Caption},
+    TRelabelRow{"actHelp",        msg::HelpHint,         TLabelPart::Hint},
+};
+// clang-format on

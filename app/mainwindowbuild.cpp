@@ -1,0 +1,284 @@
+// The main window's controls, built area by area, and their relabelling.
+//
+// Adding a control: give it a row in kMainLayout (app/mainlayout.h) under its
+// object name, then create it in the builder of its area with MakeControl
+// (or addButton for a flat button with its click handler), which names and
+// places it from that row. When a language entry labels it, add a row to
+// kRelabelRows (app/mainlayout.h): object name, msg:: entry, caption or hint.
+//
+// Adding a menu item: one addMenuItem line in buildMenu (the Tfm member that
+// keeps it, object name, design caption, handler), and its caption and hint
+// rows in kRelabelRows.
+#include "app/mainwindow.h"
+
+#include "app/about.h"
+#include "app/imageview.h"
+#include "app/langtext.h"
+#include "app/mainlayout.h"
+#include "app/picturefile.h"
+#include "app/platform/appdir.h"
+#include "app/platform/hints.h"
+#include "app/platform/maskedit.h"
+#include "app/tray.h"
+#include "chrome/captionregion.h"
+#include "chrome/chromelook.h"
+#include "chrome/flatcontrols.h"
+#include "chrome/internetlink.h"
+#include "chrome/jetbutton.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+#include <QtDebug>
+
+#include <utility>
+
+namespace {
+
+constexpr int kClientWidth = 416;
+constexpr int kClientHeight = 252;
+constexpr QColor kSplitterColor{216, 220, 223};
+constexpr int kTypeItemHeight = 13;
+
+// The type selector's list draws its items at a fixed height.
+class TFixedItemHeight : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kTypeItemHeight};
+    }
+};
+
+// Names the control and puts it at its place in kMainLayout.
+void Place(QWidget* control, const char* name) {
+    control->setObjectName(QLatin1String(name));
+    const TControlPlace* row = FindMainLayoutPlace(name);
+    if (!row) {
+        qWarning("The main window's layout has no place for %s", name);
+        return;
+    }
+    if (row->Geometry.size().isNull())
+        control->move(row->Geometry.topLeft());
+    else
+        control->setGeometry(row->Geometry);
+}
+
+// A control of type T on parent, made with the constructor arguments before
+// the parent, named and placed.
+template <class T, class... Args>
+T* MakeControl(QWidget* parent, const char* name, Args&&... args) {
+    auto* control = new T(std::forward<Args>(args)..., parent);
+    Place(control, name);
+    return control;
+}
+
+// A caption label, as wide as its caption.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* label = MakeControl<QLabel>(parent, name, caption);
+    label->adjustSize();
+    return label;
+}
+
+// Fills a control with the face colour, so it hides the background picture.
+void PaintFace(QWidget* w) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, chrome::kFaceColor);
+    w->setPalette(pal);
+}
+
+// Applies one relabel row to the control of that name under window.
+void Relabel(QObject* window, const TRelabelRow& row) {
+    QObject* target = window->findChild<QObject*>(QLatin1String(row.Name));
+    if (auto* menu = qobject_cast<QMenu*>(target))
+        target = menu->menuAction();
+    const QString text = Lang(row.Entry);
+    if (auto* action = qobject_cast<QAction*>(target)) {
+        if (row.Part == TLabelPart::Caption)
+            action->setText(text);
+        else
+            SetHint(action, text);
+    } else if (auto* widget = qobject_cast<QWidget*>(target)) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (row.Part == TLabelPart::Hint)
+            SetHint(widget, text);
+        else if (label) {
+            label->setText(text);
+            label->adjustSize();
+        }
+    } else {
+        qWarning("No control %s to relabel", row.Name);
+    }
+}
+
+} // namespace
+
+void Tfm::buildControls() {
+    buildFrame();
+    buildEntry();
+    buildResult();
+    buildMenu();
+    TrayIcon = MakeTrayIcon(this, [this] { TrayIconClick(); });
+    SaveDialogFilter = SaveDialogFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+    connectHandlers();
+    // Dragging the title or the grip moves the window; a right click there
+    // opens the menu at the pointer. Made last, so it lies over the controls.
+    CaptionRegion =
+        new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), Menu);
+}
+
+TFlatSpeedButton* Tfm::addButton(QWidget* parent, const char* name, const char* glyph,
+                                 void (Tfm::*handler)()) {
+    auto* button = MakeControl<TFlatSpeedButton>(
+        parent, name, QStringLiteral(":/chrome/") + QLatin1String(glyph));
+    if (handler)
+        connect(button, &TFlatSpeedButton::clicked, this, [this, handler] { (this->*handler)(); });
+    return button;
+}
+
+// The window itself, its background, the caption buttons, the status line
+// and the panel that holds the entry and the result.
+void Tfm::buildFrame() {
+    setWindowTitle(QStringLiteral("Zintarra"));
+    setFont(chrome::WindowFont());
+    // Borderless (as every glue window) and not resizable; FormCreate cuts
+    // it to its rounded outline.
+    setFixedSize(kClientWidth, kClientHeight);
+    imgBack = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
+                                           QStringLiteral("imgBack"));
+
+    Splitter = MakeControl<QFrame>(this, "Splitter");
+    Splitter->setFrameShape(QFrame::HLine);
+    Splitter->setFrameShadow(QFrame::Sunken);
+    Splitter->setCursor(Qt::ArrowCursor);
+    // The bevel's two lines cover the colour at this height.
+    Splitter->setAutoFillBackground(true);
+    QPalette splitterColours = Splitter->palette();
+    splitterColours.setColor(QPalette::Window, kSplitterColor);
+    Splitter->setPalette(splitterColours);
+
+    labHint = MakeControl<QLabel>(this, "labHint");
+    PaintFace(labHint);
+
+    btnMenu = addButton(this, "btnMenu", "menu.png", &Tfm::btnMenuClick);
+    btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
+    Place(btnMin, "btnMin");
+    btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
+    Place(btnClose, "btnClose");
+
+    Panel = MakeControl<QFrame>(this, "Panel");
+    Panel->setFrameShape(QFrame::NoFrame);
+    PaintFace(Panel);
+}
+
+// Type selector, number field and product name, each with its button.
+void Tfm::buildEntry() {
+    labType = MakeLabel(Panel, "labType", QStringLiteral("Type"));
+    cbType = MakeControl<QComboBox>(Panel, "cbType");
+    cbType->setItemDelegate(new TFixedItemHeight(cbType));
+    cbType->addItem(QStringLiteral("Autodetect"));
+    for (size_t i = 1; i < TypeNames.size(); ++i)
+        cbType->addItem(QLatin1String(TypeNames[i]));
+    cbType->setCurrentIndex(-1);
+
+    labNumber = MakeLabel(Panel, "labNumber", QStringLiteral("Number"));
+    edNumber = MakeControl<TMaskEdit>(Panel, "edNumber");
+    btnCheck = addButton(Panel, "btnCheck", "tick.png", &Tfm::btnCheckClick);
+
+    labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"));
+    edProduct = MakeControl<QLineEdit>(Panel, "edProduct");
+    btnSaveProduct = addButton(Panel, "btnSaveProduct", "diskette.png", &Tfm::btnSaveProductClick);
+}
+
+// The picture, the description, saving and printing, and the web link.
+void Tfm::buildResult() {
+    PanelImage = MakeControl<QFrame>(Panel, "PanelImage");
+    PanelImage->setFrameStyle(QFrame::Box | QFrame::Plain);
+    PanelImage->setLineWidth(1);
+    PanelImage->setFocusPolicy(Qt::TabFocus);
+    ImageView = MakeControl<TImageView>(PanelImage, "Image", Image);
+
+    memo = MakeControl<QPlainTextEdit>(Panel, "memo");
+    memo->setReadOnly(true);
+
+    btnSave = addButton(Panel, "btnSave", "diskette.png", &Tfm::btnSaveClick);
+    btnPrint = addButton(Panel, "btnPrint", "printer.png", &Tfm::btnPrintClick);
+    FlatSpeedButton1 = addButton(Panel, "FlatSpeedButton1", "printer.png", nullptr);
+    FlatSpeedButton1->hide();
+
+    edLink = MakeControl<TInternetLink>(Panel, "edLink",
+                                        QStringLiteral("Check ZedIzed at Internet"), QString());
+    edLink->Opener = &OpenWithShell;
+    fitLink();
+    edLink->setEnabled(false);
+
+    setTabOrder(cbType, edNumber);
+    setTabOrder(edNumber, edProduct);
+    setTabOrder(edProduct, PanelImage);
+    setTabOrder(PanelImage, memo);
+}
+
+QAction* Tfm::addMenuItem(QAction* Tfm::*member, const char* name, const char* caption,
+                          void (Tfm::*handler)()) {
+    QAction* item = Menu->addAction(QString::fromUtf8(caption));
+    item->setObjectName(QLatin1String(name));
+    this->*member = item;
+    if (handler)
+        connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return item;
+}
+
+// The popup menu, opened by the menu button and by a right click on the
+// caption areas.
+void Tfm::buildMenu() {
+    Menu = new QMenu(QStringLiteral("Menu"), this);
+    Menu->setObjectName(QStringLiteral("Menu"));
+    addMenuItem(&Tfm::mnOptions, "mnOptions", "&Options...", nullptr)->setVisible(false);
+    mnLanguage = Menu->addMenu(QStringLiteral("&Language"));
+    mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
+    addMenuItem(&Tfm::mnUseTrayIcon, "mnUseTrayIcon", "&Use tray icon", &Tfm::mnUseTrayIconClick)
+        ->setCheckable(true);
+    addMenuItem(&Tfm::mnPrinterSetup, "mnPrinterSetup", "&Printer Setup...",
+                &Tfm::mnPrinterSetupClick);
+    addMenuItem(&Tfm::mnAbout, "mnAbout", "&About...", &Tfm::mnAboutClick);
+    // Help belongs to the window, so F1 works anywhere in it.
+    actHelp = new QAction(QStringLiteral("&Help"), this);
+    actHelp->setObjectName(QStringLiteral("actHelp"));
+    actHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(actHelp);
+    Menu->addAction(actHelp);
+    connect(actHelp, &QAction::triggered, this, [this] { actHelpExecute(); });
+    mnHelp = actHelp;
+    languageGroup_ = new QActionGroup(this);
+    languageGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+}
+
+// The handlers that are not made with their control.
+void Tfm::connectHandlers() {
+    edNumber->installEventFilter(this);
+    edProduct->installEventFilter(this);
+    connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
+    connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });
+    connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });
+    // The popup menu is also the context menu of the menu button.
+    btnMenu->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(btnMenu, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { Menu->popup(btnMenu->mapToGlobal(at)); });
+}
+
+void Tfm::relabel() {
+    for (const TRelabelRow& row : kRelabelRows)
+        Relabel(this, row);
+    fitLink();
+    cbType->setItemText(0, Lang(msg::AutodetectItem));
+    SaveDialogFilter = SaveDialogFilters(Lang(msg::SaveFilter));
+    if (fmAbout)
+        fmAbout->SetCloseHints(Lang(msg::AboutCloseHint));
+}

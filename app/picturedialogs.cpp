@@ -1,0 +1,78 @@
+#include "app/picturedialogs.h"
+
+#include "app/picture.h"
+#include "app/picturefile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+// The file the user chose, or an empty string when the dialog was cancelled.
+QString AskSavePath(QWidget* parent, const TSaveDialogSettings& settings,
+                    const QString& fileBaseName) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setNameFilters(settings.Filter);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!settings.InitialDir.isEmpty())
+        dialog.setDirectory(settings.InitialDir);
+    dialog.selectFile(fileBaseName + QStringLiteral(".bmp"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void SavePictureAs(QWidget* parent, const TSaveDialogSettings& settings,
+                   const QString& fileBaseName, const TImage& Image) {
+    const QString path = AskSavePath(parent, settings, fileBaseName);
+    if (path.isEmpty() || Image.Empty())
+        return;
+    QString error;
+    if (!SavePictureFile(PictureToImage(Image.Picture()), path, &error))
+        QMessageBox::critical(parent, QStringLiteral("Zintarra"), error);
+}
+
+void PrintPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int screenDpiY) {
+    // A printer that writes a file (chosen in the printer setup) needs no
+    // installed printer.
+    if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
+        QMessageBox::warning(parent, QStringLiteral("Zintarra"),
+                             QStringLiteral("No printer is installed. Install a printer to print "
+                                            "the barcode, or save it as a bitmap file."));
+        return;
+    }
+    printer.setDocName(QString());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        QMessageBox::critical(parent, QStringLiteral("Zintarra"),
+                              QStringLiteral("Printing could not be started on %1.")
+                                  .arg(printer.printerName().isEmpty()
+                                           ? QDir::toNativeSeparators(printer.outputFileName())
+                                           : printer.printerName()));
+        return;
+    }
+    if (!Image.Empty()) {
+        const QImage picture = PictureToImage(Image.Picture());
+        const QRect target =
+            PrintRect(picture.width(), picture.height(), printer.logicalDpiX(), screenDpiY);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(target, picture);
+    }
+    painter.end();
+}
+
+void SetUpPrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.exec();
+}
