@@ -6,7 +6,9 @@
 #include "cli/sysio.h"
 
 #include "app/picture.h"
+#include "app/printexport/printexport.h"
 #include "data/checkrun.h"
+#include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
 #include <QDir>
@@ -36,6 +38,23 @@ std::string_view resultName(const TCheckFacts& facts) {
     return kResultNames[static_cast<size_t>(facts.Result - crBadChars)];
 }
 
+TExportFormat exportFormatOf(TPictureFormat format) {
+    switch (format) {
+    case TPictureFormat::Png:
+        return TExportFormat::Png;
+    case TPictureFormat::Svg:
+        return TExportFormat::Svg;
+    case TPictureFormat::Pdf:
+        return TExportFormat::Pdf;
+    case TPictureFormat::Eps:
+        return TExportFormat::Eps;
+    case TPictureFormat::Tiff:
+        return TExportFormat::Tiff;
+    default:
+        return TExportFormat::Bmp;
+    }
+}
+
 std::string systemError(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
@@ -45,7 +64,12 @@ class TChecker {
     TChecker(const TOptions& options, const TPrefixTable& PrefixTable,
              const TProductStore& Products, TRecordWriter& writer)
         : options_(options), prefixes_(PrefixTable), products_(Products), writer_(writer),
-          pictureSuffix_(options.PictureFormat == TPictureFormat::Png ? ".png" : ".bmp") {}
+          printGrade_(printGrade(options)), exportFormat_(exportFormatOf(options.PictureFormat)),
+          pictureSuffix_(exportSuffix(exportFormat_)) {
+        printOptions_.Magnification = options.Magnification.value_or(100.0);
+        printOptions_.BarWidthReduction = options.BarWidthReduction;
+        printOptions_.Dpi = isRasterFormat(exportFormat_) ? options.Dpi : 0;
+    }
 
     // Checks one value and writes its record; false after a picture could
     // not be written (error() tells why).
@@ -55,7 +79,9 @@ class TChecker {
             shortened_ += "...";
         }
         number_.assign(input);
-        TImage* image = options_.PictureDir.empty() ? nullptr : &image_;
+        // Print-grade pictures are made from the layout, not the window's
+        // picture.
+        TImage* image = options_.PictureDir.empty() || printGrade_ ? nullptr : &image_;
         const TCheckFacts facts =
             CheckFacts(options_.Type, number_, message_, prefixes_, &products_, image);
         if (!facts.Success || facts.Result != crValid)
@@ -85,8 +111,8 @@ class TChecker {
         }
         writer_.write(record);
 
-        if (image && facts.Success)
-            return savePicture();
+        if (!options_.PictureDir.empty() && facts.Success)
+            return savePicture(static_cast<TBarcodeType>(facts.WorkingType));
         return true;
     }
 
@@ -96,22 +122,39 @@ class TChecker {
   private:
     // A picture that cannot be written whole is removed again. No sync to
     // disk per file: thousands of pictures would each wait for the disk.
-    bool savePicture() {
+    bool savePicture(TBarcodeType type) {
         const QString path = QDir(QString::fromStdString(options_.PictureDir))
                                  .filePath(QString::fromStdString(number_) + pictureSuffix_);
         QFile file(path);
-        const char* format = options_.PictureFormat == TPictureFormat::Png ? "PNG" : "BMP";
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return pictureError(path, file.errorString());
-        const bool encoded = PictureToImage(image_.Picture()).save(&file, format);
+        QString reason;
+        const bool written =
+            printGrade_ ? writePrintGrade(type, file, reason) : writeWindowPicture(file);
+        if (!written && reason.isEmpty())
+            reason = QStringLiteral("the picture could not be encoded");
         file.close();
-        if (encoded && file.error() == QFileDevice::NoError)
+        if (reason.isEmpty() && file.error() == QFileDevice::NoError)
             return true;
-        const QString reason = file.error() != QFileDevice::NoError
-                                   ? file.errorString()
-                                   : QStringLiteral("the picture could not be encoded");
+        if (file.error() != QFileDevice::NoError)
+            reason = file.errorString();
         file.remove();
         return pictureError(path, reason);
+    }
+
+    // The window's picture, one bit per pixel where it is black and white.
+    bool writeWindowPicture(QFile& file) {
+        const char* format = exportFormat_ == TExportFormat::Png ? "PNG" : "BMP";
+        QImage picture = PictureToMonoImage(image_.Picture());
+        if (picture.isNull())
+            picture = PictureToImage(image_.Picture());
+        return picture.save(&file, format);
+    }
+
+    bool writePrintGrade(TBarcodeType type, QFile& file, QString& reason) {
+        const printlayout::TPrintLayout layout =
+            printlayout::computePrintLayout({type, number_, {}, {}}, printOptions_);
+        return writeExport(layout, exportFormat_, file, &reason);
     }
 
     bool pictureError(const QString& path, const QString& reason) {
@@ -123,6 +166,9 @@ class TChecker {
     TPrefixMemo prefixes_;
     const TProductStore& products_;
     TRecordWriter& writer_;
+    bool printGrade_;
+    TExportFormat exportFormat_;
+    printlayout::TPrintOptions printOptions_;
     QString pictureSuffix_;
     std::string number_;
     std::string message_;

@@ -26,10 +26,21 @@ constexpr std::array<TNamedValue, 3> kFormatNames = {{
     {"json", static_cast<int>(TOutputFormat::Json)},
 }};
 
-constexpr std::array<TNamedValue, 2> kPictureFormatNames = {{
+constexpr std::array<TNamedValue, 6> kPictureFormatNames = {{
     {"bmp", static_cast<int>(TPictureFormat::Bmp)},
     {"png", static_cast<int>(TPictureFormat::Png)},
+    {"svg", static_cast<int>(TPictureFormat::Svg)},
+    {"pdf", static_cast<int>(TPictureFormat::Pdf)},
+    {"eps", static_cast<int>(TPictureFormat::Eps)},
+    {"tiff", static_cast<int>(TPictureFormat::Tiff)},
 }};
+
+// Limits of the print-grade options: GS1's magnifications, resolutions from
+// a coarse label printer to a platesetter, and a bar width reduction below
+// the narrowest module.
+constexpr double kMinMagnification = 80, kMaxMagnification = 200;
+constexpr int kMinDpi = 72, kMaxDpi = 4800;
+constexpr double kMaxBarWidthReduction = 0.1;
 
 template <size_t N>
 std::optional<int> lookUp(const std::array<TNamedValue, N>& names, std::string_view value) {
@@ -53,6 +64,15 @@ std::optional<int> positiveNumber(std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < 1)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> decimalNumber(std::string_view text, double low, double high) {
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value >= low && value <= high))
         return std::nullopt;
     return value;
 }
@@ -111,7 +131,8 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         const auto given = takeValue();
         if (name != "--type" && name != "--format" && name != "--column" && name != "--input" &&
             name != "--picture" && name != "--picture-format" && name != "--language" &&
-            name != "--data" && name != "--products")
+            name != "--data" && name != "--products" && name != "--magnification" &&
+            name != "--dpi" && name != "--bwr")
             return usageError("unknown option '" + std::string(name) + "'");
         if (!given)
             return usageError("option '" + std::string(name) + "' needs a value");
@@ -135,6 +156,23 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                 return usageError("--picture-format must be one of " +
                                   choices(kPictureFormatNames) + ", not '" + std::string(v) + "'");
             options.PictureFormat = static_cast<TPictureFormat>(*format);
+        } else if (name == "--magnification") {
+            options.Magnification = decimalNumber(v, kMinMagnification, kMaxMagnification);
+            if (!options.Magnification)
+                return usageError("--magnification must be a percentage from 80 to 200, not '" +
+                                  std::string(v) + "'");
+        } else if (name == "--dpi") {
+            const auto dpi = positiveNumber(v);
+            if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi)
+                return usageError("--dpi must be a whole number from 72 to 4800, not '" +
+                                  std::string(v) + "'");
+            options.Dpi = *dpi;
+        } else if (name == "--bwr") {
+            const auto bwr = decimalNumber(v, 0, kMaxBarWidthReduction);
+            if (!bwr)
+                return usageError("--bwr must be a width in mm from 0 to 0.1, not '" +
+                                  std::string(v) + "'");
+            options.BarWidthReduction = *bwr;
         } else if (name == "--column") {
             const auto column = positiveNumber(v);
             if (!column)
@@ -163,6 +201,11 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     return parsed;
 }
 
+bool printGrade(const TOptions& options) {
+    return options.Magnification || (options.PictureFormat != TPictureFormat::Bmp &&
+                                     options.PictureFormat != TPictureFormat::Png);
+}
+
 std::string helpText() {
     return R"(Usage: zintarra-check [OPTION]... [NUMBER]...
 Checks EAN-13, UPC-A, EAN-8 and UPC-E numbers as Zintarra does: detects the
@@ -182,8 +225,19 @@ standard input. One result line is written per number, in input order.
                          and the output's own header stands in its place
   --input FILE           read the numbers from FILE
   --picture DIR          write the picture of every successful check to
-                         DIR/NUMBER.bmp
-  --picture-format FMT   bmp (default) or png
+                         DIR/NUMBER.bmp (or the format's own suffix)
+  --picture-format FMT   bmp (default), png, svg, pdf, eps or tiff; svg, pdf
+                         and eps are vector files with the digits as outlines
+  --magnification PCT    print-grade pictures at PCT percent of GS1's nominal
+                         size (80 to 200, default 100): 0.330 mm modules,
+                         GS1 bar heights, quiet zones and OCR-B digits.
+                         svg, pdf, eps and tiff are always print-grade; bmp
+                         and png are the window's picture unless this is given
+  --dpi N                resolution of print-grade bmp, png and tiff pictures
+                         (72 to 4800, default 300); every module edge lies on
+                         a whole pixel, so modules are a whole number of dots
+  --bwr MM               bar width reduction in mm (0 to 0.1, default 0),
+                         taken off every bar for the printing press's gain
   --language NAME        language of the messages (default English)
   --data DIR             folder of barcodes.par and the language files
   --products FILE        product store to read (default: the user's
@@ -203,6 +257,9 @@ no-type. number is the corrected number on 'corrected', else the input; type
 is the symbology that judged the number. TSV turns TAB, CR and LF inside a
 field into spaces; CSV quotes as RFC 4180 and ends records with CR LF; JSON
 writes one object per line and replaces bytes that are not UTF-8 by U+FFFD.
+
+Pictures holding only black and white (all of them) are written with one
+bit per pixel in bmp, png and tiff.
 
 Exit status: 0 when every number is valid, 1 when any was corrected or
 failed, 2 for a usage or file error.

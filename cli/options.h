@@ -6,7 +6,7 @@
 #include <vector>
 
 enum class TOutputFormat { Tsv, Csv, Json };
-enum class TPictureFormat { Bmp, Png };
+enum class TPictureFormat { Bmp, Png, Svg, Pdf, Eps, Tiff };
 
 struct TOptions {
     int Type = 0; // TBarcodeType; 0 detects
@@ -17,6 +17,11 @@ struct TOptions {
     std::string InputPath;  // empty: standard input (or the arguments)
     std::string PictureDir; // empty: no pictures
     TPictureFormat PictureFormat = TPictureFormat::Bmp;
+    // Print-grade pictures at GS1 sizes: always for svg, pdf, eps and tiff;
+    // for bmp and png only when a magnification is given.
+    std::optional<double> Magnification; // percent, 80 to 200 (100 when not given)
+    int Dpi = 300;                       // resolution of print-grade bmp, png and tiff
+    double BarWidthReduction = 0;        // mm
     std::string Language = "English";
     std::optional<std::string> DataDir;
     std::optional<std::string> ProductsPath;
@@ -30,6 +35,10 @@ struct TParsedCommandLine {
     TOptions Options;
     std::string Error; // for UsageError: what is wrong, one line
 };
+
+// Whether the pictures are print-grade exports rather than the window's
+// picture.
+bool printGrade(const TOptions& options);
 
 TParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 

@@ -3,9 +3,11 @@
 // exit statuses, file errors, pictures against the main window's drawing,
 // and input that is huge, binary or long.
 #include "app/picture.h"
+#include "app/printexport/printexport.h"
 #include "data/checkrun.h"
 #include "data/constants.h"
 #include "data/language.h"
+#include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
 #include <QImage>
@@ -503,12 +505,65 @@ TEST_F(CliTest, PicturesMatchTheMainWindowPixelForPixel) {
             ++pictures;
             const QImage written(QString::fromStdString(path.string()));
             ASSERT_FALSE(written.isNull()) << path;
+            EXPECT_EQ(written.depth(), 1) << "black and white pictures are written 1-bit";
             EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
                       PictureToImage(image.Picture()))
                 << path;
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
                   pictures);
+    }
+}
+
+// Print-grade pictures are the export engine's files for the layout the
+// options ask for: svg, pdf, eps and tiff always, png and bmp when a
+// magnification is given.
+TEST_F(CliTest, PrintGradePicturesAreTheExportsOfTheLayout) {
+    struct TCase {
+        std::vector<std::string> Args;
+        TExportFormat Format;
+        printlayout::TPrintOptions Options;
+    };
+    const TCase cases[] = {
+        {{"--picture-format", "svg"}, TExportFormat::Svg, {}},
+        {{"--picture-format", "pdf", "--magnification", "80"}, TExportFormat::Pdf, {80}},
+        {{"--picture-format", "eps", "--bwr", "0.02", "--dpi", "600"},
+         TExportFormat::Eps,
+         {100, 0.02}},
+        {{"--picture-format", "tiff"}, TExportFormat::Tiff, {100, 0, 300}},
+        {{"--picture-format", "png", "--magnification", "150", "--dpi", "600"},
+         TExportFormat::Png,
+         {150, 0, 600}},
+        {{"--magnification", "200", "--bwr", "0.05"}, TExportFormat::Bmp, {200, 0.05, 300}},
+    };
+    const std::vector<std::pair<TBarcodeType, std::string>> numbers = {{btEAN13, "5449000000996"},
+                                                                       {btUPCA, "036000291452"},
+                                                                       {btEAN8, "12345670"},
+                                                                       {btUPCE, "01234565"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args[1]);
+        const fs::path folder = dir_ / (c.Args[1] + std::to_string(&c - cases));
+        std::vector<std::string> args = c.Args;
+        args.insert(args.end(), {"--picture", folder.string()});
+        for (const auto& [type, number] : numbers)
+            args.push_back(number);
+        args.push_back("12345");
+        const TRun r = run(withData(args));
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_EQ(r.Err, "");
+        for (const auto& [type, number] : numbers) {
+            const printlayout::TPrintLayout layout =
+                printlayout::computePrintLayout({type, number, "", ""}, c.Options);
+            const QByteArray expected = exportBytes(layout, c.Format);
+            ASSERT_FALSE(expected.isEmpty());
+            const fs::path path = folder / (number + exportSuffix(c.Format).toStdString());
+            if (c.Format == TExportFormat::Tiff) // Qt's TIFF bytes vary in unused bits
+                EXPECT_EQ(QImage(QString::fromStdString(path.string())), QImage::fromData(expected))
+                    << number;
+            else
+                EXPECT_TRUE(readFile(path) == expected.toStdString()) << number;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
     }
 }
 
@@ -529,6 +584,15 @@ TEST_F(CliTest, ExitStatusesAndUsageErrors) {
         {{"--modules=yes"}, 2},
         {{"--input", "numbers.txt", "5449000000996"}, 2},
         {{"--column", "2", "5449000000996"}, 2},
+        {{"--picture-format", "gif", "1"}, 2},
+        {{"--magnification", "79.9", "1"}, 2},
+        {{"--magnification", "201", "1"}, 2},
+        {{"--magnification", "1e2", "1"}, 2},
+        {{"--dpi", "71", "1"}, 2},
+        {{"--dpi", "300.5", "1"}, 2},
+        {{"--bwr", "-0.01", "1"}, 2},
+        {{"--bwr", "0.2", "1"}, 2},
+        {{"--magnification", "80", "--dpi", "4800", "--bwr", "0.1", "5449000000996"}, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Args.front());

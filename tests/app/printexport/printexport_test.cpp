@@ -1,0 +1,331 @@
+// Print-grade exports measured and scanned as a printer and a till would:
+// every symbology, format and magnification of 80, 100 and 200 % is
+// rasterised (rsvg-convert, pdftoppm, Ghostscript for the vector formats; the
+// 1-bit pictures as written), its module width, bar heights, page and quiet
+// zones measured in millimetres against GS1's figures, and the export at
+// 300 dpi is read back by zbar and zxing-cpp.
+#include "app/printexport/printexport.h"
+#include "symbology/printlayout.h"
+#include "symbology/upcean.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+// zbar's C++ header before zxing-cpp's, whose error macros would break it.
+#include <zbar.h>
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace printlayout;
+
+struct TSample {
+    TBarcodeType Type;
+    const char* Number;
+    double BarHeight;  // GS1 nominal bar height (mm)
+    double PageHeight; // GS1 nominal symbol height, digits included (mm)
+    int Left, Right;   // quiet zones in modules
+};
+
+// GS1 General Specifications: nominal dimensions of the four symbologies.
+const TSample kSamples[] = {
+    {btEAN13, "5449000000996", 22.85, 25.93, 11, 7},
+    {btUPCA, "036000291452", 22.85, 25.93, 9, 9},
+    {btEAN8, "96385074", 18.23, 21.31, 7, 7},
+    {btUPCE, "04252614", 22.85, 25.93, 9, 7},
+};
+constexpr double kMagnifications[] = {80, 100, 200};
+constexpr double kTolerance = 0.01; // GS1 figures within 1 %
+// Vector files are rasterised at 1200 dpi for measuring. 1-bit pictures
+// have whole-pixel modules, so they are written at a resolution where the
+// X-dimension of the magnification is close to a whole number of pixels
+// (0.264 mm at 960 dpi is 9.98 pixels; 0.330 and 0.660 mm at 1000 dpi are
+// 12.99 and 25.98); elsewhere the layout reports the X-dimension it met.
+constexpr int kVectorMeasureDpi = 1200;
+int rasterMeasureDpi(double magnification) {
+    return magnification == 80 ? 960 : 1000;
+}
+constexpr int kScanDpi = 300;
+
+struct TFormatCase {
+    TExportFormat Format;
+    const char* Name;
+    const char* Tool; // rasteriser of a vector format; nullptr for pictures
+};
+
+const TFormatCase kFormatCases[] = {
+    {TExportFormat::Svg, "svg", "rsvg-convert"}, {TExportFormat::Pdf, "pdf", "pdftoppm"},
+    {TExportFormat::Eps, "eps", "gs"},           {TExportFormat::Png, "png", nullptr},
+    {TExportFormat::Tiff, "tiff", nullptr},      {TExportFormat::Bmp, "bmp", nullptr},
+};
+
+class PrintExport : public testing::TestWithParam<TFormatCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        const char* tool = GetParam().Tool;
+        if (tool && QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (Debian librsvg2-bin, poppler-utils, "
+                         << "ghostscript): " << GetParam().Name << " exports not measured";
+    }
+
+    // The export of a sample at a magnification, as an 8-bit grey picture
+    // at dpi: rasterised by the format's tool, or the 1-bit picture itself
+    // written at dpi.
+    QImage exported(const TSample& sample, double magnification, int dpi) {
+        const TFormatCase& format = GetParam();
+        TPrintOptions options;
+        options.Magnification = magnification;
+        options.Dpi = isRasterFormat(format.Format) ? dpi : 0;
+        const TPrintLayout layout =
+            computePrintLayout({sample.Type, sample.Number, "", ""}, options);
+        const QString path = dir_.filePath(QStringLiteral("%1-%2-%3%4")
+                                               .arg(QLatin1String(sample.Number))
+                                               .arg(magnification)
+                                               .arg(dpi)
+                                               .arg(exportSuffix(format.Format)));
+        QString error;
+        if (!writeExport(layout, format.Format, path, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        if (!format.Tool) {
+            QImage picture(path);
+            EXPECT_EQ(picture.depth(), 1) << "a black-and-white picture is written 1-bit";
+            return picture.convertToFormat(QImage::Format_Grayscale8);
+        }
+        return rasterise(path, dpi);
+    }
+
+    QImage rasterise(const QString& path, int dpi) {
+        // Uncompressed grey maps where the tool can write them: quicker.
+        const QString out =
+            path + (GetParam().Format == TExportFormat::Svg ? QStringLiteral(".png")
+                                                            : QStringLiteral(".pgm"));
+        const QString d = QString::number(dpi);
+        QStringList args;
+        switch (GetParam().Format) {
+        case TExportFormat::Svg:
+            args = {"-d", d, "-p", d, "-b", "white", path, "-o", out};
+            break;
+        case TExportFormat::Pdf:
+            args = {"-r", d, "-gray", "-singlefile", path, path};
+            break;
+        default:
+            args = {"-q",
+                    "-dSAFER",
+                    "-dBATCH",
+                    "-dNOPAUSE",
+                    "-dEPSCrop",
+                    "-dGraphicsAlphaBits=4",
+                    "-sDEVICE=pgmraw",
+                    "-r" + d,
+                    "-sOutputFile=" + out,
+                    path};
+            break;
+        }
+        QProcess tool;
+        tool.start(QString::fromLatin1(GetParam().Tool), args);
+        if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+            ADD_FAILURE() << GetParam().Tool << " failed: " << tool.readAllStandardError().data();
+            return {};
+        }
+        return QImage(out).convertToFormat(QImage::Format_Grayscale8);
+    }
+
+    QTemporaryDir dir_;
+};
+
+bool dark(const QImage& image, int x, int y) {
+    return image.constScanLine(y)[x] < 128;
+}
+
+struct TRun {
+    int Start, End; // pixels, End excluded
+};
+
+std::vector<TRun> darkRuns(const QImage& image, int y) {
+    std::vector<TRun> runs;
+    for (int x = 0; x < image.width();) {
+        if (!dark(image, x, y)) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < image.width() && dark(image, x, y))
+            ++x;
+        runs.push_back({start, x});
+    }
+    return runs;
+}
+
+// Dark pixels from the top edge down in a column.
+int darkFromTop(const QImage& image, int x) {
+    int y = 0;
+    while (y < image.height() && dark(image, x, y))
+        ++y;
+    return y;
+}
+
+void expectNear(double measured, double expected, const char* what) {
+    EXPECT_NEAR(measured, expected, expected * kTolerance)
+        << what << ": measured " << measured << " mm, GS1 " << expected << " mm";
+}
+
+TEST_P(PrintExport, MeasuresAtGS1SizesWithQuietZonesInsideThePage) {
+    for (const TSample& sample : kSamples)
+        for (const double magnification : kMagnifications) {
+            const int dpi = isRasterFormat(GetParam().Format) ? rasterMeasureDpi(magnification)
+                                                              : kVectorMeasureDpi;
+            const double mmPerPixel = kMmPerInch / dpi;
+            SCOPED_TRACE(std::string(sample.Number) + " at " +
+                         std::to_string(static_cast<int>(magnification)) + " %");
+            const QImage image = exported(sample, magnification, dpi);
+            ASSERT_FALSE(image.isNull());
+            const double m = magnification / 100;
+            const double x = 0.330 * m;
+            const std::string modules = upcean::ModuleString(sample.Type, sample.Number);
+
+            // Across the bars, halfway down the normal bars.
+            const std::vector<TRun> runs =
+                darkRuns(image, static_cast<int>(sample.BarHeight * m / 2 / mmPerPixel));
+            std::size_t expectedRuns = 0;
+            for (std::size_t i = 0; i < modules.size(); ++i)
+                expectedRuns += modules[i] == '1' && (i == 0 || modules[i - 1] == '0');
+            ASSERT_EQ(runs.size(), expectedRuns);
+            // The symbol begins and ends with a dark module.
+            const double span = (runs.back().End - runs.front().Start) * mmPerPixel;
+            expectNear(span / static_cast<double>(modules.size()), x, "module width");
+
+            int normal = image.height(), tall = 0;
+            for (const TRun& run : runs) {
+                const int height = darkFromTop(image, (run.Start + run.End) / 2);
+                normal = std::min(normal, height);
+                tall = std::max(tall, height);
+            }
+            expectNear(normal * mmPerPixel, sample.BarHeight * m, "bar height");
+            expectNear(tall * mmPerPixel, (sample.BarHeight + 1.65) * m, "guard bar height");
+
+            expectNear(image.width() * mmPerPixel,
+                       (sample.Left + static_cast<double>(modules.size()) + sample.Right) * x,
+                       "page width");
+            expectNear(image.height() * mmPerPixel, sample.PageHeight * m, "page height");
+            // Every human-readable digit is drawn where the layout puts it.
+            const TPrintLayout layout =
+                computePrintLayout({sample.Type, sample.Number, "", ""}, {magnification});
+            for (const TGlyphPlace& glyph : layout.Glyphs) {
+                int ink = 0;
+                for (double gy = glyph.Baseline - glyph.Height; gy < glyph.Baseline;
+                     gy += mmPerPixel)
+                    for (double gx = glyph.CentreX - glyph.Height / 4;
+                         gx < glyph.CentreX + glyph.Height / 4; gx += mmPerPixel)
+                        ink += dark(image, std::min(image.width() - 1, int(gx / mmPerPixel)),
+                                    std::min(image.height() - 1, int(gy / mmPerPixel)));
+                EXPECT_GT(ink, 0) << "no ink for digit " << glyph.Char;
+            }
+            // A rasteriser darkens every pixel a bar touches: one pixel more.
+            EXPECT_GE(runs.front().Start * mmPerPixel,
+                      sample.Left * x * (1 - kTolerance) - mmPerPixel)
+                << "left quiet zone";
+            EXPECT_GE((image.width() - runs.back().End) * mmPerPixel,
+                      sample.Right * x * (1 - kTolerance) - mmPerPixel)
+                << "right quiet zone";
+        }
+}
+
+// The decoded number in the form of EAN-13 (UPC-A and UPC-E expanded).
+std::string asEan13(TBarcodeType type, const std::string& digits) {
+    switch (type) {
+    case btUPCA:
+        return "0" + digits;
+    case btUPCE:
+        return "0" + upcean::ExpandUpcE(digits);
+    default:
+        return digits;
+    }
+}
+
+std::vector<std::string> zbarRead(const QImage& image) {
+    using namespace zbar;
+    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    for (const zbar_symbol_type_t type :
+         {ZBAR_EAN13, ZBAR_UPCA, ZBAR_EAN8, ZBAR_UPCE, ZBAR_EAN2, ZBAR_EAN5})
+        zbar_image_scanner_set_config(scanner, type, ZBAR_CFG_ENABLE, 1);
+    std::vector<unsigned char> grey;
+    for (int y = 0; y < image.height(); ++y)
+        grey.insert(grey.end(), image.constScanLine(y), image.constScanLine(y) + image.width());
+    zbar_image_t* zimage = zbar_image_create();
+    zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(zimage, static_cast<unsigned>(image.width()),
+                        static_cast<unsigned>(image.height()));
+    zbar_image_set_data(zimage, grey.data(), grey.size(), nullptr);
+    std::vector<std::string> out;
+    if (zbar_scan_image(scanner, zimage) > 0)
+        for (const zbar_symbol_t* s = zbar_image_first_symbol(zimage); s; s = zbar_symbol_next(s)) {
+            const zbar_symbol_type_t type = zbar_symbol_get_type(s);
+            const std::string data = zbar_symbol_get_data(s);
+            out.push_back(type == ZBAR_UPCE   ? asEan13(btUPCE, data)
+                          : type == ZBAR_UPCA ? asEan13(btUPCA, data)
+                                              : data);
+        }
+    zbar_image_destroy(zimage);
+    zbar_image_scanner_destroy(scanner);
+    return out;
+}
+
+// zxing-cpp reads one symbol (with its add-on) per picture.
+std::vector<std::string> zxingRead(const QImage& image) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8 |
+                     ZXing::BarcodeFormat::UPCA | ZXing::BarcodeFormat::UPCE);
+    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    const ZXing::ImageView view(image.constBits(), image.width(), image.height(),
+                                ZXing::ImageFormat::Lum, static_cast<int>(image.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return {};
+    const std::string text = result.text();
+    return {result.format() == ZXing::BarcodeFormat::UPCE   ? asEan13(btUPCE, text)
+            : result.format() == ZXing::BarcodeFormat::UPCA ? asEan13(btUPCA, text)
+                                                            : text};
+}
+
+TEST_P(PrintExport, ScansWithZbarAndZxingAt300Dpi) {
+    for (const TSample& sample : kSamples)
+        for (const double magnification : kMagnifications) {
+            SCOPED_TRACE(std::string(sample.Number) + " at " +
+                         std::to_string(static_cast<int>(magnification)) + " %");
+            const QImage image = exported(sample, magnification, kScanDpi);
+            ASSERT_FALSE(image.isNull());
+            const std::vector<std::string> expected = {asEan13(sample.Type, sample.Number)};
+            EXPECT_EQ(zbarRead(image), expected) << "zbar";
+            EXPECT_EQ(zxingRead(image), expected) << "zxing-cpp";
+        }
+}
+
+void PrintTo(const TFormatCase& format, std::ostream* out) {
+    *out << format.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PrintExport, testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
