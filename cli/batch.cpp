@@ -130,7 +130,7 @@ class TChecker {
             return pictureError(path, file.errorString());
         QString reason;
         const bool written =
-            printGrade_ ? writePrintGrade(type, file, reason) : writeWindowPicture(file);
+            printGrade_ ? writePrintGrade(type, file, reason) : writeWindowPicture(file, reason);
         if (!written && reason.isEmpty())
             reason = QStringLiteral("the picture could not be encoded");
         file.close();
@@ -143,12 +143,11 @@ class TChecker {
     }
 
     // The window's picture, one bit per pixel where it is black and white.
-    bool writeWindowPicture(QFile& file) {
-        const char* format = exportFormat_ == TExportFormat::Png ? "PNG" : "BMP";
+    bool writeWindowPicture(QFile& file, QString& reason) {
         QImage picture = PictureToMonoImage(image_.Picture());
         if (picture.isNull())
             picture = PictureToImage(image_.Picture());
-        return picture.save(&file, format);
+        return writePicture(picture, exportFormat_, file, &reason);
     }
 
     bool writePrintGrade(TBarcodeType type, QFile& file, QString& reason) {

@@ -1,5 +1,6 @@
 #include "app/printexport/printexport.h"
 
+#include "app/printexport/bilevelwriters.h"
 #include "app/printexport/vectorwriters.h"
 
 #include <QBuffer>
@@ -41,6 +42,13 @@ bool fail(QString* error, const QString& reason) {
     return false;
 }
 
+bool writeAll(QIODevice& device, const std::string& bytes, QString* error) {
+    if (device.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+        static_cast<qint64>(bytes.size()))
+        return fail(error, device.errorString());
+    return true;
+}
+
 } // namespace
 
 std::optional<TExportFormat> exportFormatFromName(std::string_view name) {
@@ -64,6 +72,26 @@ bool isRasterFormat(TExportFormat format) {
     return info(format).QtFormat != nullptr;
 }
 
+bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device, QString* error) {
+    if (!isRasterFormat(format) || picture.isNull())
+        return fail(error, QStringLiteral("no picture to write"));
+    const bool bilevel = picture.format() == QImage::Format_Mono &&
+                         picture.colorTable() == QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    if (format == TExportFormat::Png || !bilevel) {
+        QImageWriter writer(&device, info(format).QtFormat);
+        if (!writer.write(picture))
+            return fail(error, writer.errorString());
+        return true;
+    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(picture.sizeInBytes()) + 256);
+    if (format == TExportFormat::Tiff)
+        printexport::writeTiff(picture, out);
+    else
+        printexport::writeBmp(picture, out);
+    return writeAll(device, out, error);
+}
+
 bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, QIODevice& device,
                  QString* error) {
     if (!layout.Valid)
@@ -72,12 +100,7 @@ bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, 
         const QImage image = renderRaster(layout);
         if (image.isNull())
             return fail(error, QStringLiteral("a picture needs a resolution in dpi"));
-        QImageWriter writer(&device, info(format).QtFormat);
-        if (format == TExportFormat::Tiff)
-            writer.setCompression(1); // LZW
-        if (!writer.write(image))
-            return fail(error, writer.errorString());
-        return true;
+        return writePicture(image, format, device, error);
     }
     std::string out;
     out.reserve(16384);
@@ -92,10 +115,7 @@ bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, 
         printexport::writeEps(layout, out);
         break;
     }
-    if (device.write(out.data(), static_cast<qint64>(out.size())) !=
-        static_cast<qint64>(out.size()))
-        return fail(error, device.errorString());
-    return true;
+    return writeAll(device, out, error);
 }
 
 bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, const QString& path,

@@ -34,6 +34,10 @@ bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, 
 // half-written file; error names the file and the reason.
 bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, const QString& path,
                  QString* error);
+// Writes a picture in a raster format: 1-bit pictures (Format_Mono, bit 1
+// black) through the project's own BMP and TIFF writers, so the same picture
+// always gives the same bytes; anything else through Qt.
+bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device, QString* error);
 // The export as bytes (for the clipboard); empty on failure.
 QByteArray exportBytes(const printlayout::TPrintLayout& layout, TExportFormat format);
 

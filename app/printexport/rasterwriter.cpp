@@ -3,8 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 using printlayout::TPathStep;
 using printlayout::TPrintLayout;
@@ -45,41 +49,107 @@ int dotsPerMetre(double dpi) {
 
 } // namespace
 
+namespace {
+
+// A glyph drawn once at a resolution and height: its grey mask and where the
+// mask's top-left pixel lies from the glyph's origin (cell centre on the
+// baseline), in whole pixels.
+struct TGlyphMask {
+    QImage Mask; // Format_Grayscale8, dark below 128
+    int Left = 0, Top = 0;
+};
+
+// Glyph masks by character, resolution and height, so a batch of pictures
+// paints each digit shape once. Glyph origins are rounded to whole pixels,
+// a shift of at most half a pixel.
+const TGlyphMask& glyphMask(char c, int dpi, double height) {
+    static std::mutex mutex;
+    static std::map<std::tuple<char, int, long>, TGlyphMask> cache;
+    const std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(c, dpi, std::lround(height * 1e4));
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+    TPrintLayout one;
+    one.Glyphs.push_back({c, 0, 0, height});
+    const double scale = dpi / printlayout::kMmPerInch;
+    const QPainterPath path = glyphPath(one, scale);
+    const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    TGlyphMask& mask = cache[key];
+    mask.Left = box.left();
+    mask.Top = box.top();
+    mask.Mask = QImage(box.size(), QImage::Format_Grayscale8);
+    mask.Mask.fill(255);
+    QPainter painter(&mask.Mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-box.left(), -box.top());
+    painter.fillPath(path, Qt::black);
+    return mask;
+}
+
+void setBits(uchar* line, int x0, int x1) {
+    for (int x = x0; x < x1; ++x)
+        line[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+}
+
+struct TPixelBar {
+    int X0, X1, Y0, Y1;
+};
+
+// Bars straight into the 1-bit rows: each band of rows between bar ends is
+// composed once and copied to its other rows.
+void paintBars(QImage& mono, const std::vector<TPixelBar>& bars) {
+    std::vector<int> edges = {0, mono.height()};
+    for (const TPixelBar& bar : bars)
+        edges.insert(edges.end(), {bar.Y0, bar.Y1});
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    const auto bytes = static_cast<std::size_t>(mono.bytesPerLine());
+    for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int y0 = edges[band], y1 = edges[band + 1];
+        uchar* first = mono.scanLine(y0);
+        for (const TPixelBar& bar : bars)
+            if (bar.Y0 <= y0 && y0 < bar.Y1)
+                setBits(first, bar.X0, bar.X1);
+        for (int y = y0 + 1; y < y1; ++y)
+            std::memcpy(mono.scanLine(y), first, bytes);
+    }
+}
+
+void paintGlyph(QImage& mono, const TGlyphMask& mask, int originX, int originY) {
+    for (int my = 0; my < mask.Mask.height(); ++my) {
+        const int y = originY + mask.Top + my;
+        if (y < 0 || y >= mono.height())
+            continue;
+        const uchar* in = mask.Mask.constScanLine(my);
+        uchar* out = mono.scanLine(y);
+        for (int mx = 0; mx < mask.Mask.width(); ++mx) {
+            const int x = originX + mask.Left + mx;
+            if (in[mx] < 128 && x >= 0 && x < mono.width())
+                out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+        }
+    }
+}
+
+} // namespace
+
 QImage renderRaster(const TPrintLayout& layout) {
     if (!layout.Valid || layout.Dpi <= 0 || layout.PixelWidth <= 0 || layout.PixelHeight <= 0)
         return {};
-    const int width = layout.PixelWidth;
-    const int height = layout.PixelHeight;
     const double scale = layout.Dpi / printlayout::kMmPerInch;
-    QImage grey(width, height, QImage::Format_Grayscale8);
-    grey.fill(255);
-    // Bars lie on whole pixels: fill their rows directly.
-    for (const auto& bar : layout.Bars) {
-        const int x0 = std::max(0, static_cast<int>(std::lround(bar.X * scale)));
-        const int x1 = std::min(width, static_cast<int>(std::lround((bar.X + bar.Width) * scale)));
-        const int y0 = std::max(0, static_cast<int>(std::lround(bar.Y * scale)));
-        const int y1 =
-            std::min(height, static_cast<int>(std::lround((bar.Y + bar.Height) * scale)));
-        for (int y = y0; y < y1 && x0 < x1; ++y)
-            std::memset(grey.scanLine(y) + x0, 0, static_cast<std::size_t>(x1 - x0));
-    }
-    if (!layout.Glyphs.empty()) {
-        QPainter painter(&grey);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(glyphPath(layout, scale), Qt::black);
-    }
-
-    // Pixels darker than mid-grey are black; bit 1 is black.
-    QImage mono(width, height, QImage::Format_Mono);
+    const auto px = [&](double mm) { return static_cast<int>(std::lround(mm * scale)); };
+    // White 0, black 1.
+    QImage mono(layout.PixelWidth, layout.PixelHeight, QImage::Format_Mono);
     mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    for (int y = 0; y < height; ++y) {
-        const uchar* in = grey.constScanLine(y);
-        uchar* out = mono.scanLine(y);
-        std::memset(out, 0, static_cast<std::size_t>(mono.bytesPerLine()));
-        for (int x = 0; x < width; ++x)
-            if (in[x] < 128)
-                out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
-    }
+    mono.fill(0);
+    std::vector<TPixelBar> bars;
+    bars.reserve(layout.Bars.size());
+    for (const auto& bar : layout.Bars)
+        bars.push_back({std::max(0, px(bar.X)), std::min(mono.width(), px(bar.X + bar.Width)),
+                        std::max(0, px(bar.Y)), std::min(mono.height(), px(bar.Y + bar.Height))});
+    paintBars(mono, bars);
+    for (const auto& glyph : layout.Glyphs)
+        paintGlyph(mono, glyphMask(glyph.Char, layout.Dpi, glyph.Height), px(glyph.CentreX),
+                   px(glyph.Baseline));
     mono.setDotsPerMeterX(dotsPerMetre(layout.Dpi));
     mono.setDotsPerMeterY(dotsPerMetre(layout.Dpi));
     return mono;

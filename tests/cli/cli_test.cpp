@@ -557,11 +557,7 @@ TEST_F(CliTest, PrintGradePicturesAreTheExportsOfTheLayout) {
             const QByteArray expected = exportBytes(layout, c.Format);
             ASSERT_FALSE(expected.isEmpty());
             const fs::path path = folder / (number + exportSuffix(c.Format).toStdString());
-            if (c.Format == TExportFormat::Tiff) // Qt's TIFF bytes vary in unused bits
-                EXPECT_EQ(QImage(QString::fromStdString(path.string())), QImage::fromData(expected))
-                    << number;
-            else
-                EXPECT_TRUE(readFile(path) == expected.toStdString()) << number;
+            EXPECT_TRUE(readFile(path) == expected.toStdString()) << number;
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
     }
