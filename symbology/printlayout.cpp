@@ -264,14 +264,19 @@ TPrintLayout computePrintLayout(const TPrintSymbol& symbol, const TPrintOptions&
     return layout;
 }
 
+TGlyphTransform glyphTransform(const TGlyphPlace& glyph) {
+    const ocrb::TGlyph* g = ocrb::glyphFor(glyph.Char);
+    const double scale = glyph.Height / digitInk().Top;
+    return {glyph.CentreX - (g ? g->Advance : 0) * scale / 2, glyph.Baseline, scale};
+}
+
 void appendGlyphOutline(const TGlyphPlace& glyph, std::vector<TPathStep>& out) {
     const ocrb::TGlyph* g = ocrb::glyphFor(glyph.Char);
     if (!g)
         return;
-    const double scale = glyph.Height / digitInk().Top;
-    const double left = glyph.CentreX - g->Advance * scale / 2;
-    const auto px = [&](std::int16_t v) { return left + v * scale; };
-    const auto py = [&](std::int16_t v) { return glyph.Baseline - v * scale; };
+    const TGlyphTransform t = glyphTransform(glyph);
+    const auto px = [&](std::int16_t v) { return t.Left + v * t.Scale; };
+    const auto py = [&](std::int16_t v) { return t.Baseline - v * t.Scale; };
     for (std::size_t i = 0; i < g->Size;) {
         TPathStep step{};
         switch (g->Ops[i++]) {

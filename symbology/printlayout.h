@@ -85,6 +85,14 @@ struct TPathStep {
     enum TKind { MoveTo, LineTo, CubicTo, Close } Kind;
     double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
 };
+// Where a placed character's outline in font units (ocrb::Glyphs, y upwards)
+// lands on the page: the point (u, v) is at (Left + u * Scale, Baseline -
+// v * Scale) millimetres. Writers that define each glyph once use this.
+struct TGlyphTransform {
+    double Left = 0, Baseline = 0, Scale = 0;
+};
+TGlyphTransform glyphTransform(const TGlyphPlace& glyph);
+
 // The OCR-B outline of a placed character, filled with the non-zero rule.
 std::vector<TPathStep> glyphOutline(const TGlyphPlace& glyph);
 // Appends the outline to out instead of returning a new vector.

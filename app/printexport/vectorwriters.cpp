@@ -1,5 +1,8 @@
 #include "app/printexport/vectorwriters.h"
 
+#include "symbology/ocrbglyphs.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,18 +12,19 @@ namespace printexport {
 
 namespace {
 
-using printlayout::TPathStep;
 using printlayout::TPrintLayout;
 
 constexpr double kPointsPerMm = 72.0 / printlayout::kMmPerInch;
 
 // A number with at most four decimals and no trailing zeros: a tenth of a
-// micrometre in millimetres, far below any printer's resolution.
-void number(std::string& out, double value) {
-    char buffer[32];
-    const double rounded = std::round(value * 1e4) / 1e4;
+// micrometre in millimetres, far below any printer's resolution. Glyph
+// scales (millimetres per font unit) take eight.
+void number(std::string& out, double value, int decimals = 4) {
+    char buffer[48];
+    const double unit = std::pow(10.0, decimals);
+    const double rounded = std::round(value * unit) / unit;
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded,
-                                   std::chars_format::fixed, 4);
+                                   std::chars_format::fixed, decimals);
     if (ec != std::errc())
         return;
     char* last = end;
@@ -31,6 +35,12 @@ void number(std::string& out, double value) {
     out.append(buffer, last);
 }
 
+// The scale of a glyph transform, followed by a space.
+void scale(std::string& out, double value) {
+    number(out, value, 8);
+    out += ' ';
+}
+
 // Writes numbers separated by spaces, ending with a space.
 void numbers(std::string& out, std::initializer_list<double> values) {
     for (double v : values) {
@@ -39,50 +49,68 @@ void numbers(std::string& out, std::initializer_list<double> values) {
     }
 }
 
-// All glyph outlines of the layout, in page millimetres.
-std::vector<TPathStep> glyphSteps(const TPrintLayout& layout) {
-    std::vector<TPathStep> steps;
-    for (const auto& glyph : layout.Glyphs)
-        printlayout::appendGlyphOutline(glyph, steps);
-    return steps;
-}
-
-// Path operators of PDF and PostScript for MoveTo, LineTo, CubicTo, Close.
-struct TOperators {
-    const char* MoveTo;
-    const char* LineTo;
-    const char* CubicTo;
-    const char* Close;
+// The outline of each OCR-B character in font units, written once per
+// process in SVG path syntax and in the PostScript/PDF operators m, l, c, h
+// (the EPS prolog defines those names), so every file only places them.
+struct TGlyphText {
+    char Char = 0;
+    std::string Svg;
+    std::string Ps;
 };
 
-void pathSteps(std::string& out, const std::vector<TPathStep>& steps, const TOperators& ops) {
-    for (const TPathStep& s : steps) {
-        switch (s.Kind) {
-        case TPathStep::MoveTo:
-            numbers(out, {s.X3, s.Y3});
-            out += ops.MoveTo;
-            break;
-        case TPathStep::LineTo:
-            numbers(out, {s.X3, s.Y3});
-            out += ops.LineTo;
-            break;
-        case TPathStep::CubicTo:
-            numbers(out, {s.X1, s.Y1, s.X2, s.Y2, s.X3, s.Y3});
-            out += ops.CubicTo;
-            break;
-        case TPathStep::Close:
-            out += ops.Close;
-            break;
+const std::vector<TGlyphText>& glyphTexts() {
+    static const std::vector<TGlyphText> texts = [] {
+        std::vector<TGlyphText> all;
+        for (const ocrb::TGlyph& g : ocrb::Glyphs) {
+            TGlyphText text;
+            text.Char = g.Char;
+            for (std::size_t i = 0; i < g.Size;) {
+                const int op = g.Ops[i++];
+                const int points = op == ocrb::CubicTo ? 3 : (op == ocrb::Close ? 0 : 1);
+                text.Svg += "MLCz"[op];
+                for (int p = 0; p < 2 * points; ++p, ++i) {
+                    const std::string v = std::to_string(g.Ops[i]);
+                    text.Svg += (p == 0 ? "" : " ") + v;
+                    text.Ps += v + ' ';
+                }
+                text.Ps += "mlch"[op];
+                text.Ps += op == ocrb::Close ? '\n' : ' ';
+            }
+            all.push_back(std::move(text));
         }
-        out += '\n';
-    }
+        return all;
+    }();
+    return texts;
+}
+
+const TGlyphText* glyphText(char c) {
+    for (const TGlyphText& text : glyphTexts())
+        if (text.Char == c)
+            return &text;
+    return nullptr;
+}
+
+// Index in glyphTexts() of each character the layout places, once each.
+std::vector<const TGlyphText*> usedGlyphs(const TPrintLayout& layout) {
+    std::vector<const TGlyphText*> used;
+    for (const auto& glyph : layout.Glyphs)
+        if (const TGlyphText* text = glyphText(glyph.Char);
+            text && std::find(used.begin(), used.end(), text) == used.end())
+            used.push_back(text);
+    return used;
+}
+
+// Glyph names in the files: "g0" to "g9", "glt" and "ggt".
+std::string glyphName(char c) {
+    return c == '<' ? "glt" : c == '>' ? "ggt" : std::string("g") + c;
 }
 
 } // namespace
 
 void writeSvg(const TPrintLayout& layout, std::string& out) {
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"";
     number(out, layout.PageWidth);
     out += "mm\" height=\"";
     number(out, layout.PageHeight);
@@ -104,28 +132,22 @@ void writeSvg(const TPrintLayout& layout, std::string& out) {
         out += 'z';
     }
     out += "\"/>\n";
-    const std::vector<TPathStep> steps = glyphSteps(layout);
-    if (!steps.empty()) {
-        out += "<path fill=\"#000000\" d=\"";
-        for (const TPathStep& s : steps) {
-            switch (s.Kind) {
-            case TPathStep::MoveTo:
-            case TPathStep::LineTo:
-                out += s.Kind == TPathStep::MoveTo ? 'M' : 'L';
-                numbers(out, {s.X3});
-                number(out, s.Y3);
-                break;
-            case TPathStep::CubicTo:
-                out += 'C';
-                numbers(out, {s.X1, s.Y1, s.X2, s.Y2, s.X3});
-                number(out, s.Y3);
-                break;
-            case TPathStep::Close:
-                out += 'z';
-                break;
-            }
-        }
-        out += "\"/>\n";
+    const std::vector<const TGlyphText*> used = usedGlyphs(layout);
+    if (!used.empty()) {
+        out += "<defs>\n";
+        for (const TGlyphText* text : used)
+            out += "<path id=\"" + glyphName(text->Char) + "\" d=\"" + text->Svg + "\"/>\n";
+        out += "</defs>\n";
+    }
+    for (const auto& glyph : layout.Glyphs) {
+        const printlayout::TGlyphTransform t = printlayout::glyphTransform(glyph);
+        out += "<use xlink:href=\"#" + glyphName(glyph.Char) + "\" transform=\"matrix(";
+        scale(out, t.Scale);
+        out += "0 0 ";
+        scale(out, -t.Scale);
+        numbers(out, {t.Left});
+        number(out, t.Baseline);
+        out += ")\"/>\n";
     }
     out += "</svg>\n";
 }
@@ -142,6 +164,8 @@ void writeEps(const TPrintLayout& layout, std::string& out) {
     out += "\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n"
            "save\n/m {moveto} bind def /l {lineto} bind def /c {curveto} bind def\n"
            "/h {closepath} bind def\n";
+    for (const TGlyphText* text : usedGlyphs(layout))
+        out += "/" + glyphName(text->Char) + " {\n" + text->Ps + "} bind def\n";
     // Millimetres with y downwards from the page's top-left corner.
     numbers(out, {0, height});
     out += "translate ";
@@ -153,11 +177,14 @@ void writeEps(const TPrintLayout& layout, std::string& out) {
         numbers(out, {bar.X, bar.Y, bar.Width, bar.Height});
         out += "rectfill\n";
     }
-    const std::vector<TPathStep> steps = glyphSteps(layout);
-    if (!steps.empty()) {
-        out += "newpath\n";
-        pathSteps(out, steps, {"m", "l", "c", "h"});
-        out += "fill\n";
+    for (const auto& glyph : layout.Glyphs) {
+        const printlayout::TGlyphTransform t = printlayout::glyphTransform(glyph);
+        out += "gsave ";
+        numbers(out, {t.Left, t.Baseline});
+        out += "translate ";
+        scale(out, t.Scale);
+        scale(out, -t.Scale);
+        out += "scale newpath " + glyphName(glyph.Char) + " fill grestore\n";
     }
     out += "restore\nshowpage\n%%EOF\n";
 }
@@ -175,10 +202,16 @@ void writePdf(const TPrintLayout& layout, std::string& out) {
         content += "re\n";
     }
     content += "f\n";
-    const std::vector<TPathStep> steps = glyphSteps(layout);
-    if (!steps.empty()) {
-        pathSteps(content, steps, {"m", "l", "c", "h"});
-        content += "f\n";
+    for (const auto& glyph : layout.Glyphs) {
+        const printlayout::TGlyphTransform t = printlayout::glyphTransform(glyph);
+        if (const TGlyphText* text = glyphText(glyph.Char)) {
+            content += "q ";
+            scale(content, t.Scale);
+            content += "0 0 ";
+            scale(content, -t.Scale);
+            numbers(content, {t.Left, t.Baseline});
+            content += "cm\n" + text->Ps + "f Q\n";
+        }
     }
 
     std::vector<std::size_t> offsets;

@@ -21,16 +21,25 @@ def ean13(rng: random.Random) -> str:
     return data + str((10 - total % 10) % 10)
 
 
-def timed(command: list, folder: str) -> float:
-    """Wall seconds of one run into an empty folder."""
+def timed(command: list, folder: str) -> tuple:
+    """Wall seconds and CPU seconds (user + system) of one run into an empty
+    folder. On a shared machine the CPU time is the steadier of the two."""
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     start = time.perf_counter()
-    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(child.pid, 0)
     seconds = time.perf_counter() - start
-    if done.returncode not in (0, 1):
-        sys.exit(f"{' '.join(command)} failed: {done.stderr.decode(errors='replace')}")
-    return seconds
+    if os.waitstatus_to_exitcode(status) not in (0, 1):
+        sys.exit(f"{' '.join(command)} failed: {child.stderr.read().decode(errors='replace')}")
+    child.stderr.close()
+    return seconds, usage.ru_utime + usage.ru_stime
+
+
+def rates(count: int, runs: list) -> tuple:
+    """Exports per wall second and per CPU second, from the medians."""
+    return (count / statistics.median(r[0] for r in runs),
+            count / statistics.median(r[1] for r in runs))
 
 
 def main() -> None:
@@ -73,9 +82,10 @@ def main() -> None:
             ("bmp window picture", ours("bmp", []), None),
             ("png window picture", ours("png", []), None),
         ]
-        print(f"{args.count} EAN-13 exports per run, median of {args.runs} runs "
-              f"(exports per second; ratio > 1: zintarra-check is faster)")
-        print(f"{'format':<20} {'zintarra-check':>15} {'zint --batch':>14} {'ratio':>7}")
+        print(f"{args.count} EAN-13 exports per run, median of {args.runs} runs; exports per "
+              "wall second and per CPU second; ratio > 1: zintarra-check is faster")
+        print(f"{'format':<20} {'zintarra-check':>20} {'zint --batch':>20} {'ratio':>13}")
+        print(f"{'':<20} {'wall':>10}{'cpu':>10} {'wall':>10}{'cpu':>10} {'wall':>6} {'cpu':>6}")
         for label, command, filetype in rows:
             # Alternate the two programs so both see the same machine load.
             mine, theirs = [], []
@@ -83,11 +93,12 @@ def main() -> None:
                 mine.append(timed(command, folder))
                 if filetype and args.zint:
                     theirs.append(timed(zint(filetype), folder))
-            rate = args.count / statistics.median(mine)
-            line = f"{label:<20} {rate:>15,.0f}"
+            wall, cpu = rates(args.count, mine)
+            line = f"{label:<20} {wall:>10,.0f}{cpu:>10,.0f}"
             if theirs:
-                peer = args.count / statistics.median(theirs)
-                line += f" {peer:>14,.0f} {rate / peer:>7.2f}"
+                peer_wall, peer_cpu = rates(args.count, theirs)
+                line += (f" {peer_wall:>10,.0f}{peer_cpu:>10,.0f}"
+                         f" {wall / peer_wall:>6.2f} {cpu / peer_cpu:>6.2f}")
             print(line, flush=True)
 
 
