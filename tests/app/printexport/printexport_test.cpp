@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,79 @@ void PrintTo(const TFormatCase& format, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PrintExport, testing::ValuesIn(kFormatCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The 1-bit writers against Qt's readers (libtiff for TIFF): random pictures
+// of awkward widths, so PackBits meets long runs, long literal stretches and
+// rows that end inside a byte.
+TEST(BilevelWriters, RandomPicturesReadBackPixelForPixel) {
+    std::mt19937 random(11);
+    for (const int width : {1, 7, 8, 9, 130, 1031})
+        for (const int density : {0, 2, 50}) {
+            QImage mono(width, 23, QImage::Format_Mono);
+            mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+            mono.fill(0);
+            for (int y = 0; y < mono.height(); ++y)
+                for (int x = 0; x < width; ++x)
+                    if (static_cast<int>(random() % 100) < density || (y % 5 == 0 && x > width / 3))
+                        mono.setPixel(x, y, 1);
+            mono.setDotsPerMeterX(11811);
+            mono.setDotsPerMeterY(11811);
+            for (const TExportFormat format : {TExportFormat::Tiff, TExportFormat::Bmp}) {
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                ASSERT_TRUE(writePicture(mono, format, buffer, nullptr));
+                const QImage read = QImage::fromData(bytes);
+                ASSERT_FALSE(read.isNull()) << width << " " << exportSuffix(format).toStdString();
+                EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
+                          mono.convertToFormat(QImage::Format_RGB32))
+                    << width << " " << density << " " << exportSuffix(format).toStdString();
+                EXPECT_EQ(read.dotsPerMeterX(), 11811);
+            }
+        }
+}
+
+TEST(ExportFiles, VectorFilesCarryOutlinesAndNoFonts) {
+    TPrintOptions options;
+    options.LightMarginIndicators = true;
+    const TPrintLayout layout = computePrintLayout({btEAN8, "96385074", "", ""}, options);
+    const QByteArray svg = exportBytes(layout, TExportFormat::Svg);
+    const QByteArray pdf = exportBytes(layout, TExportFormat::Pdf);
+    const QByteArray eps = exportBytes(layout, TExportFormat::Eps);
+    EXPECT_FALSE(svg.contains("<text")) << "digits are outlines";
+    EXPECT_EQ(svg.count("<use "), 10) << "eight digits and two indicators";
+    EXPECT_FALSE(pdf.contains("/Font"));
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.4") && pdf.endsWith("%%EOF\n"));
+    EXPECT_FALSE(eps.contains("findfont"));
+    EXPECT_TRUE(eps.contains("%%BoundingBox: 0 0 76 61\n")) << "26.73 x 21.31 mm in points";
+}
+
+TEST(ExportFiles, FailuresNameTheReasonAndLeaveNoFile) {
+    QTemporaryDir dir;
+    const TPrintLayout vector = computePrintLayout({btEAN13, "5449000000996", "", ""}, {});
+    const TPrintLayout invalid = computePrintLayout({btEAN13, "5449000000997x", "", ""}, {});
+    QString error;
+    const QString png = dir.filePath("a.png");
+    EXPECT_FALSE(writeExport(vector, TExportFormat::Png, png, &error));
+    EXPECT_TRUE(error.startsWith(png) && error.contains("dpi")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(png));
+    const QString svg = dir.filePath("a.svg");
+    EXPECT_FALSE(writeExport(invalid, TExportFormat::Svg, svg, &error));
+    EXPECT_FALSE(QFile::exists(svg));
+    const QString missing = dir.filePath("no/such/folder/a.pdf");
+    EXPECT_FALSE(writeExport(vector, TExportFormat::Pdf, missing, &error));
+    EXPECT_TRUE(error.startsWith(missing)) << error.toStdString();
+    EXPECT_TRUE(exportBytes(invalid, TExportFormat::Svg).isEmpty());
+}
+
+TEST(ExportFiles, PreviewImageHasThePageSizeAtItsResolution) {
+    const TPrintLayout layout = computePrintLayout({btEAN13, "5449000000996", "", ""}, {});
+    const QImage preview = renderImage(layout, 96);
+    EXPECT_EQ(preview.width(), static_cast<int>(std::ceil(37.29 / 25.4 * 96)));
+    EXPECT_EQ(preview.height(), static_cast<int>(std::ceil(25.93 / 25.4 * 96)));
+    EXPECT_EQ(preview.dotsPerMeterX(), std::lround(96 / 0.0254));
+    EXPECT_TRUE(renderRaster(layout).isNull()) << "no whole-pixel picture of a vector layout";
+}
 
 } // namespace
 
