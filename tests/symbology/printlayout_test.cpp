@@ -187,4 +187,36 @@ TEST(PrintLayout, LightMarginIndicatorsStayInTheQuietZones) {
         }
 }
 
+TEST(PrintLayout, AddOnStandsNineModulesRightWithShorterBarsAndDigitsAbove) {
+    // EAN-5 51299 as zint encodes it.
+    const std::string addOn = "10110110001010110011010010011010001011010010111";
+    TPrintOptions options;
+    options.Magnification = 80;
+    const TPrintLayout layout =
+        computePrintLayout({btEAN13, "9780306406157", "51299", addOn}, options);
+    ASSERT_TRUE(layout.Valid);
+    const double x = layout.X;
+    EXPECT_NEAR(layout.PageWidth, (11 + 95 + 9 + 47 + 5) * x, 1e-9);
+    EXPECT_NEAR(layout.RightQuietZone, 5 * x, 1e-9);
+    const double addOnLeft = layout.SymbolLeft + (95 + 9) * x;
+    std::string modules(addOn.size(), '0');
+    for (const TRectMm& bar : layout.Bars) {
+        if (bar.X < addOnLeft)
+            continue;
+        EXPECT_NEAR(bar.Y + bar.Height, layout.LongBarHeight, 1e-9);
+        EXPECT_GT(bar.Y, 2.75 * 0.8) << "room for the digits above";
+        for (auto i = static_cast<std::size_t>(std::lround((bar.X - addOnLeft) / x));
+             i < static_cast<std::size_t>(std::lround((bar.X + bar.Width - addOnLeft) / x)); ++i)
+            modules[i] = '1';
+    }
+    EXPECT_EQ(modules, addOn);
+    // Five digits above the add-on's bars, after the thirteen of the number.
+    ASSERT_EQ(layout.Glyphs.size(), 18u);
+    for (std::size_t k = 13; k < 18; ++k) {
+        EXPECT_EQ(layout.Glyphs[k].Char, "51299"[k - 13]);
+        EXPECT_NEAR(layout.Glyphs[k].CentreX, addOnLeft + (4 + 9.0 * (k - 13) + 3.5) * x, 1e-9);
+        EXPECT_LT(layout.Glyphs[k].Baseline, layout.BarHeight / 2);
+    }
+}
+
 } // namespace

@@ -298,10 +298,15 @@ std::vector<std::string> zxingRead(const QImage& image) {
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return {};
+    // An add-on follows the number after a space.
     const std::string text = result.text();
-    return {result.format() == ZXing::BarcodeFormat::UPCE   ? asEan13(btUPCE, text)
-            : result.format() == ZXing::BarcodeFormat::UPCA ? asEan13(btUPCA, text)
-                                                            : text};
+    const std::size_t space = text.find(' ');
+    const std::string main = text.substr(0, space);
+    const std::string addOn = space == std::string::npos ? "" : text.substr(space);
+    return {(result.format() == ZXing::BarcodeFormat::UPCE   ? asEan13(btUPCE, main)
+             : result.format() == ZXing::BarcodeFormat::UPCA ? asEan13(btUPCA, main)
+                                                             : main) +
+            addOn};
 }
 
 TEST_P(PrintExport, ScansWithZbarAndZxingAt300Dpi) {
@@ -323,6 +328,49 @@ void PrintTo(const TFormatCase& format, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PrintExport, testing::ValuesIn(kFormatCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Add-on module strings as zint's encoder gives them (zint -b EANX --dump),
+// an oracle independent of ours.
+struct TAddOnSample {
+    TBarcodeType Type;
+    const char* Number;
+    const char* AddOn;
+    const char* Modules;
+};
+const TAddOnSample kAddOnSamples[] = {
+    {btEAN13, "9780306406157", "51299", "10110110001010110011010010011010001011010010111"},
+    {btUPCA, "036000291452", "12", "10110011001010010011"},
+    {btEAN8, "96385074", "12", "10110011001010010011"},
+    {btUPCE, "04252614", "51299", "10110110001010110011010010011010001011010010111"},
+};
+
+TEST_P(PrintExport, AddOnsScanWithZbarAndZxing) {
+    for (const TAddOnSample& sample : kAddOnSamples) {
+        SCOPED_TRACE(std::string(sample.Number) + "+" + sample.AddOn);
+        const TFormatCase& format = GetParam();
+        TPrintOptions options;
+        options.Dpi = isRasterFormat(format.Format) ? kScanDpi : 0;
+        const TPrintLayout layout =
+            computePrintLayout({sample.Type, sample.Number, sample.AddOn, sample.Modules}, options);
+        ASSERT_TRUE(layout.Valid);
+        const QString path =
+            dir_.filePath(QLatin1String(sample.Number) + QLatin1Char('+') +
+                          QLatin1String(sample.AddOn) + exportSuffix(format.Format));
+        QString error;
+        ASSERT_TRUE(writeExport(layout, format.Format, path, &error)) << error.toStdString();
+        const QImage image = format.Tool ? rasterise(path, kScanDpi)
+                                         : QImage(path).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(image.isNull());
+        const std::string main = asEan13(sample.Type, sample.Number);
+        const std::vector<std::string> zbar = zbarRead(image);
+        EXPECT_TRUE(std::find(zbar.begin(), zbar.end(), main) != zbar.end()) << "zbar";
+        EXPECT_TRUE(std::find(zbar.begin(), zbar.end(), sample.AddOn) != zbar.end() ||
+                    std::find(zbar.begin(), zbar.end(), main + sample.AddOn) != zbar.end())
+            << "zbar read no add-on";
+        EXPECT_EQ(zxingRead(image), std::vector<std::string>{main + " " + sample.AddOn})
+            << "zxing-cpp";
+    }
+}
 
 // The 1-bit writers against Qt's readers (libtiff for TIFF): random pictures
 // of awkward widths, so PackBits meets long runs, long literal stretches and
