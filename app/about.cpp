@@ -1,11 +1,10 @@
 #include "app/about.h"
 
 #include "app/langtext.h"
-#include "app/mainwindow.h"
 #include "app/platform/appdir.h"
-#include "app/platform/hints.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
+#include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
 #include "data/constants.h"
@@ -38,7 +37,8 @@ QString AboutCountryCode() {
     return code.isEmpty() ? QStringLiteral("ZZ") : code;
 }
 
-TfmAbout::TfmAbout(const Tfm& fm, QWidget* parent) : TCustomGlueForm(parent), fm_(fm) {
+TfmAbout::TfmAbout(const int& checkCount, QWidget* parent)
+    : TCustomGlueForm(parent), checkCount_(checkCount) {
     setObjectName(QStringLiteral("fmAbout"));
     setWindowTitle(QStringLiteral("About"));
     setFont(chrome::WindowFont());
@@ -111,7 +111,7 @@ void TfmAbout::FormCreate() {
 }
 
 void TfmAbout::FormActivate() {
-    labTotalFiles->setText(Lang(msg::TotalChecks) + QString::number(fm_.CheckCount));
+    labTotalFiles->setText(Lang(msg::TotalChecks) + QString::number(checkCount_));
     Centre(this, labTotalFiles, labTotalFiles->y());
 }
 

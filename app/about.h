@@ -10,7 +10,6 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class TCaptionRegion;
-class Tfm;
 class TInternetLink;
 class TJetButton;
 
@@ -21,8 +20,9 @@ QString AboutCountryCode();
 class TfmAbout : public TCustomGlueForm {
     Q_OBJECT
   public:
-    // The window reads the check count of the main window fm.
-    explicit TfmAbout(const Tfm& fm, QWidget* parent = nullptr);
+    // The window shows checkCount, the main window's count of checks, as it
+    // stands each time the window is activated.
+    explicit TfmAbout(const int& checkCount, QWidget* parent = nullptr);
 
     void FormCreate();
     void FormActivate();
@@ -52,6 +52,6 @@ class TfmAbout : public TCustomGlueForm {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    const Tfm& fm_;
+    const int& checkCount_;
     bool shownBefore_ = false;
 };

@@ -5,7 +5,7 @@
 #include "app/platform/appdir.h"
 #include "app/platform/settings.h"
 #include "chrome/chromelook.h"
-#include "chrome/flathint.h"
+#include "chrome/hints.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,9 +19,9 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     chrome::installFlatLook(app);
-    // Every hint shows in the flat hint window; the status line follows the
-    // main window's hint tracker.
-    TFlatHint::install(app);
+    // Every hint shows in the flat hint window; the main window's status
+    // line follows the same application hints.
+    THints::application()->setHintWindowEnabled(true);
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(kApplication));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zintarra"));
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(icon);
 
     Tfm fm;
-    TfmAbout fmAbout(fm);
+    TfmAbout fmAbout(fm.CheckCount);
     fm.SetAboutWindow(&fmAbout);
     fm.SetLanguage(fm.CurrentLanguage);
 

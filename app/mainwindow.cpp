@@ -6,11 +6,11 @@
 #include "app/mainlayout.h"
 #include "app/numberentry.h"
 #include "app/picturedialogs.h"
-#include "app/platform/hints.h"
 #include "app/platform/maskedit.h"
 #include "app/platform/settings.h"
 #include "app/tray.h"
 #include "chrome/chromelook.h"
+#include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "data/checkrun.h"
 #include "data/langids.h"
@@ -42,24 +42,6 @@ constexpr int kHintHeight = 13;
 constexpr int kLinkWidth = 126;
 constexpr int kLinkHeight = 13;
 constexpr int kTrayBalloonMs = 10000;
-
-// The application's show-hint hook: every tooltip passes through it.
-class TShowHintHook : public QObject {
-  public:
-    TShowHintHook(Tfm* fm) : QObject(fm), fm_(fm) { qApp->installEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
-            return false;
-        bool canShow = false;
-        fm_->DisplayHint(static_cast<QWidget*>(watched)->toolTip(), canShow);
-        return !canShow;
-    }
-
-  private:
-    Tfm* fm_;
-};
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -97,10 +79,15 @@ void Tfm::FormCreate() {
     readSettings();
     ProcessSettings();
     fillLanguageMenu();
-    hintTracker_ = new THintTracker(this);
-    hintTracker_->install(qApp);
-    connect(hintTracker_, &THintTracker::hintChanged, this, [this] { DisplayStatusHint(); });
-    new TShowHintHook(this);
+    // The application's hint hooks: a change of its current hint updates
+    // the status line, and every tooltip asks DisplayHint first.
+    THints* hints = THints::application();
+    connect(hints, &THints::hintChanged, this, [this] { DisplayStatusHint(); });
+    hints->setShowHintHook(this, [this](const QString& hint) {
+        bool canShow = false;
+        DisplayHint(hint, canShow);
+        return canShow;
+    });
     ModuleWidth = 1;
     BarHeight = 50;
     cbTypeChange();
@@ -391,7 +378,7 @@ void Tfm::actHelpExecute() {
 }
 
 void Tfm::DisplayStatusHint() {
-    labHint->setText(LongHint(hintTracker_->currentHint()));
+    labHint->setText(LongHint(THints::application()->currentHint()));
     labHint->resize(labHint->sizeHint().width(), kHintHeight);
     labHint->repaint();
 }

@@ -27,7 +27,6 @@ class QSystemTrayIcon;
 class TCaptionRegion;
 class TFlatSpeedButton;
 class TfmAbout;
-class THintTracker;
 class TImageView;
 class TInternetLink;
 class TJetButton;
@@ -171,7 +170,6 @@ class Tfm : public TCustomGlueForm {
     TfmAbout* fmAbout = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QAction* checkedLanguageItem_ = nullptr;
-    THintTracker* hintTracker_ = nullptr;
     TTrayAvailability trayAvailable_;
     bool activated_ = false;
     std::unique_ptr<QPrinter> printer_;

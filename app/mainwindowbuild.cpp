@@ -17,12 +17,12 @@
 #include "app/mainlayout.h"
 #include "app/picturefile.h"
 #include "app/platform/appdir.h"
-#include "app/platform/hints.h"
 #include "app/platform/maskedit.h"
 #include "app/tray.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
 #include "chrome/flatcontrols.h"
+#include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
 

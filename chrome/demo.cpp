@@ -10,6 +10,7 @@
 #include "chrome/chromelook.h"
 #include "chrome/flatcontrols.h"
 #include "chrome/flathint.h"
+#include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
 #include "chrome/uCustomGlueForm.h"
@@ -39,10 +40,9 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y) {
     return l;
 }
 
-// The hint window shows the tooltip, the demo's status line the status tip.
+// The hint window shows the short form, the demo's status line the long one.
 void setHint(QWidget* w, const QString& shortHint, const QString& longHint) {
-    w->setToolTip(shortHint);
-    w->setStatusTip(longHint);
+    SetHint(w, shortHint + QLatin1Char('|') + longHint);
 }
 
 TFlatSpeedButton* speedButton(QWidget* parent, const QString& glyph, QRect geometry,
@@ -53,28 +53,13 @@ TFlatSpeedButton* speedButton(QWidget* parent, const QString& glyph, QRect geome
     return b;
 }
 
-// The status line: the status tip of the widget the pointer enters.
-class StatusLine : public QObject {
-  public:
-    explicit StatusLine(QLabel* line) : QObject(line), line_(line) {
-        qApp->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Enter) {
-            if (auto* w = qobject_cast<QWidget*>(watched);
-                w != nullptr && w->window() == line_->window()) {
-                line_->setText(w->statusTip());
-                line_->adjustSize();
-            }
-        }
-        return false;
-    }
-
-  private:
-    QLabel* line_;
-};
+// The status line: the long form of the application's current hint.
+void followHints(QLabel* line) {
+    QObject::connect(THints::application(), &THints::hintChanged, line, [line] {
+        line->setText(LongHint(THints::application()->currentHint()));
+        line->adjustSize();
+    });
+}
 
 class DemoMain : public TCustomGlueForm {
   public:
@@ -240,11 +225,11 @@ int main(int argc, char** argv) {
         return grabScreen(args[2]) ? 0 : 1;
     }
     chrome::installFlatLook(app);
-    TFlatHint::install(app);
+    THints::application()->setHintWindowEnabled(true);
 
     DemoMain fm;
     DemoAbout about;
-    new StatusLine(fm.labHint);
+    followHints(fm.labHint);
     fm.SetPosition(356, 231);
     about.SetPosition(356 + 416, 231);
     fm.show();

@@ -89,70 +89,37 @@ TFlatHint::TFlatHint(QObject* parent) : QObject(parent) {
     connect(&hideTimer_, &QTimer::timeout, this, &TFlatHint::hideHint);
 }
 
-TFlatHint* TFlatHint::install(QApplication& app) {
-    auto* hint = new TFlatHint(&app);
-    app.installEventFilter(hint);
-    return hint;
+void TFlatHint::enter(QWidget* owner) {
+    if (owner == nullptr || owner == current_ || owner == pending_) {
+        return;
+    }
+    const bool neighbour = window_.isVisible() || (wasShowing_ && sinceHidden_.isValid() &&
+                                                   sinceHidden_.elapsed() < kNeighbourWindow);
+    window_.hide();
+    hideTimer_.stop();
+    current_ = nullptr;
+    pending_ = owner;
+    showTimer_.start(neighbour ? kHintShortPause : kHintPause);
 }
 
-QWidget* TFlatHint::hintOwner(QWidget* w) {
-    for (; w != nullptr; w = w->parentWidget()) {
-        if (!w->toolTip().isEmpty()) {
-            return w;
-        }
-        if (w->isWindow()) {
-            break;
-        }
+void TFlatHint::leave(QWidget* w) {
+    if (w == nullptr || (w != current_ && w != pending_)) {
+        return;
     }
-    return nullptr;
+    wasShowing_ = window_.isVisible();
+    sinceHidden_.start();
+    showTimer_.stop();
+    pending_ = nullptr;
+    current_ = nullptr;
+    window_.hide();
+    hideTimer_.stop();
 }
 
-bool TFlatHint::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ToolTip:
-        // Qt's own tooltip never shows: this object shows the hints.
-        return true;
-    case QEvent::Enter: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        QWidget* owner = hintOwner(w);
-        if (owner == nullptr || owner == current_ || owner == pending_) {
-            break;
-        }
-        const bool neighbour = window_.isVisible() || (wasShowing_ && sinceHidden_.isValid() &&
-                                                       sinceHidden_.elapsed() < kNeighbourWindow);
-        window_.hide();
-        hideTimer_.stop();
-        current_ = nullptr;
-        pending_ = owner;
-        showTimer_.start(neighbour ? kHintShortPause : kHintPause);
-        break;
+void TFlatHint::dismiss() {
+    if (window_.isVisible() || showTimer_.isActive()) {
+        showTimer_.stop();
+        hideHint();
     }
-    case QEvent::Leave: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w != nullptr && (w == current_ || w == pending_)) {
-            wasShowing_ = window_.isVisible();
-            sinceHidden_.start();
-            showTimer_.stop();
-            pending_ = nullptr;
-            current_ = nullptr;
-            window_.hide();
-            hideTimer_.stop();
-        }
-        break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-        if (window_.isVisible() || showTimer_.isActive()) {
-            showTimer_.stop();
-            hideHint();
-        }
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void TFlatHint::showPending() {
@@ -162,7 +129,7 @@ void TFlatHint::showPending() {
     const QString text = pending_->toolTip();
     current_ = pending_;
     pending_ = nullptr;
-    if (text.isEmpty()) {
+    if (text.isEmpty() || (MayShow && !MayShow(text))) {
         return;
     }
     window_.showHint(text, QCursor::pos());

@@ -1,10 +1,10 @@
 // The program's hint window: a widget's tooltip in bold on white with a
 // black border, and a narrow strip on the side facing the pointer that holds
-// a black arrow. Installed once on the application, it replaces Qt's tooltips
-// for every widget: 500 ms before the first hint, 25 ms when the pointer
-// moves on to a neighbouring control while a hint is showing, hidden after
-// 5000 ms. The tooltip is shown as it stands: whoever sets it decides which
-// part of a hint it carries.
+// a black arrow. Driven by the application's hints (chrome/hints.h), it
+// replaces Qt's tooltips for every widget: 500 ms before the first hint,
+// 25 ms when the pointer moves on to a neighbouring control while a hint is
+// showing, hidden after 5000 ms. The tooltip is shown as it stands: whoever
+// sets it decides which part of a hint it carries.
 #pragma once
 
 #include <QElapsedTimer>
@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class QApplication;
+#include <functional>
 
 // The window that shows one hint.
 class TFlatHintWindow : public QWidget {
@@ -38,6 +38,8 @@ class TFlatHintWindow : public QWidget {
     bool stripOnLeft_ = true;
 };
 
+// When the hint window shows which hint: told where the pointer goes, it
+// times the window.
 class TFlatHint : public QObject {
     Q_OBJECT
   public:
@@ -47,19 +49,21 @@ class TFlatHint : public QObject {
 
     explicit TFlatHint(QObject* parent = nullptr);
 
-    // Installs the hint handling on the application; the hint object is
-    // owned by the application.
-    static TFlatHint* install(QApplication& app);
+    // The pointer entered a control whose hint is owner's (nullptr: none).
+    void enter(QWidget* owner);
+    // The pointer left w.
+    void leave(QWidget* w);
+    // A click, a key or the wheel: the hint goes away.
+    void dismiss();
+
+    // Asked with the tooltip before it shows; false keeps it hidden.
+    std::function<bool(const QString& toolTip)> MayShow;
 
     TFlatHintWindow* window() { return &window_; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void showPending();
     void hideHint();
-    static QWidget* hintOwner(QWidget* w);
 
     TFlatHintWindow window_;
     QTimer showTimer_;

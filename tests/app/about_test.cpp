@@ -2,7 +2,7 @@
 // the links, and closing a modal showing.
 #include "tests/app/apptestenv.h"
 
-#include "app/platform/hints.h"
+#include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "data/constants.h"
 

@@ -116,7 +116,7 @@ class TAppTestEnv {
 // Both windows, wired as the program entry wires them, with a language.
 struct TWindows {
     TWindows(const TAppTestEnv& env, const QString& language = QStringLiteral("Test"))
-        : fm(env.location), fmAbout(fm) {
+        : fm(env.location), fmAbout(fm.CheckCount) {
         fm.SetAboutWindow(&fmAbout);
         fm.SetLanguage(language);
     }

@@ -9,6 +9,7 @@
 #include "chrome/chromelook.h"
 #include "chrome/flatcontrols.h"
 #include "chrome/flathint.h"
+#include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
 
@@ -295,8 +296,11 @@ void ChromeTest::hintWindowShortStatusLineLong() {
     TAppTestEnv env;
     TWindows w(env);
     Tfm& fm = w.fm;
-    TFlatHint hint;
-    qApp->installEventFilter(&hint);
+    // The program's one hint module feeds both the hint window and the
+    // status line.
+    THints* hints = THints::application();
+    hints->setHintWindowEnabled(true);
+    TFlatHint& hint = *hints->flatHint();
     fm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fm));
     QTest::mouseMove(fm.btnCheck);
@@ -305,7 +309,7 @@ void ChromeTest::hintWindowShortStatusLineLong() {
     QCOMPARE(hint.window()->text(), QStringLiteral("Go"));
     QTest::mouseMove(fm.labType);
     QTRY_VERIFY(!hint.window()->isVisible());
-    qApp->removeEventFilter(&hint);
+    hints->setHintWindowEnabled(false);
 }
 
 void ChromeTest::aboutWindowChrome() {

@@ -4,8 +4,8 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/mainlayout.h"
-#include "app/platform/hints.h"
 #include "app/platform/maskedit.h"
+#include "chrome/hints.h"
 
 #include <QAction>
 #include <QComboBox>

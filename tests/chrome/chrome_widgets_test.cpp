@@ -3,6 +3,7 @@
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
 #include "chrome/flathint.h"
+#include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
 #include "chrome/uCustomGlueForm.h"
@@ -318,8 +319,10 @@ void ChromeWidgetsTest::internetLinkHoverAndClick() {
 }
 
 void ChromeWidgetsTest::hintShowsTheToolTip() {
-    TFlatHint hint;
-    qApp->installEventFilter(&hint);
+    THints hints;
+    hints.setHintWindowEnabled(true);
+    hints.install(qApp);
+    TFlatHint& hint = *hints.flatHint();
     QWidget w;
     // The tooltip is shown as it stands; splitting a hint is the program's.
     w.setToolTip(QStringLiteral("Close"));
@@ -351,7 +354,7 @@ void ChromeWidgetsTest::hintShowsTheToolTip() {
     QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), 3000);
     QCOMPARE(hint.window()->text(), QStringLiteral("A|B"));
     QApplication::sendEvent(&w, &leave);
-    qApp->removeEventFilter(&hint);
+    qApp->removeEventFilter(&hints);
 }
 
 // The pictures carry what the windows' look relies on.

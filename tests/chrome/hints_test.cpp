@@ -1,6 +1,7 @@
-// Hints: the short and long forms, where SetHint puts them, and the
-// application's current hint following the pointer and the menus.
-#include "app/platform/hints.h"
+// Hints: the short and long forms, where SetHint puts them, the
+// application's current hint following the pointer and the menus, and the
+// show-hint hook in front of the hint window.
+#include "chrome/hints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <memory>
+
 class HintsTest : public QObject {
     Q_OBJECT
   private slots:
@@ -20,6 +23,7 @@ class HintsTest : public QObject {
     void trackerFollowsEnterAndLeave();
     void trackerFollowsTheRealPointer();
     void trackerFollowsTheMenu();
+    void showHintHookDecidesWhileItsOwnerLives();
 };
 
 void HintsTest::shortAndLong_data() {
@@ -113,9 +117,9 @@ void send(QWidget* w, QEvent::Type type) {
 } // namespace
 
 void HintsTest::trackerFollowsEnterAndLeave() {
-    THintTracker tracker;
+    THints tracker;
     tracker.install(qApp);
-    QSignalSpy changed(&tracker, &THintTracker::hintChanged);
+    QSignalSpy changed(&tracker, &THints::hintChanged);
     HintedWindow w;
     QCOMPARE(tracker.currentHint(), QString());
 
@@ -151,7 +155,7 @@ void HintsTest::trackerFollowsEnterAndLeave() {
 }
 
 void HintsTest::trackerFollowsTheRealPointer() {
-    THintTracker tracker;
+    THints tracker;
     tracker.install(qApp);
     HintedWindow w;
     w.window.show();
@@ -166,7 +170,7 @@ void HintsTest::trackerFollowsTheRealPointer() {
 }
 
 void HintsTest::trackerFollowsTheMenu() {
-    THintTracker tracker;
+    THints tracker;
     tracker.install(qApp);
     HintedWindow w;
     w.window.show();
@@ -185,7 +189,7 @@ void HintsTest::trackerFollowsTheMenu() {
 
     menu.popup(w.window.mapToGlobal(QPoint(0, 0)));
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    QSignalSpy changed(&tracker, &THintTracker::hintChanged);
+    QSignalSpy changed(&tracker, &THints::hintChanged);
 
     menu.setActiveAction(about);
     QCOMPARE(tracker.currentHint(), QStringLiteral("About|About this program"));
@@ -205,6 +209,37 @@ void HintsTest::trackerFollowsTheMenu() {
     QTRY_VERIFY(!tracker.currentHint().startsWith(QStringLiteral("English")));
     QTest::mouseMove(&w.window, w.save->geometry().center());
     QTRY_COMPARE(tracker.currentHint(), QStringLiteral("Save|Save the picture"));
+}
+
+void HintsTest::showHintHookDecidesWhileItsOwnerLives() {
+    THints hints;
+    hints.install(qApp);
+    hints.setHintWindowEnabled(true);
+    HintedWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QStringList asked;
+    auto owner = std::make_unique<QObject>();
+    hints.setShowHintHook(owner.get(), [&asked](const QString& hint) {
+        asked << hint;
+        return false;
+    });
+    send(w.save, QEvent::Enter);
+    QTRY_COMPARE(asked, QStringList{QStringLiteral("Save")});
+    QTest::qWait(TFlatHint::kHintShortPause * 2);
+    QVERIFY(!hints.flatHint()->window()->isVisible());
+    // The status line's hint does not depend on the hook.
+    QCOMPARE(hints.currentHint(), QStringLiteral("Save|Save the picture"));
+    send(w.save, QEvent::Leave);
+
+    // Without its owner the hook is no longer asked and the hint shows.
+    owner.reset();
+    send(w.check, QEvent::Enter);
+    QTRY_VERIFY(hints.flatHint()->window()->isVisible());
+    QCOMPARE(hints.flatHint()->window()->text(), QStringLiteral("Check"));
+    QCOMPARE(asked.size(), 1);
+    send(w.check, QEvent::Leave);
+    qApp->removeEventFilter(&hints);
 }
 
 QTEST_MAIN(HintsTest)
