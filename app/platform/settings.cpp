@@ -5,6 +5,10 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace {
 
 // The value names as the store keeps them; "number" and "total" are lower
@@ -14,6 +18,12 @@ constexpr char kLeft[] = "Left", kTop[] = "Top", kLanguage[] = "Language", kType
                kMinimizeNotify[] = "MinimizeNotify", kInitialDir[] = "InitialDir";
 
 constexpr int kMaxLeft = 800, kMaxTop = 600;
+
+// The export dialog's values, beside the nine above.
+constexpr char kExportFormat[] = "ExportFormat", kExportResolution[] = "ExportResolution",
+               kExportMagnification[] = "ExportMagnification",
+               kExportBarWidthReduction[] = "ExportBarWidthReduction",
+               kExportLightMargins[] = "ExportLightMargins", kExportFolder[] = "ExportFolder";
 
 // A value's text. The INI format reads an unquoted text with commas as a
 // list; such a text is joined back as it was written.
@@ -77,6 +87,54 @@ bool WriteSettings(QSettings& s, const TSettingsValues& v) {
     writeText(s, kUseTrayIcon, boolText(v.UseTrayIcon));
     writeText(s, kMinimizeNotify, boolText(v.MinimizeNotify));
     writeText(s, kInitialDir, v.InitialDir);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+namespace {
+
+int readIntIn(QSettings& s, const char* name, int fallback, int low, int high) {
+    const int value = readInt(s, name, fallback);
+    return value >= low && value <= high ? value : fallback;
+}
+
+// Millimetres rounded to whole micrometres, so the text written back is
+// short and reads back the same.
+double wholeMicrometres(double mm) {
+    return std::round(mm * 1000.0) / 1000.0;
+}
+
+} // namespace
+
+TExportSettings ReadExportSettings(QSettings& s) {
+    const TExportSettings defaults;
+    TExportSettings v;
+    const QString format = readText(s, kExportFormat, defaults.Format).toLower();
+    const bool known = std::any_of(std::begin(kExportFormats), std::end(kExportFormats),
+                                   [&](const char* f) { return format == QLatin1String(f); });
+    v.Format = known ? format : defaults.Format;
+    v.Resolution =
+        readIntIn(s, kExportResolution, defaults.Resolution, kMinResolution, kMaxResolution);
+    v.Magnification = readIntIn(s, kExportMagnification, defaults.Magnification, kMinMagnification,
+                                kMaxMagnification);
+    bool ok = false;
+    const double bwr = readText(s, kExportBarWidthReduction, QString()).toDouble(&ok);
+    v.BarWidthReduction = ok && bwr >= 0 && bwr <= kMaxBarWidthReduction
+                              ? wholeMicrometres(bwr)
+                              : defaults.BarWidthReduction;
+    v.LightMargins = readBool(s, kExportLightMargins, defaults.LightMargins);
+    v.Folder = readText(s, kExportFolder, defaults.Folder);
+    return v;
+}
+
+bool WriteExportSettings(QSettings& s, const TExportSettings& v) {
+    writeText(s, kExportFormat, v.Format);
+    writeText(s, kExportResolution, QString::number(v.Resolution));
+    writeText(s, kExportMagnification, QString::number(v.Magnification));
+    writeText(s, kExportBarWidthReduction,
+              QString::number(wholeMicrometres(v.BarWidthReduction), 'g', 6));
+    writeText(s, kExportLightMargins, boolText(v.LightMargins));
+    writeText(s, kExportFolder, v.Folder);
     s.sync();
     return s.status() == QSettings::NoError;
 }

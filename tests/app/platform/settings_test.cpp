@@ -39,6 +39,9 @@ class SettingsTest : public QObject {
     void writeReadRoundTrip();
     void failedWriteIsReported();
     void entryTextForStoredNumber();
+    void exportChoicesRoundTripAsText();
+    void exportChoicesFallBack_data();
+    void exportChoicesFallBack();
 
     void portableCopyKeepsEverythingBesideTheProgram();
     void installedCopyReadsShareAndKeepsProductsPerUser();
@@ -251,6 +254,100 @@ void SettingsTest::entryTextForStoredNumber() {
     QCOMPARE(EntryTextForStoredNumber(QStringLiteral("01234565"), 0), QStringLiteral("01234565"));
     QCOMPARE(EntryTextForStoredNumber(QStringLiteral("01234565"), -1), QStringLiteral("01234565"));
     QCOMPARE(EntryTextForStoredNumber(QString(), 4), QString());
+}
+
+void SettingsTest::exportChoicesRoundTripAsText() {
+    TExportSettings v;
+    v.Format = QStringLiteral("tiff");
+    v.Resolution = 1200;
+    v.Magnification = 80;
+    v.BarWidthReduction = 0.0154; // kept to whole micrometres
+    v.LightMargins = true;
+    v.Folder = QStringLiteral("/home/user/art work, 2026");
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        QVERIFY(WriteExportSettings(s, v));
+    }
+    QSettings s(settingsFile, QSettings::IniFormat);
+    // Values of their own: none of the nine is written or changed.
+    const QStringList names{"ExportFormat",        "ExportResolution",
+                            "ExportMagnification", "ExportBarWidthReduction",
+                            "ExportLightMargins",  "ExportFolder"};
+    QCOMPARE(s.allKeys().size(), names.size());
+    const QStringList texts{"tiff", "1200", "80", "0.015", "1", "/home/user/art work, 2026"};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QVariant value = s.value(names[i]);
+        QVERIFY2(value.typeId() == QMetaType::QString, qPrintable(names[i]));
+        QCOMPARE(value.toString(), texts[i]);
+    }
+    v.BarWidthReduction = 0.015;
+    QCOMPARE(ReadExportSettings(s), v);
+    QCOMPARE(ReadSettings(s), TSettingsValues{});
+}
+
+void SettingsTest::exportChoicesFallBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("magnification");
+    QTest::addColumn<double>("bwr");
+    QTest::newRow("format in capitals") << "ExportFormat"
+                                        << "SVG"
+                                        << "svg" << 300 << 100 << 0.0;
+    QTest::newRow("unknown format") << "ExportFormat"
+                                    << "bmp"
+                                    << "pdf" << 300 << 100 << 0.0;
+    QTest::newRow("resolution at its bounds") << "ExportResolution"
+                                              << "4800"
+                                              << "pdf" << 4800 << 100 << 0.0;
+    QTest::newRow("resolution too low") << "ExportResolution"
+                                        << "71"
+                                        << "pdf" << 300 << 100 << 0.0;
+    QTest::newRow("resolution not a number") << "ExportResolution"
+                                             << "fine"
+                                             << "pdf" << 300 << 100 << 0.0;
+    QTest::newRow("magnification 80") << "ExportMagnification"
+                                      << "80"
+                                      << "pdf" << 300 << 80 << 0.0;
+    QTest::newRow("magnification 79") << "ExportMagnification"
+                                      << "79"
+                                      << "pdf" << 300 << 100 << 0.0;
+    QTest::newRow("magnification 201") << "ExportMagnification"
+                                       << "201"
+                                       << "pdf" << 300 << 100 << 0.0;
+    QTest::newRow("reduction at its bound") << "ExportBarWidthReduction"
+                                            << "0.1"
+                                            << "pdf" << 300 << 100 << 0.1;
+    QTest::newRow("negative reduction") << "ExportBarWidthReduction"
+                                        << "-0.01"
+                                        << "pdf" << 300 << 100 << 0.0;
+    QTest::newRow("reduction beyond its bound") << "ExportBarWidthReduction"
+                                                << "0.2"
+                                                << "pdf" << 300 << 100 << 0.0;
+    QTest::newRow("reduction with a decimal comma") << "ExportBarWidthReduction"
+                                                    << "0,02"
+                                                    << "pdf" << 300 << 100 << 0.0;
+}
+
+void SettingsTest::exportChoicesFallBack() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(int, resolution);
+    QFETCH(int, magnification);
+    QFETCH(double, bwr);
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        s.setValue(name, text);
+    }
+    QSettings s(settingsFile, QSettings::IniFormat);
+    const TExportSettings v = ReadExportSettings(s);
+    QCOMPARE(v.Format, format);
+    QCOMPARE(v.Resolution, resolution);
+    QCOMPARE(v.Magnification, magnification);
+    QCOMPARE(v.BarWidthReduction, bwr);
+    QCOMPARE(v.LightMargins, false);
 }
 
 void SettingsTest::portableCopyKeepsEverythingBesideTheProgram() {
