@@ -53,6 +53,19 @@ inline constexpr int PrintHint = 50;
 inline constexpr int PrinterSetupItem = 51;
 inline constexpr int PrinterSetupHint = 52;
 inline constexpr int MenuHint = 53;
+// Export for print and Copy picture.
+inline constexpr int ExportForPrintItem = 100; // menu caption; also the dialog's title
+inline constexpr int ExportForPrintHint = 101; // menu item and the dialog's save button
+inline constexpr int CopyPictureItem = 102;
+inline constexpr int CopyPictureHint = 103;
+inline constexpr int ExportFormatLabel = 104;
+inline constexpr int ExportResolutionLabel = 105;
+inline constexpr int ExportMagnificationLabel = 106;
+inline constexpr int ExportBarWidthReductionLabel = 107;
+inline constexpr int ExportLightMarginsLabel = 108;
+// A pattern: "%s" takes the X-dimension a raster prints at ("0.339 mm"),
+// shown when the magnification cannot be met exactly at the resolution.
+inline constexpr int ExportXDimensionAdjusted = 109;
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
@@ -101,6 +114,16 @@ inline constexpr std::array kUsedEntries = {
     PrinterSetupItem,
     PrinterSetupHint,
     MenuHint,
+    ExportForPrintItem,
+    ExportForPrintHint,
+    CopyPictureItem,
+    CopyPictureHint,
+    ExportFormatLabel,
+    ExportResolutionLabel,
+    ExportMagnificationLabel,
+    ExportBarWidthReductionLabel,
+    ExportLightMarginsLabel,
+    ExportXDimensionAdjusted,
 };
 // clang-format on
 

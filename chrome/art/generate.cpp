@@ -1,4 +1,4 @@
-// Draws the chrome's pictures: the two window backgrounds, the six bitmaps of
+// Draws the chrome's pictures: the three window backgrounds, the six bitmaps of
 // the minimise and close buttons, the glyphs of the flat buttons, the combo
 // box arrow and the program icon. Edges that must be crisp are drawn pixel
 // by pixel or with antialiasing off.
@@ -337,8 +337,15 @@ int main(int argc, char** argv) {
     drawTitle(about, QStringLiteral("About"), 60);
     drawGrip(about, 66, 170, 8, 26);
 
+    // The export-for-print dialog: the look of the main window, wider.
+    QImage exportBack = background({640, 320}, {640, 320});
+    drawTitle(exportBack, QStringLiteral("Export"), 70);
+    drawGrip(exportBack, 76, 593, 8, 26);
+    drawRuleAndGroove(exportBack, 17, 626);
+
     bool ok = save(indexed(main), dir, QStringLiteral("main_back.png"));
     ok = save(indexed(about), dir, QStringLiteral("about_back.png")) && ok;
+    ok = save(indexed(exportBack), dir, QStringLiteral("export_back.png")) && ok;
     const char* states[] = {"up", "over", "down"};
     for (int kind = 0; kind < 3; ++kind) {
         ok = save(roundButton(kind, false), dir,

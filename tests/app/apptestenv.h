@@ -63,7 +63,17 @@ inline const char* const kTestLanguage = "// texts for the window tests\r\n"
                                          "48=Num|Type the number\r\n"
                                          "49=Bad UPC-E chars\r\n"
                                          "51=Printer...\r\n"
-                                         "53=Menu|Open the menu\r\n";
+                                         "53=Menu|Open the menu\r\n"
+                                         "100=&Export...\r\n"
+                                         "101=Export|Export for print\r\n"
+                                         "102=&Copy\r\n"
+                                         "103=Copy|Copy the picture\r\n"
+                                         "104=Fmt\r\n"
+                                         "105=Res\r\n"
+                                         "106=Mag\r\n"
+                                         "107=BWR\r\n"
+                                         "108=Margins\r\n"
+                                         "109=Prints at <%s>\r\n";
 
 class TAppTestEnv {
   public:

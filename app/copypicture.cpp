@@ -1,0 +1,31 @@
+#include "app/copypicture.h"
+
+#include "app/exportchoices.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <memory>
+
+QMimeData* PictureMimeData(const printlayout::TPrintSymbol& symbol,
+                           const TExportSettings& settings) {
+    const QByteArray png =
+        exportBytes(ChosenLayout(symbol, settings, TExportFormat::Png), TExportFormat::Png);
+    const QByteArray svg =
+        exportBytes(ChosenLayout(symbol, settings, TExportFormat::Svg), TExportFormat::Svg);
+    if (png.isEmpty() || svg.isEmpty())
+        return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    data->setData(exportMimeType(TExportFormat::Png), png);
+    data->setData(exportMimeType(TExportFormat::Svg), svg);
+    return data.release();
+}
+
+bool CopyPicture(const printlayout::TPrintSymbol& symbol, const TExportSettings& settings) {
+    QMimeData* data = PictureMimeData(symbol, settings);
+    if (!data)
+        return false;
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}

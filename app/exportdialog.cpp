@@ -1,0 +1,351 @@
+#include "app/exportdialog.h"
+
+#include "app/exportchoices.h"
+#include "app/langtext.h"
+#include "chrome/captionregion.h"
+#include "chrome/chromelook.h"
+#include "chrome/hints.h"
+#include "chrome/jetbutton.h"
+#include "data/langids.h"
+#include "data/language.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 320;
+constexpr int kControlWidth = 84;
+constexpr double kMmPerInch = 25.4;
+// A screen that claims fewer or more dots per inch than these has reported
+// no real size (a virtual display, a projector); its logical density is
+// then the better guess.
+constexpr double kMinBelievableDpi = 50, kMaxBelievableDpi = 1000;
+
+// The formats as the list shows them, in the order of kExportFormats.
+constexpr const char* kFormatNames[] = {"SVG", "PDF", "EPS", "PNG", "TIFF"};
+static_assert(std::size(kFormatNames) == std::size(kExportFormats));
+
+QString Lang(int index) {
+    return LangText(LangStrings[static_cast<size_t>(index)]);
+}
+
+bool IsRaster(const QString& format) {
+    return format == QLatin1String("png") || format == QLatin1String("tiff");
+}
+
+// The save dialog's filter for one format.
+QString FormatFilter(const QString& format) {
+    if (format == QLatin1String("tiff"))
+        return QStringLiteral("TIFF (*.tif *.tiff)");
+    return QStringLiteral("%1 (*.%2)").arg(format.toUpper(), format);
+}
+
+// A menu caption as a title: without its accelerator mark and its "...".
+QString TitleFromCaption(QString caption) {
+    caption = FromStd(StripAccelerator(ToStd(caption)));
+    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+QLabel* AddRow(QGridLayout* grid, int row, const char* name, QWidget* control) {
+    auto* label = new QLabel(grid->parentWidget());
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
+    control->setFixedWidth(kControlWidth);
+    grid->addWidget(control, row, 1, Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+TPrintPreview::TPrintPreview(QWidget* parent) : QWidget(parent) {}
+
+void TPrintPreview::setPicture(const QImage& picture) {
+    picture_ = picture;
+    resize(sizeHint());
+    update();
+}
+
+QSize TPrintPreview::sizeHint() const {
+    return picture_.isNull() ? QSize() : picture_.deviceIndependentSize().toSize();
+}
+
+void TPrintPreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), picture_);
+}
+
+double TrueSizeDotsPerInch(const QWidget* widget) {
+    const QScreen* screen =
+        widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96;
+    double dpi = screen->physicalDotsPerInch();
+    if (!(dpi >= kMinBelievableDpi && dpi <= kMaxBelievableDpi))
+        dpi = screen->logicalDotsPerInch();
+    // Physical density comes in device-independent pixels.
+    return dpi * screen->devicePixelRatio();
+}
+
+QString XDimensionText(double mm) {
+    return QString::number(mm, 'f', 3) + QStringLiteral(" mm");
+}
+
+TfmExport::TfmExport(const printlayout::TPrintSymbol& symbol, const TExportSettings& settings,
+                     QWidget* parent)
+    : TCustomGlueForm(parent), symbol_(symbol) {
+    setObjectName(QStringLiteral("fmExport"));
+    buildControls();
+    relabel();
+    applySettings(settings);
+    SettingsChange();
+}
+
+void TfmExport::buildControls() {
+    setFont(chrome::WindowFont());
+    setFixedSize(kClientWidth, kClientHeight);
+    chrome::ApplyRoundOutline(this);
+    Image = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/export_back.png"),
+                                         QStringLiteral("Image"));
+    btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->move(604, 8);
+
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("Controls"));
+    column->setGeometry(16, 52, 256, 220);
+    auto* grid = new QGridLayout(column);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+
+    cbFormat = new QComboBox(column);
+    cbFormat->setObjectName(QStringLiteral("cbFormat"));
+    for (size_t i = 0; i < std::size(kExportFormats); ++i)
+        cbFormat->addItem(QLatin1String(kFormatNames[i]), QLatin1String(kExportFormats[i]));
+    labFormat = AddRow(grid, 0, "labFormat", cbFormat);
+
+    edResolution = new QSpinBox(column);
+    edResolution->setObjectName(QStringLiteral("edResolution"));
+    edResolution->setRange(kMinResolution, kMaxResolution);
+    edResolution->setSuffix(QStringLiteral(" dpi"));
+    labResolution = AddRow(grid, 1, "labResolution", edResolution);
+
+    edMagnification = new QSpinBox(column);
+    edMagnification->setObjectName(QStringLiteral("edMagnification"));
+    edMagnification->setRange(kMinMagnification, kMaxMagnification);
+    edMagnification->setSuffix(QStringLiteral(" %"));
+    labMagnification = AddRow(grid, 2, "labMagnification", edMagnification);
+
+    edBarWidthReduction = new QDoubleSpinBox(column);
+    edBarWidthReduction->setObjectName(QStringLiteral("edBarWidthReduction"));
+    edBarWidthReduction->setDecimals(3);
+    edBarWidthReduction->setRange(0, kMaxBarWidthReduction);
+    edBarWidthReduction->setSingleStep(0.005);
+    edBarWidthReduction->setSuffix(QStringLiteral(" mm"));
+    labBarWidthReduction = AddRow(grid, 3, "labBarWidthReduction", edBarWidthReduction);
+
+    chkLightMargins = new QCheckBox(column);
+    chkLightMargins->setObjectName(QStringLiteral("chkLightMargins"));
+    grid->addWidget(chkLightMargins, 4, 0, 1, 2);
+
+    labXDimension = new QLabel(column);
+    labXDimension->setObjectName(QStringLiteral("labXDimension"));
+    labXDimension->setWordWrap(true);
+    labXDimension->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(labXDimension, 5, 0, 1, 2);
+    grid->setRowStretch(5, 1);
+    grid->setColumnStretch(0, 1);
+
+    btnExport = new QPushButton(QIcon(QStringLiteral(":/chrome/diskette.png")), QString(), this);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    btnExport->setDefault(true);
+    btnExport->setGeometry(16, 282, 100, 25);
+
+    PreviewArea = new QScrollArea(this);
+    PreviewArea->setObjectName(QStringLiteral("PreviewArea"));
+    PreviewArea->setGeometry(288, 48, 336, 259);
+    PreviewArea->setAlignment(Qt::AlignCenter);
+    PreviewArea->setFrameStyle(QFrame::Box | QFrame::Plain);
+    PreviewArea->setBackgroundRole(QPalette::Base);
+    Preview = new TPrintPreview;
+    Preview->setObjectName(QStringLiteral("Preview"));
+    PreviewArea->setWidget(Preview);
+    PreviewArea->setWidgetResizable(false);
+
+    setTabOrder(cbFormat, edResolution);
+    setTabOrder(edResolution, edMagnification);
+    setTabOrder(edMagnification, edBarWidthReduction);
+    setTabOrder(edBarWidthReduction, chkLightMargins);
+    setTabOrder(chkLightMargins, btnExport);
+
+    connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] { SettingsChange(); });
+    connect(edResolution, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
+    connect(edMagnification, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
+    connect(edBarWidthReduction, &QDoubleSpinBox::valueChanged, this, [this] { SettingsChange(); });
+    connect(chkLightMargins, &QCheckBox::toggled, this, [this] { SettingsChange(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
+    connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });
+    // Dragging the title or the grip moves the dialog.
+    CaptionRegion = new TCaptionRegion(this, QStringLiteral("R0,0,596,40"));
+}
+
+void TfmExport::relabel() {
+    setWindowTitle(TitleFromCaption(Lang(msg::ExportForPrintItem)));
+    labFormat->setText(Lang(msg::ExportFormatLabel));
+    labResolution->setText(Lang(msg::ExportResolutionLabel));
+    labMagnification->setText(Lang(msg::ExportMagnificationLabel));
+    labBarWidthReduction->setText(Lang(msg::ExportBarWidthReductionLabel));
+    chkLightMargins->setText(Lang(msg::ExportLightMarginsLabel));
+    // The save button: the caption of the main window's save hint, the
+    // hint of the export menu item.
+    btnExport->setText(ShortHint(Lang(msg::SaveHint)));
+    SetHint(btnExport, Lang(msg::ExportForPrintHint));
+    SetHint(btnClose, Lang(msg::AboutCloseHint));
+}
+
+void TfmExport::applySettings(const TExportSettings& settings) {
+    const int format = cbFormat->findData(settings.Format);
+    cbFormat->setCurrentIndex(format >= 0 ? format : 0);
+    edResolution->setValue(settings.Resolution);
+    edMagnification->setValue(settings.Magnification);
+    edBarWidthReduction->setValue(settings.BarWidthReduction);
+    chkLightMargins->setChecked(settings.LightMargins);
+    folder_ = settings.Folder;
+}
+
+TExportSettings TfmExport::Settings() const {
+    TExportSettings settings;
+    settings.Format = cbFormat->currentData().toString();
+    settings.Resolution = edResolution->value();
+    settings.Magnification = edMagnification->value();
+    settings.BarWidthReduction = edBarWidthReduction->value();
+    settings.LightMargins = chkLightMargins->isChecked();
+    settings.Folder = folder_;
+    return settings;
+}
+
+void TfmExport::SettingsChange() {
+    const TExportSettings settings = Settings();
+    edResolution->setEnabled(IsRaster(settings.Format));
+    const printlayout::TPrintLayout layout = ChosenLayout(symbol_, settings);
+    labXDimension->setText(layout.XAdjusted
+                               ? LangText(FormatPattern(LangStrings[msg::ExportXDimensionAdjusted],
+                                                        ToStd(XDimensionText(layout.X))))
+                               : QString());
+    btnExport->setEnabled(layout.Valid);
+    // A raster layout is shown as it will print: its whole-pixel modules
+    // drawn at the screen's density.
+    QImage picture = renderImage(layout, TrueSizeDotsPerInch(this));
+    picture.setDevicePixelRatio(screen() ? screen()->devicePixelRatio() : 1.0);
+    Preview->setPicture(picture);
+}
+
+QString TfmExport::ProposedFileName() const {
+    QString name = FromStd(symbol_.Number);
+    if (!symbol_.AddOn.empty())
+        name += QLatin1Char('+') + FromStd(symbol_.AddOn);
+    return name + exportSuffix(ChosenFormat(Settings()));
+}
+
+QString TfmExport::askPath() {
+    const QString format = cbFormat->currentData().toString();
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(exportSuffix(ChosenFormat(Settings())).mid(1));
+    dialog.setNameFilter(FormatFilter(format));
+    const QString folder = !folder_.isEmpty() ? folder_ : FallbackFolder;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+    dialog.selectFile(ProposedFileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void TfmExport::btnExportClick() {
+    const QString path = askPath();
+    if (!path.isEmpty())
+        ExportTo(path);
+}
+
+bool TfmExport::ExportTo(const QString& path) {
+    const TExportSettings settings = Settings();
+    QString error;
+    if (!writeExport(ChosenLayout(symbol_, settings), ChosenFormat(settings), path, &error)) {
+        QMessageBox::critical(this, QStringLiteral("Zintarra"),
+                              QStringLiteral("The barcode could not be exported.\n%1").arg(error));
+        return false;
+    }
+    folder_ = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    exported_ = true;
+    close();
+    return true;
+}
+
+void TfmExport::btnCloseClick() {
+    close();
+}
+
+bool TfmExport::ShowModal() {
+    exported_ = false;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &TfmExport::closed, &loop, &QEventLoop::quit);
+    show();
+    raise();
+    activateWindow();
+    loop.exec();
+    return exported_;
+}
+
+void TfmExport::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        // Centred over the window that opened it, else on the screen.
+        shownBefore_ = true;
+        const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect area = over       ? over->frameGeometry()
+                           : screen() ? screen()->availableGeometry()
+                                      : QRect(0, 0, width(), height());
+        SetPosition(area.center().x() - width() / 2, area.center().y() - height() / 2);
+    }
+    TCustomGlueForm::showEvent(event);
+    // The screen is known now; the preview follows its density.
+    SettingsChange();
+}
+
+void TfmExport::closeEvent(QCloseEvent* event) {
+    TCustomGlueForm::closeEvent(event);
+    emit closed();
+}
+
+void TfmExport::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    TCustomGlueForm::keyPressEvent(event);
+}
