@@ -31,10 +31,10 @@ void ChooseFormat(TfmExport& dialog, const QString& format) {
     dialog.cbFormat->setCurrentIndex(index);
 }
 
-// Answers the save dialog: records the name and filter it proposes, then
-// saves to target, or cancels when target is empty.
+// Answers the save dialog: records the name, folder and filter it proposes,
+// then accepts the proposal, or cancels.
 struct TSaveAnswer {
-    QString target;
+    bool accept = true;
     QStringList proposed;
     QStringList filters;
     QString directory;
@@ -47,12 +47,10 @@ struct TSaveAnswer {
         proposed = dialog->selectedFiles();
         filters = dialog->nameFilters();
         directory = dialog->directory().absolutePath();
-        if (target.isEmpty()) {
+        if (!accept) {
             dialog->reject();
             return;
         }
-        // The dialog opens in the target's folder: the name alone is typed.
-        dialog->selectFile(QFileInfo(target).fileName());
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     }
 };
@@ -108,15 +106,15 @@ void ExportDialogTest::exportWritesTheChosenFormat() {
 
     const QString folder = env.dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/symbol") + suffix;
+    const QString target = folder + QStringLiteral("/5449000000996") + suffix;
     dialog.FallbackFolder = folder;
-    TSaveAnswer answer{target};
+    TSaveAnswer answer;
     TModalWatcher watcher(std::ref(answer));
     dialog.btnExportClick();
 
     QCOMPARE(answer.directory, folder);
     QCOMPARE(answer.proposed.size(), 1);
-    QCOMPARE(QFileInfo(answer.proposed[0]).fileName(), QStringLiteral("5449000000996") + suffix);
+    QCOMPARE(answer.proposed[0], target);
     QCOMPARE(answer.filters.size(), 1);
     QVERIFY2(answer.filters[0].contains(QStringLiteral("*") + suffix),
              qPrintable(answer.filters[0]));
@@ -139,7 +137,7 @@ void ExportDialogTest::cancelledSaveWritesNothing() {
     TWindows w(env);
     TfmExport dialog(Ean13(), TExportSettings{}, &w.fm);
     dialog.show();
-    TSaveAnswer answer;
+    TSaveAnswer answer{false};
     TModalWatcher watcher(std::ref(answer));
     dialog.btnExportClick();
     QCOMPARE(watcher.seen, 1);
