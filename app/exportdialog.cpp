@@ -44,10 +44,6 @@ constexpr double kMinBelievableDpi = 50, kMaxBelievableDpi = 1000;
 constexpr const char* kFormatNames[] = {"SVG", "PDF", "EPS", "PNG", "TIFF"};
 static_assert(std::size(kFormatNames) == std::size(kExportFormats));
 
-QString Lang(int index) {
-    return LangText(LangStrings[static_cast<size_t>(index)]);
-}
-
 bool IsRaster(const QString& format) {
     return format == QLatin1String("png") || format == QLatin1String("tiff");
 }

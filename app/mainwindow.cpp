@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
+#include "app/copypicture.h"
+#include "app/exportdialog.h"
 #include "app/imageview.h"
 #include "app/langtext.h"
 #include "app/mainlayout.h"
@@ -106,6 +108,7 @@ void Tfm::readSettings() {
     mnUseTrayIcon->setChecked(values.UseTrayIcon);
     MinimizeNotify = values.MinimizeNotify;
     SaveDialogInitialDir = values.InitialDir;
+    ExportSettings = ReadExportSettings(settings);
 }
 
 bool Tfm::FormDestroy() {
@@ -127,7 +130,7 @@ bool Tfm::FormDestroy() {
     values.MinimizeNotify = MinimizeNotify;
     values.InitialDir = SaveDialogInitialDir;
     QSettings settings{QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication)};
-    if (!WriteSettings(settings, values))
+    if (!WriteSettings(settings, values) || !WriteExportSettings(settings, ExportSettings))
         QMessageBox::critical(this, QStringLiteral("Zintarra"),
                               QStringLiteral("The settings could not be saved to %1.")
                                   .arg(QDir::toNativeSeparators(settings.fileName())));
@@ -279,6 +282,30 @@ QPrinter& Tfm::Printer() {
 
 void Tfm::mnPrinterSetupClick() {
     SetUpPrinter(this, Printer());
+}
+
+std::optional<printlayout::TPrintSymbol> Tfm::LastSymbol() const {
+    if (Image.Empty())
+        return std::nullopt;
+    printlayout::TPrintSymbol symbol;
+    symbol.Type = static_cast<TBarcodeType>(LastCheckType);
+    symbol.Number = LastCheckNumber;
+    return symbol;
+}
+
+void Tfm::mnExportForPrintClick() {
+    const std::optional<printlayout::TPrintSymbol> symbol = LastSymbol();
+    if (!symbol)
+        return;
+    TfmExport dialog(*symbol, ExportSettings, this);
+    dialog.FallbackFolder = SaveDialogInitialDir;
+    if (dialog.ShowModal())
+        ExportSettings = dialog.Settings();
+}
+
+void Tfm::mnCopyPictureClick() {
+    if (const std::optional<printlayout::TPrintSymbol> symbol = LastSymbol())
+        CopyPicture(*symbol, ExportSettings);
 }
 
 bool Tfm::SetLanguage(QString Name) {

@@ -4,14 +4,17 @@
 #pragma once
 
 #include "app/platform/appdir.h"
+#include "app/platform/settings.h"
 #include "chrome/uCustomGlueForm.h"
 #include "data/prefixes.h"
 #include "data/products.h"
 #include "symbology/canvas.h"
+#include "symbology/printlayout.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -85,6 +88,8 @@ class Tfm : public TCustomGlueForm {
     void btnSaveClick();
     void btnPrintClick();
     void mnPrinterSetupClick();
+    void mnExportForPrintClick();
+    void mnCopyPictureClick();
     bool SetLanguage(QString Name);
     void mnLangClick(QAction* Sender);
     void btnMenuClick();
@@ -101,6 +106,11 @@ class Tfm : public TCustomGlueForm {
     // The save dialog's settings.
     QStringList SaveDialogFilter;
     QString SaveDialogInitialDir;
+    // The export dialog's choices, kept between runs; Copy picture uses them too.
+    TExportSettings ExportSettings;
+    // The symbol of the last check, for the export and the clipboard; none
+    // while there is no picture.
+    std::optional<printlayout::TPrintSymbol> LastSymbol() const;
 
     // Controls.
     QLabel* imgBack = nullptr;
@@ -130,6 +140,8 @@ class Tfm : public TCustomGlueForm {
     QMenu* mnLanguage = nullptr;
     QAction* mnUseTrayIcon = nullptr;
     QAction* mnPrinterSetup = nullptr;
+    QAction* mnExportForPrint = nullptr;
+    QAction* mnCopyPicture = nullptr;
     QAction* mnAbout = nullptr;
     QAction* actHelp = nullptr;
     QAction* mnHelp = nullptr; // the menu's entry for actHelp

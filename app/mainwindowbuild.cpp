@@ -247,6 +247,14 @@ void Tfm::buildMenu() {
         ->setCheckable(true);
     addMenuItem(&Tfm::mnPrinterSetup, "mnPrinterSetup", "&Printer Setup...",
                 &Tfm::mnPrinterSetupClick);
+    addMenuItem(&Tfm::mnExportForPrint, "mnExportForPrint", "&Export for print...",
+                &Tfm::mnExportForPrintClick);
+    addMenuItem(&Tfm::mnCopyPicture, "mnCopyPicture", "&Copy picture", &Tfm::mnCopyPictureClick);
+    // Both need a symbol: they are offered while there is a picture.
+    connect(Menu, &QMenu::aboutToShow, this, [this] {
+        mnExportForPrint->setEnabled(!Image.Empty());
+        mnCopyPicture->setEnabled(!Image.Empty());
+    });
     addMenuItem(&Tfm::mnAbout, "mnAbout", "&About...", &Tfm::mnAboutClick);
     // Help belongs to the window, so F1 works anywhere in it.
     actHelp = new QAction(QStringLiteral("&Help"), this);

@@ -4,15 +4,22 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/exportdialog.h"
+#include "app/platform/maskedit.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -55,6 +62,24 @@ struct TSaveAnswer {
     }
 };
 
+// What zbarimg reads in a picture file, or a null string when the tool is
+// missing.
+QString ZbarRead(const QString& path) {
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbarimg.isEmpty())
+        return {};
+    QProcess zbar;
+    zbar.start(zbarimg, {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
+    zbar.waitForFinished(30000);
+    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 QByteArray FileStart(const QString& path, int size) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -74,6 +99,9 @@ class ExportDialogTest : public QObject {
     void xDimensionMessage_data();
     void xDimensionMessage();
     void previewIsTrueSize();
+    void choicesKeptAcrossARestart();
+    void itemsNeedAPicture();
+    void copyPicturePutsPngAndSvg();
 };
 
 void ExportDialogTest::exportWritesTheChosenFormat_data() {
@@ -219,6 +247,118 @@ void ExportDialogTest::previewIsTrueSize() {
     for (int x = 0; x < shown.width(); ++x)
         dark += qGray(shown.pixel(x, row)) < 128;
     QVERIFY(dark > shown.width() / 4);
+}
+
+void ExportDialogTest::choicesKeptAcrossARestart() {
+    TAppTestEnv env;
+    const QString folder = env.dir.filePath(QStringLiteral("art"));
+    QVERIFY(QDir().mkpath(folder));
+    env.storeSettings({{"InitialDir", folder}});
+    TExportSettings chosen;
+    chosen.Format = QStringLiteral("tiff");
+    chosen.Resolution = 1200;
+    chosen.Magnification = 150;
+    chosen.BarWidthReduction = 0.02;
+    chosen.LightMargins = true;
+    chosen.Folder = QDir::toNativeSeparators(folder);
+    {
+        TWindows w(env);
+        w.fm.btnCheckClick();
+        // The dialog is set as the user sets it, then saves into the save
+        // dialog's folder under the proposed name.
+        TModalWatcher watcher([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<TfmExport*>(modal)) {
+                ChooseFormat(*dialog, chosen.Format);
+                dialog->edResolution->setValue(chosen.Resolution);
+                dialog->edMagnification->setValue(chosen.Magnification);
+                dialog->edBarWidthReduction->setValue(chosen.BarWidthReduction);
+                dialog->chkLightMargins->setChecked(chosen.LightMargins);
+                QMetaObject::invokeMethod(
+                    dialog, [dialog] { dialog->btnExportClick(); }, Qt::QueuedConnection);
+            } else {
+                TSaveAnswer{}(modal);
+            }
+        });
+        w.fm.mnExportForPrint->trigger();
+        QCOMPARE(watcher.seen, 2);
+        QVERIFY(QFile::exists(folder + QStringLiteral("/5449000000996.tif")));
+        QCOMPARE(w.fm.ExportSettings, chosen);
+        QVERIFY(w.fm.FormDestroy());
+    }
+    auto s = env.settings();
+    QCOMPARE(s->value("ExportFormat").toString(), QStringLiteral("tiff"));
+    QCOMPARE(s->value("ExportBarWidthReduction").toString(), QStringLiteral("0.02"));
+    QCOMPARE(s->value("InitialDir").toString(), folder); // the nine stay as they were
+
+    TWindows w(env);
+    QCOMPARE(w.fm.ExportSettings, chosen);
+    w.fm.btnCheckClick();
+    TExportSettings shown;
+    TModalWatcher watcher([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<TfmExport*>(modal)) {
+            shown = dialog->Settings();
+            QMetaObject::invokeMethod(dialog, "close", Qt::QueuedConnection);
+        }
+    });
+    w.fm.mnExportForPrint->trigger();
+    QCOMPARE(shown, chosen);
+}
+
+void ExportDialogTest::itemsNeedAPicture() {
+    TAppTestEnv env;
+    TWindows w(env);
+    const auto offered = [&] {
+        QMetaObject::invokeMethod(w.fm.Menu, "aboutToShow");
+        return w.fm.mnExportForPrint->isEnabled() && w.fm.mnCopyPicture->isEnabled();
+    };
+    QVERIFY(!offered()); // nothing checked yet
+    w.fm.btnCheckClick();
+    QVERIFY(offered());
+    w.fm.edNumber->SetValue(QStringLiteral("12345"));
+    w.fm.btnCheckClick(); // a failed check leaves no picture
+    QVERIFY(!offered());
+    QVERIFY(!w.fm.LastSymbol());
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    w.fm.mnCopyPictureClick();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+void ExportDialogTest::copyPicturePutsPngAndSvg() {
+    TAppTestEnv env;
+    TWindows w(env);
+    w.fm.edNumber->SetValue(QStringLiteral("4006381333931"));
+    w.fm.btnCheckClick();
+    w.fm.ExportSettings.Resolution = 600;
+    w.fm.mnCopyPicture->trigger();
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QVERIFY2(data->hasFormat(QStringLiteral("image/png")), qPrintable(data->formats().join(' ')));
+    QVERIFY(data->hasFormat(QStringLiteral("image/svg+xml")));
+    const QImage png = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.dotsPerMeterX(), qRound(600 / 0.0254));
+    QVERIFY(data->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+
+    // Both carry the checked number, as a scanner reads it.
+    const QString pngPath = env.dir.filePath(QStringLiteral("copied.png"));
+    WriteFile(pngPath, data->data(QStringLiteral("image/png")));
+    const QString fromPng = ZbarRead(pngPath);
+    if (fromPng.isNull())
+        QSKIP("zbarimg (zbar-tools) is not installed");
+    QCOMPARE(fromPng, QStringLiteral("4006381333931"));
+    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (rsvg.isEmpty())
+        QSKIP("rsvg-convert (librsvg2-bin) is not installed");
+    const QString svgPath = env.dir.filePath(QStringLiteral("copied.svg"));
+    const QString svgPng = env.dir.filePath(QStringLiteral("copied-svg.png"));
+    WriteFile(svgPath, data->data(QStringLiteral("image/svg+xml")));
+    QCOMPARE(
+        QProcess::execute(rsvg, {QStringLiteral("-d"), QStringLiteral("300"), QStringLiteral("-p"),
+                                 QStringLiteral("300"), QStringLiteral("-b"),
+                                 QStringLiteral("white"), QStringLiteral("-o"), svgPng, svgPath}),
+        0);
+    QCOMPARE(ZbarRead(svgPng), QStringLiteral("4006381333931"));
 }
 
 QTEST_MAIN(ExportDialogTest)
