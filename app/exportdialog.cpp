@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -320,13 +321,21 @@ bool TfmExport::ShowModal() {
 
 void TfmExport::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
-        // Centred over the window that opened it, else on the screen.
+        // Centred over the window that opened it, else on the screen, and
+        // wholly on the screen.
         shownBefore_ = true;
+        const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
         const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-        const QRect area = over       ? over->frameGeometry()
-                           : screen() ? screen()->availableGeometry()
-                                      : QRect(0, 0, width(), height());
-        SetPosition(area.center().x() - width() / 2, area.center().y() - height() / 2);
+        const QRect area = over ? over->frameGeometry() : screenArea;
+        int left = area.center().x() - width() / 2;
+        int top = area.center().y() - height() / 2;
+        if (screenArea.isValid()) {
+            left = std::clamp(left, screenArea.left(),
+                              std::max(screenArea.left(), screenArea.right() + 1 - width()));
+            top = std::clamp(top, screenArea.top(),
+                             std::max(screenArea.top(), screenArea.bottom() + 1 - height()));
+        }
+        SetPosition(left, top);
     }
     TCustomGlueForm::showEvent(event);
     // The screen is known now; the preview follows its density.

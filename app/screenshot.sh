@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Starts the program under a virtual X display with fresh settings (the
 # default number is checked at the window's first activation) and writes a
-# screenshot of the screen.
-#   app/screenshot.sh [build-dir] [output.png]
+# screenshot of the screen. With "export" it first opens the export-for-print
+# dialog from the menu.
+#   app/screenshot.sh [build-dir] [output.png] [export]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 out=${2:-$PWD/zintarra-screenshot.png}
+open_export=${3:-}
 program=$build/bin/zintarra
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 
@@ -18,7 +20,9 @@ cp "$program" "$build"/bin/barcodes.par "$build"/bin/*.lng "$work"/
 cp "$build"/bin/*.chm "$work"/ 2>/dev/null || true
 
 display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 640x400x24 -nolisten tcp &
+screen=640x400x24
+[ "$open_export" = export ] && screen=1024x600x24
+Xvfb "$display" -screen 0 "$screen" -nolisten tcp &
 xvfb=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 
@@ -36,5 +40,12 @@ done
 [ -n "${win:-}" ] || { echo "the window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
 sleep 1
+if [ "$open_export" = export ]; then
+  # The menu button, then the item's accelerator.
+  xdotool mousemove --window "$win" 95 15 click 1
+  sleep 0.5
+  xdotool key e
+  sleep 1
+fi
 import -display "$display" -window root "$out"
 echo "$out"

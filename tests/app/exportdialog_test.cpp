@@ -266,8 +266,13 @@ void ExportDialogTest::choicesKeptAcrossARestart() {
         w.fm.btnCheckClick();
         // The dialog is set as the user sets it, then saves into the save
         // dialog's folder under the proposed name.
+        // The export dialog may come back to the top for a moment after the
+        // save dialog closes; it is set up once.
+        int exportDialogs = 0;
+        int saveDialogs = 0;
         TModalWatcher watcher([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<TfmExport*>(modal)) {
+            auto* dialog = qobject_cast<TfmExport*>(modal);
+            if (dialog && exportDialogs++ == 0) {
                 ChooseFormat(*dialog, chosen.Format);
                 dialog->edResolution->setValue(chosen.Resolution);
                 dialog->edMagnification->setValue(chosen.Magnification);
@@ -275,12 +280,13 @@ void ExportDialogTest::choicesKeptAcrossARestart() {
                 dialog->chkLightMargins->setChecked(chosen.LightMargins);
                 QMetaObject::invokeMethod(
                     dialog, [dialog] { dialog->btnExportClick(); }, Qt::QueuedConnection);
-            } else {
+            } else if (qobject_cast<QFileDialog*>(modal)) {
+                ++saveDialogs;
                 TSaveAnswer{}(modal);
             }
         });
         w.fm.mnExportForPrint->trigger();
-        QCOMPARE(watcher.seen, 2);
+        QCOMPARE(saveDialogs, 1);
         QVERIFY(QFile::exists(folder + QStringLiteral("/5449000000996.tif")));
         QCOMPARE(w.fm.ExportSettings, chosen);
         QVERIFY(w.fm.FormDestroy());
