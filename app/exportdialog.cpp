@@ -197,6 +197,7 @@ void TfmExport::buildControls() {
     setTabOrder(edMagnification, edBarWidthReduction);
     setTabOrder(edBarWidthReduction, chkLightMargins);
     setTabOrder(chkLightMargins, btnExport);
+    cbFormat->setFocus();
 
     connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] { SettingsChange(); });
     connect(edResolution, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
@@ -350,6 +351,12 @@ void TfmExport::closeEvent(QCloseEvent* event) {
 void TfmExport::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    // Enter saves, as the default button of a dialog does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        btnExport->isEnabled()) {
+        btnExportClick();
         return;
     }
     TCustomGlueForm::keyPressEvent(event);

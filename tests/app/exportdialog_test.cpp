@@ -94,7 +94,7 @@ class ExportDialogTest : public QObject {
   private slots:
     void exportWritesTheChosenFormat_data();
     void exportWritesTheChosenFormat();
-    void cancelledSaveWritesNothing();
+    void enterAsksForTheFileAndCancelWritesNothing();
     void failedExportNamesThePathAndStaysOpen();
     void xDimensionMessage_data();
     void xDimensionMessage();
@@ -160,14 +160,15 @@ void ExportDialogTest::exportWritesTheChosenFormat() {
     }
 }
 
-void ExportDialogTest::cancelledSaveWritesNothing() {
+void ExportDialogTest::enterAsksForTheFileAndCancelWritesNothing() {
     TAppTestEnv env;
     TWindows w(env);
     TfmExport dialog(Ean13(), TExportSettings{}, &w.fm);
     dialog.show();
     TSaveAnswer answer{false};
     TModalWatcher watcher(std::ref(answer));
-    dialog.btnExportClick();
+    // Enter in a field saves, as a dialog's default button does.
+    QTest::keyClick(dialog.edMagnification, Qt::Key_Return);
     QCOMPARE(watcher.seen, 1);
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.Settings().Folder.isEmpty());
