@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 
 #include <memory>
@@ -19,6 +20,9 @@ QMimeData* PictureMimeData(const printlayout::TPrintSymbol& symbol,
     auto data = std::make_unique<QMimeData>();
     data->setData(exportMimeType(TExportFormat::Png), png);
     data->setData(exportMimeType(TExportFormat::Svg), svg);
+    // Also as the platform's own picture format (a device-independent
+    // bitmap on Windows), which many programs paste when they know no PNG.
+    data->setImageData(QImage::fromData(png, "PNG"));
     return data.release();
 }
 

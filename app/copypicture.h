@@ -1,5 +1,6 @@
-// Copy picture: the symbol on the clipboard as a PNG and as an SVG picture,
-// drawn at print size with the export dialog's choices.
+// Copy picture: the symbol on the clipboard as a PNG and as an SVG picture
+// (and as the platform's own picture format), drawn at print size with the
+// export dialog's choices.
 #pragma once
 
 #include "app/platform/settings.h"
@@ -7,8 +8,9 @@
 
 class QMimeData;
 
-// The clipboard data: "image/png" at the chosen resolution and
-// "image/svg+xml". The caller owns the result.
+// The clipboard data: "image/png" at the chosen resolution, "image/svg+xml"
+// and the PNG as image data. The caller owns the result; nullptr when the
+// symbol cannot be drawn.
 QMimeData* PictureMimeData(const printlayout::TPrintSymbol& symbol,
                            const TExportSettings& settings);
 
