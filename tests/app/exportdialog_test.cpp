@@ -99,6 +99,7 @@ class ExportDialogTest : public QObject {
     void xDimensionMessage_data();
     void xDimensionMessage();
     void previewIsTrueSize();
+    void proposedNameCarriesTheAddOn();
     void choicesKeptAcrossARestart();
     void itemsNeedAPicture();
     void copyPicturePutsPngAndSvg();
@@ -248,6 +249,19 @@ void ExportDialogTest::previewIsTrueSize() {
     for (int x = 0; x < shown.width(); ++x)
         dark += qGray(shown.pixel(x, row)) < 128;
     QVERIFY(dark > shown.width() / 4);
+}
+
+void ExportDialogTest::proposedNameCarriesTheAddOn() {
+    TAppTestEnv env;
+    TWindows w(env);
+    printlayout::TPrintSymbol symbol;
+    symbol.Type = btEAN13;
+    symbol.Number = "9780306406157";
+    symbol.AddOn = "51299";
+    TExportSettings settings;
+    settings.Format = QStringLiteral("eps");
+    TfmExport dialog(symbol, settings, &w.fm);
+    QCOMPARE(dialog.ProposedFileName(), QStringLiteral("9780306406157+51299.eps"));
 }
 
 void ExportDialogTest::choicesKeptAcrossARestart() {
