@@ -87,6 +87,17 @@ std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedN
     return {};
 }
 
+std::string HelpGuidePath(const std::string& AppDir, const std::string& Name) {
+    const auto guide = [&AppDir](const std::string& language) {
+        return AppDir + "help/" + language + "/index.html";
+    };
+    if (isPlainName(Name) && !Name.empty() && isRegularFile(guide(Name)))
+        return guide(Name);
+    if (isRegularFile(guide(DefaultLanguage)))
+        return guide(DefaultLanguage);
+    return {};
+}
+
 std::vector<std::string> LanguageMenuItems(const std::string& AppDir) {
     std::vector<std::string> items;
     std::error_code ec;

@@ -37,6 +37,11 @@ bool LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrin
 // ".chm", else AppDir + "English.chm", else empty.
 std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedName);
 
+// The same help as web pages, for desktops without a program for ".chm"
+// files: AppDir + "help/" + Name + "/index.html", else English's guide, else
+// empty. A name holding a path separator or ".." has no guide of its own.
+std::string HelpGuidePath(const std::string& AppDir, const std::string& Name);
+
 // Items of the language menu: the names of the "*.lng" entries of AppDir up
 // to their first ".", skipping names that begin with "." and hidden
 // entries, at most 20, in directory order.

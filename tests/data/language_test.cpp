@@ -139,6 +139,29 @@ TEST_F(LanguageDir, HelpFileFollowsTheResolvedName) {
     EXPECT_EQ(HelpFilePath(dir.appDir(), "English"), dir.file("English.chm"));
 }
 
+TEST_F(LanguageDir, HelpGuideOfTheLanguageElseEnglish) {
+    const auto guide = [this](const char* language) {
+        return dir.file("help/" + std::string(language) + "/index.html");
+    };
+    EXPECT_EQ(HelpGuidePath(dir.appDir(), "Deutsch"), "");
+    std::filesystem::create_directories(dir.file("help/English"));
+    writeFile(guide("English"), "<html>");
+    std::filesystem::create_directories(dir.file("help/Dansk"));
+    writeFile(guide("Dansk"), "<html>");
+    // A folder without its index page is no guide.
+    std::filesystem::create_directories(dir.file("help/Deutsch"));
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"Deutsch", guide("English")},       {"Dansk", guide("Dansk")},
+        {"English", guide("English")},       {"", guide("English")},
+        {"../help/Dansk", guide("English")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpGuidePath(dir.appDir(), c.name), c.expected) << c.name;
+}
+
 TEST(LanguageMenu, ItemsFollowTheNameRules) {
     TempDir dir;
     for (const char* name :
