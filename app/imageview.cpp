@@ -1,6 +1,7 @@
 #include "app/imageview.h"
 
 #include "app/picture.h"
+#include "chrome/artwork.h"
 
 #include <QPainter>
 
@@ -11,5 +12,15 @@ void TImageView::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QPoint(0, 0), PictureToImage(image_.Picture()));
+    QImage picture = PictureToImage(image_.Picture());
+    // On a screen scaled by a whole factor every picture pixel becomes a
+    // square of that many screen pixels: each module stays sharp, as wide as
+    // the scale, and a phone can read the symbol off the screen.
+    const int scale = chrome::ArtScale(devicePixelRatioF());
+    if (scale > 1) {
+        picture =
+            picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        picture.setDevicePixelRatio(scale);
+    }
+    painter.drawImage(QPoint(0, 0), picture);
 }

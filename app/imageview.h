@@ -1,5 +1,6 @@
 // The picture control of the main window: shows the symbol picture that
-// the check draws, one picture pixel per screen pixel, without smoothing.
+// the check draws, one picture pixel per window pixel (a whole square of
+// screen pixels on a scaled screen), without smoothing.
 #pragma once
 
 #include "symbology/canvas.h"

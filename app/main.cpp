@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
     // A Wayland session lets no program place its own windows, which the
     // stored position and the snapping need; run through X when it is there.
     PreferX11Platform();
-    // The windows are laid out in pixels and never scaled.
-    chrome::DisableScaling();
+    // The windows grow with the desktop's scale, rounded to a whole number.
+    chrome::UseWholeScaleFactors();
 
     QApplication app(argc, argv);
     chrome::installFlatLook(app);

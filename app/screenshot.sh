@@ -2,13 +2,21 @@
 # Starts the program under a virtual X display with fresh settings (the
 # default number is checked at the window's first activation) and writes a
 # screenshot of the screen. With "export" it first opens the export-for-print
-# dialog from the menu.
-#   app/screenshot.sh [build-dir] [output.png] [export]
+# dialog from the menu. With a scale (2 or 3) the display asks for 96 x scale
+# dpi (Xft.dpi), as a desktop scaled to 200 % or 300 % does.
+#   app/screenshot.sh [build-dir] [output.png] [export] [scale]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 out=${2:-$PWD/zintarra-screenshot.png}
-open_export=${3:-}
+open_export=
+scale=1
+for option in "${@:3}"; do
+  case "$option" in
+    export) open_export=export ;;
+    [1-9]) scale=$option ;;
+  esac
+done
 program=$build/bin/zintarra
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 
@@ -20,15 +28,17 @@ cp "$program" "$build"/bin/barcodes.par "$build"/bin/*.lng "$work"/
 cp "$build"/bin/*.chm "$work"/ 2>/dev/null || true
 
 display=:$((90 + RANDOM % 400))
-screen=640x400x24
-[ "$open_export" = export ] && screen=1024x600x24
-Xvfb "$display" -screen 0 "$screen" -nolisten tcp &
+screen=$((640 * scale))x$((400 * scale))x24
+[ "$open_export" = export ] && screen=$((1024 * scale))x$((600 * scale))x24
+# -noreset keeps the Xft.dpi resource after xrdb disconnects.
+Xvfb "$display" -noreset -screen 0 "$screen" -nolisten tcp &
 xvfb=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 
 export DISPLAY=$display HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
        XDG_DATA_HOME=$work/home/.local/share QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME"
+[ "$scale" = 1 ] || echo "Xft.dpi: $((96 * scale))" | xrdb -merge
 "$work/zintarra" &
 pid=$!
 # Wait for the window, then give it the focus: its first activation runs the

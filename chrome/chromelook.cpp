@@ -1,6 +1,9 @@
 #include "chrome/chromelook.h"
 
+#include "chrome/artwork.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -78,6 +81,30 @@ void DisableScaling() {
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
+QByteArray RoundedScaleFactors(const QByteArray& factors) {
+    // A list such as "2", "1.5", "1.25;2" or "DP-1=1.5;HDMI-1=1": every
+    // number is rounded, names stay.
+    QList<QByteArray> parts = factors.split(';');
+    for (QByteArray& part : parts) {
+        const qsizetype eq = part.indexOf('=');
+        bool ok = false;
+        const double value = part.mid(eq + 1).toDouble(&ok);
+        if (ok && value > 0)
+            part = part.left(eq + 1) + QByteArray::number(std::max(1L, std::lround(value)));
+    }
+    return parts.join(';');
+}
+
+void UseWholeScaleFactors() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // Factors given in the environment are applied as they stand; round them
+    // the same way.
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+        if (qEnvironmentVariableIsSet(name))
+            qputenv(name, RoundedScaleFactors(qgetenv(name)));
+}
+
 QFont WindowFont(bool bold) {
     QFont f(kWindowFamily);
     f.setPixelSize(11);
@@ -136,7 +163,9 @@ void ApplyWindowChrome(QWidget* window, QSize clientSize) {
 QLabel* AddBackgroundPicture(QWidget* window, const QString& resource, const QString& name) {
     auto* label = new QLabel(window);
     label->setObjectName(name);
-    label->setPixmap(QPixmap(resource));
+    // The picture drawn for the screen's scale; it covers the same window
+    // pixels at every scale.
+    label->setPixmap(ArtPixmap(resource, window->devicePixelRatioF()));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(0, 0, window->width(), window->height());
     label->lower();

@@ -21,8 +21,19 @@ inline constexpr QColor kFaceColor{214, 211, 206};
 inline constexpr QColor kLinkColor{48, 48, 48};
 inline constexpr QColor kHintStripColor{232, 231, 227};
 
-// The windows are laid out in pixels for 96 dpi and are never scaled. Call
-// before the QApplication is built.
+// The windows are laid out in pixels for 96 dpi. On a scaled screen they
+// grow by the screen's scale rounded to a whole number (QT_SCALE_FACTOR,
+// QT_SCREEN_SCALE_FACTORS, Xft.dpi or the platform's scale; 1.5 gives 2,
+// 1.25 gives 1), so that every window pixel is a whole square of screen
+// pixels and the pictures drawn for 2x and 3x fit it exactly. Call before the
+// QApplication is built.
+void UseWholeScaleFactors();
+// The numbers of a scale factor list rounded to whole numbers, at least 1.
+QByteArray RoundedScaleFactors(const QByteArray& factors);
+
+// Keeps the windows at one screen pixel per window pixel whatever the
+// screen's scale (for pixel-exact tests). Call before the QApplication is
+// built.
 void DisableScaling();
 
 // The windows' font: the sans that stands in for an 8-point bitmap sans,

@@ -1,7 +1,9 @@
 #include "chrome/flatcontrols.h"
 
+#include "chrome/artwork.h"
+
 #include <QIcon>
-#include <QPixmap>
+#include <QImage>
 
 TFlatSpeedButton::TFlatSpeedButton(const QString& glyph, QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
@@ -15,7 +17,7 @@ void TFlatSpeedButton::setGlyph(const QString& glyph) {
         setIcon(QIcon());
         return;
     }
-    const QPixmap pm(glyph);
-    setIcon(QIcon(pm));
-    setIconSize(pm.size());
+    // Every scale of the glyph, so a scaled screen shows the one drawn for it.
+    setIcon(chrome::ArtIcon(glyph));
+    setIconSize(QImage(glyph).size());
 }

@@ -1,5 +1,7 @@
 #include "chrome/jetbutton.h"
 
+#include "chrome/artwork.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,12 +11,33 @@ TJetButton::TJetButton(QWidget* parent) : QAbstractButton(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
+namespace {
+
+const char* const kStates[] = {"up", "over", "down"};
+
+// The picture as drawn: the transparent colour becomes see-through.
+QPixmap seeThrough(const QImage& picture, QRgb transparent) {
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            if ((out.pixel(x, y) & 0xFFFFFFu) == (transparent & 0xFFFFFFu)) {
+                out.setPixel(x, y, 0);
+            }
+        }
+    }
+    out.setDevicePixelRatio(picture.devicePixelRatio());
+    return QPixmap::fromImage(out);
+}
+
+} // namespace
+
 TJetButton* TJetButton::fromResources(const QString& name, QWidget* parent) {
     auto* button = new TJetButton(parent);
     const QString base = QStringLiteral(":/chrome/%1_").arg(name);
     button->setBitmaps(QImage(base + QStringLiteral("up.png")),
                        QImage(base + QStringLiteral("over.png")),
                        QImage(base + QStringLiteral("down.png")));
+    button->resourceBase_ = base;
     return button;
 }
 
@@ -36,21 +59,11 @@ void TJetButton::setBitmaps(const QImage& up, const QImage& over, const QImage& 
             }
         }
     }
-    // The pictures as drawn: the transparent colour becomes see-through.
-    const auto seeThrough = [transparent](const QImage& picture) {
-        QImage out = picture.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < out.height(); ++y) {
-            for (int x = 0; x < out.width(); ++x) {
-                if ((out.pixel(x, y) & 0xFFFFFFu) == (transparent & 0xFFFFFFu)) {
-                    out.setPixel(x, y, 0);
-                }
-            }
-        }
-        return QPixmap::fromImage(out);
-    };
-    shownUp_ = seeThrough(BitmapUp);
-    shownOver_ = seeThrough(BitmapOver);
-    shownDown_ = seeThrough(BitmapDown);
+    shownUp_ = seeThrough(BitmapUp, transparent);
+    shownOver_ = seeThrough(BitmapOver, transparent);
+    shownDown_ = seeThrough(BitmapDown, transparent);
+    resourceBase_.clear();
+    scaledFor_ = 1;
     setFixedSize(BitmapUp.size());
     // Outside the face the button is not there: clicks reach what lies below.
     setMask(faceMask_);
@@ -80,7 +93,25 @@ void TJetButton::setOver(bool over) {
 }
 
 void TJetButton::paintEvent(QPaintEvent*) {
-    const QPixmap& picture = isDown() ? shownDown_ : (over_ ? shownOver_ : shownUp_);
+    const int state = isDown() ? 2 : (over_ ? 1 : 0);
+    const int scale = chrome::ArtScale(devicePixelRatioF());
+    if (scale > 1 && !resourceBase_.isEmpty()) {
+        // The pictures drawn for the screen's scale; the face and the hit
+        // test stay those of the 1x pictures, in window pixels.
+        if (scaledFor_ != scale) {
+            const QRgb transparent = BitmapUp.pixel(0, 0);
+            for (int i = 0; i < 3; ++i) {
+                const QString resource =
+                    resourceBase_ + QLatin1String(kStates[i]) + QStringLiteral(".png");
+                scaledShown_[i] = seeThrough(chrome::ArtImage(resource, scale), transparent);
+            }
+            scaledFor_ = scale;
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, scaledShown_[state]);
+        return;
+    }
+    const QPixmap& picture = state == 2 ? shownDown_ : (state == 1 ? shownOver_ : shownUp_);
     if (picture.isNull()) {
         return;
     }

@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QRegion>
 
+#include <array>
+
 class TJetButton : public QAbstractButton {
     Q_OBJECT
   public:
@@ -47,5 +49,10 @@ class TJetButton : public QAbstractButton {
     QPixmap shownUp_;
     QPixmap shownOver_;
     QPixmap shownDown_;
+    // The resources of the pictures (":/chrome/close_"), whose 2x and 3x
+    // versions are drawn on a scaled screen; empty for pictures set directly.
+    QString resourceBase_;
+    std::array<QPixmap, 3> scaledShown_;
+    int scaledFor_ = 1;
     bool over_ = false;
 };

@@ -5,8 +5,12 @@
 //
 //   chrome_artgen <output folder>
 //
-// The PNG files it writes are committed beside it and compiled into the
-// chrome library's resources.
+// Every window picture is drawn at 1x and, for screens scaled by 2 and 3, at
+// 2x and 3x (name@2x.png, name@3x.png): the shapes keep their places in
+// window pixels (the rounded outline, rules and grip follow the window's
+// outline exactly), while the title, the button faces and the glyphs are
+// drawn afresh at the finer resolution. The PNG files it writes are
+// committed beside it and compiled into the chrome library's resources.
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -61,18 +65,28 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                             static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
-QFont titleFont() {
+QFont titleFont(int scale) {
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(13);
+    f.setPixelSize(13 * scale);
     f.setBold(true);
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
+// Fills the window pixel (x, y) of a picture drawn at scale.
+void setWindowPixel(QImage& img, int scale, int x, int y, const QColor& c) {
+    for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+            img.setPixelColor(x * scale + dx, y * scale + dy, c);
+        }
+    }
+}
+
 // Face inside the window outline, white outside, a light edge along the top
-// and left and a dark shadow along the right and bottom.
-QImage background(QSize picture, QSize window) {
-    QImage img(picture, QImage::Format_RGB32);
+// and left and a dark shadow along the right and bottom. picture and window
+// are in window pixels.
+QImage background(QSize picture, QSize window, int scale) {
+    QImage img(picture * scale, QImage::Format_RGB32);
     img.fill(Qt::white);
     const int w = window.width();
     const int h = window.height();
@@ -94,61 +108,65 @@ QImage background(QSize picture, QSize window) {
             if (!insideOutline(x + 1, y, w, h) || !insideOutline(x, y + 1, w, h)) {
                 c = shadowOuter;
             }
-            img.setPixelColor(x, y, c);
+            setWindowPixel(img, scale, x, y, c);
         }
     }
     return img;
 }
 
-void drawTitle(QImage& img, const QString& title, int right) {
+void drawTitle(QImage& img, const QString& title, int right, int scale) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
-    const QFont f = titleFont();
+    const QFont f = titleFont(scale);
     p.setFont(f);
     p.setPen(kTitleColour);
-    const QFontMetrics fm(f);
-    const int width = fm.horizontalAdvance(title);
+    // The title is placed by its width at 1x, so it stands at the same
+    // window position at every scale.
+    const int width = QFontMetrics(titleFont(1)).horizontalAdvance(title);
     const int x = std::min(15, right - width);
-    p.drawText(x, 22, title);
+    p.drawText(x * scale, 22 * scale, title);
 }
 
-void drawGrip(QImage& img, int left, int right, int top, int bottom) {
+void drawGrip(QImage& img, int left, int right, int top, int bottom, int scale) {
     for (int y = top; y <= bottom; ++y) {
         const QColor c = (y - top) % 2 == 0 ? kGripDark : kFace;
         for (int x = left; x <= right; ++x) {
-            img.setPixelColor(x, y, c);
+            setWindowPixel(img, scale, x, y, c);
         }
     }
 }
 
-void drawRuleAndGroove(QImage& img, int left, int right) {
+void drawRuleAndGroove(QImage& img, int left, int right, int scale) {
     for (int x = left; x <= right; ++x) {
-        img.setPixelColor(x, 30, kRuleColour);
+        setWindowPixel(img, scale, x, 30, kRuleColour);
     }
     // A soft groove: darkest at its top, fading into the face.
     const QColor groove(172, 169, 164);
     for (int y = 33; y <= 41; ++y) {
         const QColor c = mix(groove, kFace, (y - 33) / 8.0);
         for (int x = left; x <= right; ++x) {
-            img.setPixelColor(x, y, c);
+            setWindowPixel(img, scale, x, y, c);
         }
     }
 }
 
-// Circular grey button on white. kind 0 up, 1 over, 2 down.
-QImage roundButton(int kind, bool cross) {
-    QImage img(20, 20, QImage::Format_RGB32);
+// Circular grey button on white. kind 0 up, 1 over, 2 down. The face is
+// worked out in the picture's own pixels, so a scaled button has a round
+// edge; the marks keep their window pixels.
+QImage roundButton(int kind, bool cross, int scale) {
+    const int size = 20 * scale;
+    QImage img(size, size, QImage::Format_RGB32);
     img.fill(Qt::white);
     const double c = 10.0;
     const QColor ring(72, 72, 72);
     const QColor lightFace(232, 231, 229);
     const QColor darkFace(150, 148, 144);
     const double darken = kind == 1 ? 0.12 : 0.0;
-    for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 20; ++x) {
-            const double dx = x + 0.5 - c;
-            const double dy = y + 0.5 - c;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double dx = (x + 0.5) / scale - c;
+            const double dy = (y + 0.5) / scale - c;
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d > 9.5) {
                 continue;
@@ -171,14 +189,14 @@ QImage roundButton(int kind, bool cross) {
     if (cross) {
         for (int i = 0; i < 7; ++i) {
             for (int k = 0; k < 2; ++k) {
-                img.setPixelColor(6 + i + k + shift, 6 + i + shift, mark);
-                img.setPixelColor(13 - i - k + shift, 6 + i + shift, mark);
+                setWindowPixel(img, scale, 6 + i + k + shift, 6 + i + shift, mark);
+                setWindowPixel(img, scale, 13 - i - k + shift, 6 + i + shift, mark);
             }
         }
     } else {
         for (int x = 6; x <= 13; ++x) {
-            img.setPixelColor(x + shift, 12 + shift, mark);
-            img.setPixelColor(x + shift, 13 + shift, mark);
+            setWindowPixel(img, scale, x + shift, 12 + shift, mark);
+            setWindowPixel(img, scale, x + shift, 13 + shift, mark);
         }
     }
     return img;
@@ -190,9 +208,15 @@ QImage transparentCanvas(int w, int h) {
     return img;
 }
 
-QImage tickGlyph() {
-    QImage img = transparentCanvas(22, 22);
+// A glyph of 22 x 22 window pixels, its shapes given in window pixels.
+QImage glyphCanvas(int scale) {
+    return transparentCanvas(22 * scale, 22 * scale);
+}
+
+QImage tickGlyph(int scale) {
+    QImage img = glyphCanvas(scale);
     QPainter p(&img);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QPolygon tick({{4, 11}, {8, 15}, {17, 5}, {19, 7}, {8, 18}, {2, 13}});
     p.setPen(QColor(0, 96, 0));
@@ -201,9 +225,10 @@ QImage tickGlyph() {
     return img;
 }
 
-QImage disketteGlyph() {
-    QImage img = transparentCanvas(22, 22);
+QImage disketteGlyph(int scale) {
+    QImage img = glyphCanvas(scale);
     QPainter p(&img);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QColor(16, 16, 48));
     p.setBrush(QColor(48, 64, 128));
@@ -222,9 +247,10 @@ QImage disketteGlyph() {
     return img;
 }
 
-QImage printerGlyph() {
-    QImage img = transparentCanvas(22, 22);
+QImage printerGlyph(int scale) {
+    QImage img = glyphCanvas(scale);
     QPainter p(&img);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     // The sheet coming in at the top.
     p.setPen(QColor(96, 96, 96));
@@ -245,9 +271,10 @@ QImage printerGlyph() {
     return img;
 }
 
-QImage menuGlyph() {
-    QImage img = transparentCanvas(22, 22);
+QImage menuGlyph(int scale) {
+    QImage img = glyphCanvas(scale);
     QPainter p(&img);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
     // A small list with an arrow that opens it.
     p.setPen(QColor(64, 64, 64));
@@ -264,11 +291,11 @@ QImage menuGlyph() {
     return img;
 }
 
-QImage comboArrow() {
-    QImage img = transparentCanvas(7, 4);
+QImage comboArrow(int scale) {
+    QImage img = transparentCanvas(7 * scale, 4 * scale);
     for (int y = 0; y < 4; ++y) {
         for (int x = y; x < 7 - y; ++x) {
-            img.setPixelColor(x, y, Qt::black);
+            setWindowPixel(img, scale, x, y, Qt::black);
         }
     }
     return img;
@@ -313,6 +340,46 @@ QImage indexed(const QImage& img) {
     return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
 }
 
+// The file name of a picture at a scale: name.png, name@2x.png, name@3x.png.
+QString scaledName(const QString& name, int scale) {
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    return name + suffix + QStringLiteral(".png");
+}
+
+// The pictures of the windows at one scale.
+bool saveWindowArt(const QDir& dir, int scale) {
+    QImage main = background({427, 260}, {416, 252}, scale);
+    drawTitle(main, QStringLiteral("Zintarra"), 83, scale);
+    drawGrip(main, 115, 353, 8, 26, scale);
+    drawRuleAndGroove(main, 17, 404, scale);
+
+    QImage about = background({215, 200}, {213, 197}, scale);
+    drawTitle(about, QStringLiteral("About"), 60, scale);
+    drawGrip(about, 66, 170, 8, 26, scale);
+
+    // The export-for-print dialog: the look of the main window, wider.
+    QImage exportBack = background({640, 320}, {640, 320}, scale);
+    drawTitle(exportBack, QStringLiteral("Export"), 70, scale);
+    drawGrip(exportBack, 76, 593, 8, 26, scale);
+    drawRuleAndGroove(exportBack, 17, 626, scale);
+
+    bool ok = save(indexed(main), dir, scaledName(QStringLiteral("main_back"), scale));
+    ok = save(indexed(about), dir, scaledName(QStringLiteral("about_back"), scale)) && ok;
+    ok = save(indexed(exportBack), dir, scaledName(QStringLiteral("export_back"), scale)) && ok;
+    const char* states[] = {"up", "over", "down"};
+    for (int kind = 0; kind < 3; ++kind) {
+        const QString state = QLatin1String(states[kind]);
+        ok = save(roundButton(kind, false, scale), dir, scaledName("min_" + state, scale)) && ok;
+        ok = save(roundButton(kind, true, scale), dir, scaledName("close_" + state, scale)) && ok;
+    }
+    ok = save(tickGlyph(scale), dir, scaledName(QStringLiteral("tick"), scale)) && ok;
+    ok = save(disketteGlyph(scale), dir, scaledName(QStringLiteral("diskette"), scale)) && ok;
+    ok = save(printerGlyph(scale), dir, scaledName(QStringLiteral("printer"), scale)) && ok;
+    ok = save(menuGlyph(scale), dir, scaledName(QStringLiteral("menu"), scale)) && ok;
+    ok = save(comboArrow(scale), dir, scaledName(QStringLiteral("combo_arrow"), scale)) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -328,38 +395,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QImage main = background({427, 260}, {416, 252});
-    drawTitle(main, QStringLiteral("Zintarra"), 83);
-    drawGrip(main, 115, 353, 8, 26);
-    drawRuleAndGroove(main, 17, 404);
-
-    QImage about = background({215, 200}, {213, 197});
-    drawTitle(about, QStringLiteral("About"), 60);
-    drawGrip(about, 66, 170, 8, 26);
-
-    // The export-for-print dialog: the look of the main window, wider.
-    QImage exportBack = background({640, 320}, {640, 320});
-    drawTitle(exportBack, QStringLiteral("Export"), 70);
-    drawGrip(exportBack, 76, 593, 8, 26);
-    drawRuleAndGroove(exportBack, 17, 626);
-
-    bool ok = save(indexed(main), dir, QStringLiteral("main_back.png"));
-    ok = save(indexed(about), dir, QStringLiteral("about_back.png")) && ok;
-    ok = save(indexed(exportBack), dir, QStringLiteral("export_back.png")) && ok;
-    const char* states[] = {"up", "over", "down"};
-    for (int kind = 0; kind < 3; ++kind) {
-        ok = save(roundButton(kind, false), dir,
-                  QStringLiteral("min_%1.png").arg(QLatin1String(states[kind]))) &&
-             ok;
-        ok = save(roundButton(kind, true), dir,
-                  QStringLiteral("close_%1.png").arg(QLatin1String(states[kind]))) &&
-             ok;
-    }
-    ok = save(tickGlyph(), dir, QStringLiteral("tick.png")) && ok;
-    ok = save(disketteGlyph(), dir, QStringLiteral("diskette.png")) && ok;
-    ok = save(printerGlyph(), dir, QStringLiteral("printer.png")) && ok;
-    ok = save(menuGlyph(), dir, QStringLiteral("menu.png")) && ok;
-    ok = save(comboArrow(), dir, QStringLiteral("combo_arrow.png")) && ok;
+    bool ok = true;
+    for (int scale = 1; scale <= 3; ++scale)
+        ok = saveWindowArt(dir, scale) && ok;
     // The program icon at every size of the desktop's icon theme.
     for (int size : {16, 32, 48, 64, 128, 256})
         ok = save(programIcon(size), dir, QStringLiteral("zintarra_%1.png").arg(size)) && ok;
