@@ -321,7 +321,7 @@ bool Tfm::SetLanguage(QString Name) {
                               QStringLiteral("Can't set the language"), QMessageBox::Ok);
         return false;
     }
-    actHelp->setEnabled(!HelpFilePath(AppDir, resolved).empty());
+    actHelp->setEnabled(HelpAvailable(AppDir, FromStd(resolved)));
     relabel();
     return true;
 }
@@ -399,9 +399,11 @@ void Tfm::TrayIconClick() {
 }
 
 void Tfm::actHelpExecute() {
-    const std::string path = HelpFilePath(AppDir, ToStd(CurrentLanguage));
-    if (!path.empty())
-        OpenWithShell(FromStd(path));
+    // The help file where the desktop can show it, else the same guide as
+    // web pages in the browser.
+    const QString target = HelpTarget(AppDir, CurrentLanguage, ChmHandlerQuery());
+    if (!target.isEmpty())
+        HelpOpener(target);
 }
 
 void Tfm::DisplayStatusHint() {

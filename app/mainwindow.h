@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/platform/appdir.h"
+#include "app/platform/help.h"
 #include "app/platform/settings.h"
 #include "chrome/uCustomGlueForm.h"
 #include "data/prefixes.h"
@@ -52,6 +53,13 @@ class Tfm : public TCustomGlueForm {
     // asked for.
     using TTrayAvailability = bool (*)();
     void SetTrayAvailability(TTrayAvailability available) { trayAvailable_ = available; }
+
+    // How the help action opens the help: the desktop's opener for a path or
+    // an address, and whether the desktop has a program for help files.
+    using THelpOpener = bool (*)(const QString& pathOrUrl);
+    using TChmHandlerQuery = bool (*)();
+    THelpOpener HelpOpener = &OpenWithShell;
+    TChmHandlerQuery ChmHandlerQuery = &HasChmHandler;
 
     // State, in the order the window keeps it.
     int SelectedType = -1;

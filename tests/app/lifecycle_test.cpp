@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -48,6 +49,7 @@ class LifecycleTest : public QObject {
     void languageChangeRelabelsAndKeepsTheType();
     void everyRelabelRowLabelsItsControl();
     void helpFollowsTheHelpFiles();
+    void helpOpensTheWebGuideWithoutAHelpViewer();
     void languageFailureShowsTheBoxAndKeepsTheLanguage();
     void languageMenuMarksTheExactName();
 
@@ -278,6 +280,48 @@ void LifecycleTest::helpFollowsTheHelpFiles() {
     // An accelerator mark in the name is dropped before the file is looked for.
     QVERIFY(fm.SetLanguage(QStringLiteral("Te&st")));
     QCOMPARE(fm.labNumber->text(), QStringLiteral("Num"));
+}
+
+namespace {
+QStringList gOpened;
+bool RecordOpen(const QString& target) {
+    gOpened << target;
+    return true;
+}
+} // namespace
+
+void LifecycleTest::helpOpensTheWebGuideWithoutAHelpViewer() {
+    TAppTestEnv env;
+    env.copyData(QStringLiteral("Deutsch.lng"));
+    // The guides as the build installs them beside the help files.
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("Deutsch")}) {
+        QDir(env.appDir()).mkpath(QStringLiteral("help/") + language);
+        QFile::copy(QStringLiteral(ZIN_RUNTIME_DIR "/help/%1/index.html").arg(language),
+                    env.appFile(QStringLiteral("help/%1/index.html").arg(language)));
+    }
+    TWindows w(env, QStringLiteral("Deutsch"));
+    Tfm& fm = w.fm;
+    fm.CurrentLanguage = QStringLiteral("Deutsch");
+    // Help is there without any help file, as the web guide.
+    QVERIFY(fm.actHelp->isEnabled());
+    fm.HelpOpener = &RecordOpen;
+    fm.ChmHandlerQuery = [] { return false; };
+    gOpened.clear();
+    fm.show();
+    QApplication::setActiveWindow(&fm);
+    QVERIFY(QTest::qWaitForWindowActive(&fm));
+    QTest::keyClick(fm.edNumber, Qt::Key_F1);
+    const QString guide =
+        QUrl::fromLocalFile(env.appFile(QStringLiteral("help/Deutsch/index.html"))).toString();
+    QCOMPARE(gOpened, QStringList{guide});
+    // The menu's Help does the same.
+    fm.mnHelp->trigger();
+    QCOMPARE(gOpened, (QStringList{guide, guide}));
+    // With a help viewer on the desktop, the help file opens instead.
+    env.writeFile(QStringLiteral("Deutsch.chm"), "ITSF");
+    fm.ChmHandlerQuery = [] { return true; };
+    QTest::keyClick(fm.edNumber, Qt::Key_F1);
+    QCOMPARE(gOpened.last(), env.appFile(QStringLiteral("Deutsch.chm")));
 }
 
 void LifecycleTest::languageFailureShowsTheBoxAndKeepsTheLanguage() {
