@@ -7,16 +7,22 @@
 
 #include "app/picture.h"
 #include "app/printexport/printexport.h"
+#include "app/scan/scan.h"
 #include "data/checkrun.h"
+#include "data/langids.h"
+#include "data/language.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -59,6 +65,37 @@ std::string systemError(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
+// The fields of a record that come from a scanned file.
+struct TScanFields {
+    std::string_view File;
+    std::string_view Page;
+    std::string_view Position;
+    std::optional<std::string_view> Expected; // with --expect: the number expected
+};
+
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The number read is the one expected: the same text, or for 12 to 14
+// digits the same GTIN, so a UPC-A number matches its EAN-13 form with a
+// leading zero.
+bool expectedMatches(std::string_view expected, std::string_view number) {
+    if (expected == number)
+        return true;
+    const auto gtin = [](std::string_view digits) {
+        return digits.size() >= 12 && digits.size() <= 14 && allDigits(digits);
+    };
+    if (!gtin(expected) || !gtin(number))
+        return false;
+    while (expected.size() > number.size() && expected.front() == '0')
+        expected.remove_prefix(1);
+    while (number.size() > expected.size() && number.front() == '0')
+        number.remove_prefix(1);
+    return expected == number;
+}
+
 class TChecker {
   public:
     TChecker(const TOptions& options, const TPrefixTable& PrefixTable,
@@ -74,6 +111,33 @@ class TChecker {
     // Checks one value and writes its record; false after a picture could
     // not be written (error() tells why).
     bool check(std::string_view input, bool cut) {
+        return checkAs(options_.Type, input, cut, TScanFields{});
+    }
+
+    // Checks a number read from a symbol, under the type that fits it.
+    bool checkRead(const scan::TScannedSymbol& symbol, const TScanFields& fields) {
+        const std::string input = scan::CheckInput(symbol);
+        return checkAs(TypeForReadNumber(options_.Type, symbol.Type, symbol.Number), input, false,
+                       fields);
+    }
+
+    // The one record of a file in which no number was read.
+    void writeUnread(std::string_view result, std::string_view message, const TScanFields& fields) {
+        allValid_ = false;
+        TRecord record;
+        record[fFile] = fields.File;
+        record[fResult] = result;
+        record[fMessage] = message;
+        if (fields.Expected)
+            record[fExpected] = "mismatch";
+        writer_.write(record);
+    }
+
+    bool allValid() const { return allValid_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    bool checkAs(int type, std::string_view input, bool cut, const TScanFields& fields) {
         if (cut) {
             shortened_.assign(input.substr(0, kCutShown));
             shortened_ += "...";
@@ -82,8 +146,7 @@ class TChecker {
         // Print-grade pictures are made from the layout, not the window's
         // picture.
         TImage* image = options_.PictureDir.empty() || printGrade_ ? nullptr : &image_;
-        const TCheckFacts facts =
-            CheckFacts(options_.Type, number_, message_, prefixes_, &products_, image);
+        const TCheckFacts facts = CheckFacts(type, number_, message_, prefixes_, &products_, image);
         if (!facts.Success || facts.Result != crValid)
             allValid_ = false;
 
@@ -91,6 +154,24 @@ class TChecker {
         record[fInput] = cut ? std::string_view(shortened_) : input;
         record[fResult] = resultName(facts);
         record[fNumber] = cut ? std::string_view(shortened_) : std::string_view(number_);
+        describe(facts, record);
+        record[fFile] = fields.File;
+        record[fPage] = fields.Page;
+        record[fPosition] = fields.Position;
+        if (fields.Expected) {
+            const bool match = facts.Success && expectedMatches(*fields.Expected, number_);
+            allValid_ = allValid_ && match;
+            record[fExpected] = match ? "match" : "mismatch";
+        }
+        writer_.write(record);
+
+        if (!options_.PictureDir.empty() && facts.Success)
+            return savePicture(static_cast<TBarcodeType>(facts.WorkingType));
+        return true;
+    }
+
+    // The fields that follow from the facts of a check.
+    void describe(const TCheckFacts& facts, TRecord& record) {
         if (facts.SymbologyRan)
             record[fType] = TypeNames[static_cast<size_t>(facts.WorkingType)];
         if (facts.PrefixIndex >= 0) {
@@ -109,17 +190,8 @@ class TChecker {
                     modules_[static_cast<size_t>(i)].Dark ? '1' : '0';
             record[fModules] = std::string_view(moduleText_.data(), static_cast<size_t>(count));
         }
-        writer_.write(record);
-
-        if (!options_.PictureDir.empty() && facts.Success)
-            return savePicture(static_cast<TBarcodeType>(facts.WorkingType));
-        return true;
     }
 
-    bool allValid() const { return allValid_; }
-    const std::string& error() const { return error_; }
-
-  private:
     // A picture that cannot be written whole is removed again. No sync to
     // disk per file: thousands of pictures would each wait for the disk.
     bool savePicture(TBarcodeType type) {
@@ -179,6 +251,115 @@ class TChecker {
     std::string error_;
 };
 
+// Reads the symbols of picture and PDF files and writes a record for each
+// symbol, or one for a file without any.
+class TScanner {
+  public:
+    explicit TScanner(TChecker& checker) : checker_(checker) {}
+
+    // False after a picture could not be written (the checker tells why).
+    bool scanFile(std::string_view file, std::optional<std::string_view> expected) {
+        const scan::TScanReport report =
+            scan::ScanFile(QFile::decodeName(QByteArray(file.data(), qsizetype(file.size()))));
+        TScanFields fields{file, {}, {}, expected};
+        if (report.Status == scan::TScanStatus::NotFound) {
+            checker_.writeUnread("not-found", FormatPattern(LangStrings[msg::ScanNotFound], file),
+                                 fields);
+            return true;
+        }
+        if (report.Status != scan::TScanStatus::Found) {
+            checker_.writeUnread("unreadable", scan::ReasonText(report), fields);
+            return true;
+        }
+        for (const scan::TScannedSymbol& symbol : report.Symbols) {
+            page_ = symbol.Page > 0 ? std::to_string(symbol.Page) : std::string();
+            position_ = std::to_string(symbol.X) + "," + std::to_string(symbol.Y);
+            fields.Page = page_;
+            fields.Position = position_;
+            if (!checker_.checkRead(symbol, fields))
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    TChecker& checker_;
+    std::string page_;
+    std::string position_;
+};
+
+// What to do with one value: a number, or a line naming a file (and the
+// number expected in it). False stops the run.
+using TValueHandler = std::function<bool(std::string_view value, bool cut, char separator)>;
+
+// Hands every input line to handle: without the byte order mark and the
+// header, trimmed. Fills result when reading fails.
+bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd,
+               const TValueHandler& handle, std::string& error) {
+    const std::string inputName = options.InputPath.empty() ? "standard input" : options.InputPath;
+    const std::uint64_t totalBytes = sysio::regularFileSize(inFd);
+    TProgress progress(progressFd, totalBytes);
+    TLineReader reader(inFd, kMaxLine);
+    const bool interactive = sysio::isTerminal(inFd);
+    std::string_view line;
+    bool cut = false;
+    bool first = true;
+    char separator = ',';
+    std::uint64_t lines = 0;
+    for (;;) {
+        const TLineReader::TRead read = reader.next(line, cut);
+        if (read == TLineReader::TRead::End)
+            return true;
+        if (read == TLineReader::TRead::Error) {
+            progress.finish();
+            error = systemError(inputName, reader.error());
+            return false;
+        }
+        std::string_view value = trimLine(line);
+        if (first) {
+            first = false;
+            // Spreadsheet programs begin their text exports with a byte
+            // order mark; it is no part of the first value.
+            if (value.starts_with(kByteOrderMark))
+                value = trimLine(value.substr(kByteOrderMark.size()));
+            separator = separatorFor(value);
+            if (options.Header)
+                continue;
+        }
+        if (!handle(cut ? line : value, cut, separator)) {
+            progress.finish();
+            return false;
+        }
+        if (out.error() != 0)
+            return true; // reported by the caller; the rest could not be written either
+        // Someone typing numbers at a terminal sees each answer at once.
+        if (interactive)
+            out.flush();
+        progress.update(reader.bytesConsumed(), ++lines);
+    }
+}
+
+// The handler of the values of a run: check a number, or scan a file.
+TValueHandler valueHandler(const TOptions& options, TChecker& checker, TScanner& scanner,
+                           std::string& scratch, std::string& scratch2) {
+    if (!options.Scan)
+        return [&](std::string_view value, bool cut, char separator) {
+            // A cut line is not split: its value is too long for any symbology.
+            if (options.Column > 0 && !cut)
+                value = fieldOf(value, options.Column, separator, scratch);
+            return checker.check(value, cut);
+        };
+    return [&](std::string_view value, bool cut, char separator) {
+        std::optional<std::string_view> expected;
+        if (options.ExpectColumn > 0 && !cut)
+            expected = fieldOf(value, options.ExpectColumn, separator, scratch2);
+        const int fileColumn = options.Column > 0 ? options.Column : expected ? 1 : 0;
+        if (fileColumn > 0 && !cut)
+            value = fieldOf(value, fileColumn, separator, scratch);
+        return scanner.scanFile(value, expected);
+    };
+}
+
 } // namespace
 
 TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
@@ -194,7 +375,6 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
         return fail(options.PictureDir + ": the picture folder cannot be made");
 
     int inFd = sysio::kStdin;
-    const std::string inputName = options.InputPath.empty() ? "standard input" : options.InputPath;
     if (options.Numbers.empty() && !options.InputPath.empty()) {
         inFd = sysio::openForReading(options.InputPath);
         if (inFd < 0)
@@ -209,64 +389,28 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
     } closer{inFd};
 
     TOutput out(outFd);
-    TRecordWriter writer(out, options.Format, options.Modules);
+    TRecordWriter writer(out, options.Format,
+                         {options.Scan, options.ExpectColumn > 0, options.Modules});
     TChecker checker(options, PrefixTable, Products, writer);
+    TScanner scanner(checker);
     writer.writeHeader();
 
+    std::string scratch, scratch2, error;
+    bool ok = true;
     if (!options.Numbers.empty()) {
-        for (const std::string& number : options.Numbers)
-            if (!checker.check(trimLine(number), false)) {
-                out.flush();
-                return fail(checker.error());
-            }
-    } else {
-        const std::uint64_t totalBytes = sysio::regularFileSize(inFd);
-        TProgress progress(progressFd, totalBytes);
-        TLineReader reader(inFd, kMaxLine);
-        const bool interactive = sysio::isTerminal(inFd);
-        std::string scratch;
-        std::string_view line;
-        bool cut = false;
-        bool first = true;
-        char separator = ',';
-        std::uint64_t lines = 0;
-        for (;;) {
-            const TLineReader::TRead read = reader.next(line, cut);
-            if (read == TLineReader::TRead::End)
+        // Arguments name files exactly; numbers lose the spaces around them.
+        for (const std::string& argument : options.Numbers)
+            if (!(ok = options.Scan ? scanner.scanFile(argument, std::nullopt)
+                                    : checker.check(trimLine(argument), false)))
                 break;
-            if (read == TLineReader::TRead::Error) {
-                progress.finish();
-                out.flush();
-                return fail(systemError(inputName, reader.error()));
-            }
-            std::string_view value = trimLine(line);
-            if (first) {
-                first = false;
-                // Spreadsheet programs begin their text exports with a byte
-                // order mark; it is no part of the first value.
-                if (value.starts_with(kByteOrderMark))
-                    value = trimLine(value.substr(kByteOrderMark.size()));
-                separator = separatorFor(value);
-                if (options.Header)
-                    continue;
-            }
-            // A cut line is not split: its value is too long for any symbology.
-            if (options.Column > 0 && !cut)
-                value = fieldOf(value, options.Column, separator, scratch);
-            if (!checker.check(cut ? line : value, cut)) {
-                progress.finish();
-                out.flush();
-                return fail(checker.error());
-            }
-            if (out.error() != 0)
-                break; // reported below; the rest could not be written either
-            // Someone typing numbers at a terminal sees each answer at once.
-            if (interactive)
-                out.flush();
-            progress.update(reader.bytesConsumed(), ++lines);
-        }
+    } else {
+        ok = readInput(options, inFd, out, progressFd,
+                       valueHandler(options, checker, scanner, scratch, scratch2), error);
     }
-
+    if (!ok) {
+        out.flush();
+        return fail(error.empty() ? checker.error() : error);
+    }
     if (!out.flush())
         return fail(systemError("standard output", out.error()));
     result.ExitStatus = checker.allValid() ? 0 : 1;

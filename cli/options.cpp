@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -121,10 +122,12 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             parsed.Command = name == "--help" ? TCommand::Help : TCommand::Version;
             return parsed;
         }
-        if (name == "--modules" || name == "--header") {
+        if (name == "--modules" || name == "--header" || name == "--scan") {
             if (value)
                 return usageError("option '" + std::string(name) + "' takes no value");
-            (name == "--modules" ? options.Modules : options.Header) = true;
+            (name == "--modules"  ? options.Modules
+             : name == "--header" ? options.Header
+                                  : options.Scan) = true;
             continue;
         }
 
@@ -132,7 +135,7 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         if (name != "--type" && name != "--format" && name != "--column" && name != "--input" &&
             name != "--picture" && name != "--picture-format" && name != "--language" &&
             name != "--data" && name != "--products" && name != "--magnification" &&
-            name != "--dpi" && name != "--bwr")
+            name != "--dpi" && name != "--bwr" && name != "--expect")
             return usageError("unknown option '" + std::string(name) + "'");
         if (!given)
             return usageError("option '" + std::string(name) + "' needs a value");
@@ -176,9 +179,9 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (name == "--column") {
             const auto column = positiveNumber(v);
             if (!column)
-                return usageError("--column must be a whole number from 1, not '" + std::string(v) +
-                                  "'");
-            options.Column = *column;
+                return usageError(std::string(name) + " must be a whole number from 1, not '" +
+                                  std::string(v) + "'");
+            (name == "--column" ? options.Column : options.ExpectColumn) = *column;
         } else if (v.empty()) {
             return usageError("option '" + std::string(name) + "' needs a value");
         } else if (name == "--input") {
@@ -198,6 +201,10 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         return usageError("give numbers either as arguments or with --input, not both");
     if (!options.Numbers.empty() && (options.Column > 0 || options.Header))
         return usageError("--column and --header apply to input lines, not to arguments");
+    if (options.ExpectColumn > 0 && (!options.Scan || options.InputPath.empty()))
+        return usageError("--expect needs --scan and an --input list of files and numbers");
+    if (options.ExpectColumn > 0 && options.ExpectColumn == std::max(options.Column, 1))
+        return usageError("--expect and --column name the same column");
     return parsed;
 }
 
@@ -208,6 +215,7 @@ bool printGrade(const TOptions& options) {
 
 std::string helpText() {
     return R"(Usage: zintarra-check [OPTION]... [NUMBER]...
+       zintarra-check --scan [OPTION]... [FILE]...
 Checks EAN-13, UPC-A, EAN-8 and UPC-E numbers as Zintarra does: detects the
 symbology, tests length and characters, corrects a wrong check digit, names
 the prefix's country or organisation and the stored product name.
@@ -242,6 +250,13 @@ standard input. One result line is written per number, in input order.
   --data DIR             folder of barcodes.par and the language files
   --products FILE        product store to read (default: the user's
                          products.dat); it is never written
+  --scan                 the arguments or input lines name picture files
+                         (PNG, JPEG, BMP, GIF, TIFF, ...) and PDF files; every
+                         EAN-13, UPC-A, EAN-8 and UPC-E symbol in them is read
+                         and checked
+  --expect N             with --scan and --input: the N-th field of each line
+                         is the number expected in the file named by the
+                         first field (or by --column)
   --help                 show this help and exit
   --version              show the version and exit
 
@@ -261,7 +276,18 @@ writes one object per line and replaces bytes that are not UTF-8 by U+FFFD.
 Pictures holding only black and white (all of them) are written with one
 bit per pixel in bmp, png and tiff.
 
-Exit status: 0 when every number is valid, 1 when any was corrected or
-failed, 2 for a usage or file error.
+With --scan every symbol gives one record, with the fields file first and
+page (a PDF page from 1, empty for a picture) and position (x,y of the
+symbol's centre in pixels; PDF pages at 300 dpi) after message; input is
+the number read. A file without a symbol gives one record with result
+not-found, a file that cannot be read one with result unreadable and the
+reason in message; neither stops the run. A number read is checked under
+--type when it is of that symbology, else as detected. With --expect the
+field expected, before modules, is match or mismatch: the same digits, or
+the same GTIN (leading zeros aside) for 12- and 13-digit numbers.
+
+Exit status: 0 when every number is valid (and, with --expect, matches),
+1 when any was corrected, failed, not found, unreadable or a mismatch, 2 for
+a usage or file error.
 )";
 }

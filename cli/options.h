@@ -25,7 +25,9 @@ struct TOptions {
     std::string Language = "English";
     std::optional<std::string> DataDir;
     std::optional<std::string> ProductsPath;
-    std::vector<std::string> Numbers; // numbers given as arguments
+    std::vector<std::string> Numbers; // numbers (files with --scan) given as arguments
+    bool Scan = false;                // the arguments or input lines name pictures and PDFs
+    int ExpectColumn = 0;             // --expect: the column of the expected number
 };
 
 enum class TCommand { Run, Help, Version, UsageError };

@@ -44,16 +44,21 @@ bool TOutput::flush() {
     return error_ == 0;
 }
 
-TRecordWriter::TRecordWriter(TOutput& out, TOutputFormat format, bool modules)
-    : out_(out), format_(format), fieldCount_(modules ? FieldCount : FieldCount - 1) {}
+TRecordWriter::TRecordWriter(TOutput& out, TOutputFormat format, TFieldChoice choice)
+    : out_(out), format_(format) {
+    for (int f = 0; f < FieldCount; ++f) {
+        const bool scanField = f == fFile || f == fPage || f == fPosition;
+        if ((scanField && !choice.Scan) || (f == fExpected && !choice.Expected) ||
+            (f == fModules && !choice.Modules))
+            continue;
+        fields_[static_cast<size_t>(fieldCount_++)] = f;
+    }
+}
 
 void TRecordWriter::writeHeader() {
     if (format_ == TOutputFormat::Json)
         return;
-    TRecord names;
-    for (int i = 0; i < fieldCount_; ++i)
-        names[static_cast<size_t>(i)] = FieldNames[static_cast<size_t>(i)];
-    write(names);
+    write(FieldNames);
 }
 
 void TRecordWriter::write(const TRecord& record) {
@@ -64,7 +69,7 @@ void TRecordWriter::write(const TRecord& record) {
         for (int i = 0; i < fieldCount_; ++i) {
             if (i > 0)
                 out_.put('\t');
-            writeTsvField(record[static_cast<size_t>(i)]);
+            writeTsvField(field(record, i));
         }
         out_.put('\n');
         break;
@@ -73,7 +78,7 @@ void TRecordWriter::write(const TRecord& record) {
         for (int i = 0; i < fieldCount_; ++i) {
             if (i > 0)
                 out_.put(',');
-            writeCsvField(record[static_cast<size_t>(i)]);
+            writeCsvField(field(record, i));
         }
         out_.append("\r\n");
         break;
@@ -83,9 +88,9 @@ void TRecordWriter::write(const TRecord& record) {
             if (i > 0)
                 out_.put(',');
             out_.put('"');
-            out_.append(FieldNames[static_cast<size_t>(i)]);
+            out_.append(field(FieldNames, i));
             out_.append("\":");
-            writeJsonString(record[static_cast<size_t>(i)]);
+            writeJsonString(field(record, i));
         }
         out_.append("}\n");
         break;
@@ -105,14 +110,14 @@ bool isTsvSeparator(char c) {
 bool TRecordWriter::writeTsvRecord(const TRecord& record) {
     std::size_t size = static_cast<std::size_t>(fieldCount_);
     for (int i = 0; i < fieldCount_; ++i)
-        size += record[static_cast<size_t>(i)].size();
+        size += field(record, i).size();
     char* at = out_.reserve(size);
     if (!at)
         return false;
     for (int i = 0; i < fieldCount_; ++i) {
         if (i > 0)
             *at++ = '\t';
-        for (const char c : record[static_cast<size_t>(i)])
+        for (const char c : field(record, i))
             *at++ = isTsvSeparator(c) ? ' ' : c;
     }
     *at++ = '\n';

@@ -37,8 +37,11 @@ class TOutput {
     int error_ = 0;
 };
 
-// The fields of one record, in output order.
+// The fields of one record, in output order. A run writes some of them:
+// the scan fields only with --scan, expected only with --expect, modules
+// only with --modules; modules stays last.
 enum TField : int {
+    fFile,
     fInput,
     fResult,
     fNumber,
@@ -47,18 +50,29 @@ enum TField : int {
     fPrefixInfo,
     fProduct,
     fMessage,
+    fPage,
+    fPosition,
+    fExpected,
     fModules,
 };
-inline constexpr int FieldCount = 9;
+inline constexpr int FieldCount = 13;
 inline constexpr std::array<std::string_view, FieldCount> FieldNames = {
-    "input",       "result",  "number",  "type",   "prefix_name",
-    "prefix_info", "product", "message", "modules"};
+    "file",    "input",   "result", "number",   "type",     "prefix_name", "prefix_info",
+    "product", "message", "page",   "position", "expected", "modules"};
+static_assert(FieldNames[fModules] == "modules" && fModules == FieldCount - 1);
 using TRecord = std::array<std::string_view, FieldCount>;
 
-// Writes records in one format; the modules field only when asked for.
+// Which fields a run writes.
+struct TFieldChoice {
+    bool Scan = false;     // file, page, position
+    bool Expected = false; // expected
+    bool Modules = false;  // modules
+};
+
+// Writes records in one format, the chosen fields only.
 class TRecordWriter {
   public:
-    TRecordWriter(TOutput& out, TOutputFormat format, bool modules);
+    TRecordWriter(TOutput& out, TOutputFormat format, TFieldChoice choice);
     // The header line of TSV and CSV; nothing for JSON.
     void writeHeader();
     void write(const TRecord& record);
@@ -68,8 +82,12 @@ class TRecordWriter {
     void writeTsvField(std::string_view text);
     void writeCsvField(std::string_view text);
     void writeJsonString(std::string_view text);
+    std::string_view field(const TRecord& record, int i) const {
+        return record[static_cast<size_t>(fields_[static_cast<size_t>(i)])];
+    }
 
     TOutput& out_;
     TOutputFormat format_;
-    int fieldCount_;
+    std::array<int, FieldCount> fields_{}; // written fields, in order
+    int fieldCount_ = 0;
 };

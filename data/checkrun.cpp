@@ -56,6 +56,12 @@ bool NumberComplete(int SelectedType, std::string_view Number) {
            static_cast<size_t>(upcean::NumberLength(static_cast<TBarcodeType>(SelectedType)));
 }
 
+int TypeForReadNumber(int SelectedType, TBarcodeType Read, std::string_view Number) {
+    if (SelectedType == Read)
+        return SelectedType;
+    return DetectType(Number) == Read ? btAutodetect : Read;
+}
+
 std::string LookupUrl(TBarcodeType type, std::string_view Number) {
     const char* query = nullptr;
     if (type == btEAN13)

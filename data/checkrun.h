@@ -35,6 +35,12 @@ TBarcodeType DetectType(std::string_view Number);
 // characters. Any other SelectedType (-1: nothing selected) is never complete.
 bool NumberComplete(int SelectedType, std::string_view Number);
 
+// The type under which a number read from a symbol of the symbology Read is
+// checked: the selected type when it is Read; otherwise autodetect, unless
+// detection would take the number for another symbology (an EAN-8 number
+// that begins with "0" reads as UPC-E by its length), then Read itself.
+int TypeForReadNumber(int SelectedType, TBarcodeType Read, std::string_view Number);
+
 // The GEPIR lookup address for a number of the symbology, or empty when the
 // symbology has no lookup.
 std::string LookupUrl(TBarcodeType type, std::string_view Number);

@@ -53,6 +53,17 @@ inline constexpr int PrintHint = 50;
 inline constexpr int PrinterSetupItem = 51;
 inline constexpr int PrinterSetupHint = 52;
 inline constexpr int MenuHint = 53;
+// Reading barcodes from pictures.
+inline constexpr int OpenPictureItem = 80;
+inline constexpr int OpenPictureHint = 81;
+inline constexpr int ScanSourceLine = 82; // where a number was read, before ": file"
+inline constexpr int ScanPage = 83;       // ", page " before a PDF page number
+inline constexpr int ScanNotFound = 84;   // a pattern: "%s" takes the file name
+inline constexpr int ScanCannotRead = 85; // a pattern: "%s" takes the file name; the reason follows
+inline constexpr int ScanEmptyFile = 86;  // reason: the file is empty
+inline constexpr int ScanNotAPicture = 87; // reason: no picture or PDF, or damaged or locked
+inline constexpr int ScanTooLarge = 88;    // reason, a pattern: "%s" takes "width x height"
+inline constexpr int ScanPickSymbol = 89;  // above the list of several symbols read
 // Export for print and Copy picture.
 inline constexpr int ExportForPrintItem = 100; // menu caption; also the dialog's title
 inline constexpr int ExportForPrintHint = 101; // menu item and the dialog's save button
@@ -114,6 +125,16 @@ inline constexpr std::array kUsedEntries = {
     PrinterSetupItem,
     PrinterSetupHint,
     MenuHint,
+    OpenPictureItem,
+    OpenPictureHint,
+    ScanSourceLine,
+    ScanPage,
+    ScanNotFound,
+    ScanCannotRead,
+    ScanEmptyFile,
+    ScanNotAPicture,
+    ScanTooLarge,
+    ScanPickSymbol,
     ExportForPrintItem,
     ExportForPrintHint,
     CopyPictureItem,

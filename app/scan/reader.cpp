@@ -1,0 +1,229 @@
+#include "app/scan/reader.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QPainter>
+#include <QPolygonF>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace scan {
+
+namespace {
+
+// A pass after the first: one binariser on the picture scaled and turned.
+struct TPass {
+    ZXing::Binarizer Binarizer;
+    double Scale;
+    double Angle; // degrees; zxing-cpp itself also tries each pass turned by 90
+};
+
+// Ordered by what most often rescues a photo the first pass missed: uneven
+// light (global threshold), low resolution (twice the size), steep angles
+// (45 degrees, which the row scans and their 90-degree turn leave out),
+// then coarser steps.
+constexpr std::array<TPass, 7> kRetryPasses = {{
+    {ZXing::Binarizer::GlobalHistogram, 1.0, 0},
+    {ZXing::Binarizer::LocalAverage, 2.0, 0},
+    {ZXing::Binarizer::LocalAverage, 1.0, 45},
+    {ZXing::Binarizer::LocalAverage, 1.0, -45},
+    {ZXing::Binarizer::FixedThreshold, 1.0, 0},
+    {ZXing::Binarizer::GlobalHistogram, 2.0, 0},
+    {ZXing::Binarizer::LocalAverage, 0.5, 0},
+}};
+
+// Pictures are not enlarged beyond this side length: it would cost much and
+// rescue nothing, the symbol being large enough already.
+constexpr int kMaxEnlargedSide = 4000;
+
+ZXing::DecodeHints hintsFor(ZXing::Binarizer binarizer) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::UPCA |
+                     ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::UPCE);
+    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    hints.setBinarizer(binarizer);
+    hints.setTryDownscale(false);
+    return hints;
+}
+
+TBarcodeType typeOf(ZXing::BarcodeFormat format) {
+    switch (format) {
+    case ZXing::BarcodeFormat::EAN13:
+        return btEAN13;
+    case ZXing::BarcodeFormat::UPCA:
+        return btUPCA;
+    case ZXing::BarcodeFormat::EAN8:
+        return btEAN8;
+    case ZXing::BarcodeFormat::UPCE:
+        return btUPCE;
+    default:
+        return btAutodetect;
+    }
+}
+
+// Large pictures are also read shrunk by kShrinkFactor, again and again
+// while their shorter side exceeds kShrinkThreshold: the same steps as
+// zxing-cpp's own downscaling, which is left off because the library's
+// merging of the steps' results aborts on an assertion in Debian's build.
+constexpr int kShrinkThreshold = 500;
+constexpr int kShrinkFactor = 3;
+
+// One reading, with its outline's bounding box in the pixels of the picture
+// the pass reads.
+struct TFound {
+    ZXing::Result Result;
+    QRectF Box;
+};
+
+QRectF boxOf(const ZXing::Position& position, double factor) {
+    QPolygonF outline;
+    for (const ZXing::PointI& corner : position)
+        outline << QPointF(corner.x, corner.y) * factor;
+    return outline.boundingRect();
+}
+
+// Both boxes cover the same stretch across, and lie at most half a symbol's
+// width apart up and down: one symbol read on different rows or steps.
+bool sameSpot(const QRectF& a, const QRectF& b) {
+    const double reach = std::max(a.width(), b.width()) / 2;
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() - reach <= b.bottom() &&
+           b.top() - reach <= a.bottom();
+}
+
+// The picture shrunk by kShrinkFactor, each pixel the mean of its square.
+QImage shrunk(const QImage& grey) {
+    constexpr int n = kShrinkFactor;
+    QImage small(grey.width() / n, grey.height() / n, QImage::Format_Grayscale8);
+    for (int y = 0; y < small.height(); ++y) {
+        uchar* to = small.scanLine(y);
+        for (int x = 0; x < small.width(); ++x) {
+            int sum = n * n / 2;
+            for (int dy = 0; dy < n; ++dy) {
+                const uchar* from = grey.constScanLine(y * n + dy) + x * n;
+                for (int dx = 0; dx < n; ++dx)
+                    sum += from[dx];
+            }
+            to[x] = static_cast<uchar>(sum / (n * n));
+        }
+    }
+    return small;
+}
+
+void addReadings(const QImage& layer, double factor, const ZXing::DecodeHints& hints,
+                 std::vector<TFound>& found) {
+    const ZXing::ImageView view(layer.constBits(), layer.width(), layer.height(),
+                                ZXing::ImageFormat::Lum, static_cast<int>(layer.bytesPerLine()));
+    for (ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+        if (!result.isValid() || typeOf(result.format()) == btAutodetect)
+            continue;
+        const QRectF box = boxOf(result.position(), factor);
+        const std::string text = result.text();
+        const bool known = std::any_of(found.begin(), found.end(), [&](const TFound& f) {
+            return f.Result.format() == result.format() && f.Result.text() == text &&
+                   sameSpot(f.Box, box);
+        });
+        if (!known)
+            found.push_back({std::move(result), box});
+    }
+}
+
+// Rows that cross a symbol above its add-on read it without the add-on: such
+// a reading is dropped when the same symbol was also read with its add-on.
+bool readElsewhereWithAddOn(const TFound& reading, const std::vector<TFound>& all) {
+    const std::string text = reading.Result.text();
+    if (text.find(' ') != std::string::npos)
+        return false;
+    return std::any_of(all.begin(), all.end(), [&](const TFound& other) {
+        return other.Result.text().starts_with(text + ' ') &&
+               reading.Box.left() <= other.Box.right() && other.Box.left() <= reading.Box.right();
+    });
+}
+
+TScannedSymbol symbolOf(const TFound& reading, const QTransform& toOriginal) {
+    TScannedSymbol symbol;
+    symbol.Type = typeOf(reading.Result.format());
+    // With an add-on the text is the main number, a space and the add-on.
+    const std::string text = reading.Result.text();
+    const auto space = text.find(' ');
+    symbol.Number = text.substr(0, space);
+    if (space != std::string::npos)
+        symbol.AddOn = text.substr(space + 1);
+    const QPointF centre = toOriginal.map(reading.Box.center());
+    symbol.X = static_cast<int>(std::lround(centre.x()));
+    symbol.Y = static_cast<int>(std::lround(centre.y()));
+    return symbol;
+}
+
+// One pass over the picture and its shrunk steps; positions mapped back
+// through toOriginal.
+std::vector<TScannedSymbol> readOnce(const QImage& grey, const ZXing::DecodeHints& hints,
+                                     const QTransform& toOriginal) {
+    std::vector<TFound> found;
+    QImage layer = grey;
+    double factor = 1;
+    for (;;) {
+        addReadings(layer, factor, hints, found);
+        if (std::min(layer.width(), layer.height()) <= kShrinkThreshold)
+            break;
+        layer = shrunk(layer);
+        factor *= kShrinkFactor;
+    }
+    std::vector<TScannedSymbol> symbols;
+    for (const TFound& reading : found)
+        if (!readElsewhereWithAddOn(reading, found))
+            symbols.push_back(symbolOf(reading, toOriginal));
+    return symbols;
+}
+
+// Turned pictures are drawn at most this large: a turn doubles the area at
+// worst, and a symbol large enough to matter stays readable at this size.
+constexpr int kMaxTurnedSide = 2500;
+
+std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pass) {
+    const int side = std::max(grey.width(), grey.height());
+    double scale = pass.Scale;
+    if (scale > 1 && side * scale > kMaxEnlargedSide)
+        return {};
+    if (pass.Angle != 0 && side * scale > kMaxTurnedSide)
+        scale = static_cast<double>(kMaxTurnedSide) / side;
+    const QTransform transform = QTransform().scale(scale, scale).rotate(pass.Angle);
+    const QTransform placed = QImage::trueMatrix(transform, grey.width(), grey.height());
+    const QRect bounds = transform.mapRect(grey.rect());
+    // Drawn onto white paper, so corners a turn uncovers read as paper.
+    QImage paper(bounds.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(placed);
+        painter.drawImage(0, 0, grey);
+    }
+    return readOnce(paper.convertToFormat(QImage::Format_Grayscale8), hintsFor(pass.Binarizer),
+                    placed.inverted());
+}
+
+} // namespace
+
+int PassCount() {
+    return 1 + static_cast<int>(kRetryPasses.size());
+}
+
+std::vector<TScannedSymbol> ReadSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
+                                        const TKeepGoingFn& keepGoing) {
+    std::vector<TScannedSymbol> symbols =
+        readOnce(grey, hintsFor(ZXing::Binarizer::LocalAverage), QTransform());
+    const auto start = std::chrono::steady_clock::now();
+    for (const TPass& pass : kRetryPasses) {
+        if (!symbols.empty() || std::chrono::steady_clock::now() - start >= retryTime)
+            break;
+        if (keepGoing && !keepGoing())
+            break;
+        symbols = readTransformed(grey, pass);
+    }
+    return symbols;
+}
+
+} // namespace scan

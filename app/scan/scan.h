@@ -1,0 +1,75 @@
+// Reading retail barcodes from pictures and PDF files. The reader only finds
+// symbols and says where they are; the numbers it reads go through the same
+// check as a typed number (data/checkrun.h), which the callers run.
+#pragma once
+
+#include "symbology/types.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace scan {
+
+// One symbol found in a picture or on a PDF page.
+struct TScannedSymbol {
+    TBarcodeType Type = btAutodetect; // the symbology read: btEAN13 to btUPCE
+    std::string Number;               // the main symbol's digits
+    std::string AddOn;                // the EAN-2 or EAN-5 add-on's digits, empty when none
+    int Page = 0;                     // PDF page from 1; 0 for a picture
+    int X = 0;                        // centre of the symbol, in pixels of the picture
+    int Y = 0;                        // (PDF pages: of the page at RenderDpi)
+};
+
+enum class TScanStatus { Found, NotFound, Unreadable, Cancelled };
+
+// Why a file could not be read.
+enum class TUnreadable { None, System, Empty, NotAPicture, TooLarge };
+
+struct TScanReport {
+    TScanStatus Status = TScanStatus::NotFound;
+    std::vector<TScannedSymbol> Symbols; // in reading order: page, then top to bottom
+    TUnreadable Reason = TUnreadable::None;
+    std::string Detail; // System: the system's message; TooLarge: "W x H"
+};
+
+struct TScanOptions {
+    // Pictures above this many pixels are read downscaled where their format
+    // allows it, else refused: memory stays bounded whatever the file says.
+    qint64 MaxPixels = 50'000'000;
+    // Time for the extra passes (other binarisers, scales, rotations) on a
+    // page where the first pass found nothing; 0 turns them off.
+    int RetryMilliseconds = 1500;
+};
+
+// Resolution at which PDF pages are rendered, in dots per inch.
+inline constexpr int RenderDpi = 300;
+
+// Called between steps with the work done and the work in all (pages times
+// passes, roughly); returning false cancels the scan. May be empty.
+using TProgressFn = std::function<bool(int done, int total)>;
+
+// Reads every symbol of a picture file or of every page of a PDF file.
+TScanReport ScanFile(const QString& path, const TScanOptions& options = {},
+                     const TProgressFn& progress = {});
+
+// Reads every symbol of a picture already in memory (a pasted one).
+TScanReport ScanImage(const QImage& image, const TScanOptions& options = {},
+                      const TProgressFn& progress = {});
+
+// The reason of an unreadable report in the current language, without the
+// file name: "the file is empty." and the like.
+std::string ReasonText(const TScanReport& report);
+
+// The number as the check takes it: the main number, with "+" and the
+// add-on when the symbol has one and the check understands add-ons.
+std::string CheckInput(const TScannedSymbol& symbol);
+
+// Where the number came from, for the description: "Read from the picture:
+// label.pdf, page 2". name may be empty (a pasted picture).
+std::string SourceLine(const std::string& name, int page);
+
+} // namespace scan
