@@ -94,24 +94,30 @@ std::string sizeText(QSize size) {
     return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
+// The smallest of 2, 4 and 8 that brings size within maxPixels, or 0.
+int shrinkStep(QSize size, qint64 maxPixels) {
+    for (int step = 2; step <= 8; step *= 2)
+        if (qint64(size.width() / step) * (size.height() / step) <= maxPixels)
+            return step;
+    return 0;
+}
+
 TScanReport scanPicture(QFile& file, const TScanOptions& options, const TProgressFn& progress) {
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return unreadable(TUnreadable::NotAPicture);
-    // Huge pictures are shrunk while they are decoded where the format can
-    // do that (JPEG), and refused otherwise, before any pixel is read.
+    // Huge pictures are shrunk while they are decoded where the decoder can
+    // do that in steps of 1/2, 1/4 or 1/8 (JPEG), and refused otherwise,
+    // before any pixel is read: memory stays bounded by the limit.
     const QSize size = reader.size();
     double scaleBack = 1;
     if (size.isValid() && qint64(size.width()) * size.height() > options.MaxPixels) {
-        if (!reader.supportsOption(QImageIOHandler::ScaledSize))
+        const int step = shrinkStep(size, options.MaxPixels);
+        if (reader.format() != "jpeg" || step == 0)
             return unreadable(TUnreadable::TooLarge, sizeText(size));
-        const double shrink =
-            std::sqrt(double(options.MaxPixels) / (double(size.width()) * size.height()));
-        const QSize scaled(std::max(1, int(size.width() * shrink)),
-                           std::max(1, int(size.height() * shrink)));
-        reader.setScaledSize(scaled);
-        scaleBack = double(size.width()) / scaled.width();
+        reader.setScaledSize(size / step);
+        scaleBack = double(size.width()) / (size.width() / step);
     }
     const QImage image = reader.read();
     if (image.isNull())

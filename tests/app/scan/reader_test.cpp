@@ -1,0 +1,229 @@
+// The picture reader on pictures made by zint and distorted by ImageMagick:
+// what it reads, where, from which page, what it refuses and why, and that
+// its extra passes find what the first pass misses.
+#include "app/scan/scan.h"
+#include "data/language.h"
+#include "tests/app/scan/testpictures.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+using namespace testpictures;
+using scan::TScanReport;
+using scan::TScanStatus;
+
+class ReaderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!toolsPresent())
+            GTEST_SKIP() << "zint, ImageMagick's convert or Ghostscript is missing";
+    }
+    static TScanReport scanOf(const fs::path& file, const scan::TScanOptions& options = {}) {
+        return scan::ScanFile(QString::fromStdString(file.string()), options);
+    }
+    TFolder folder_;
+};
+
+struct TExpected {
+    const char* Name;
+    TBarcodeType Type;
+    const char* Number;
+    const char* AddOn;
+};
+
+void expectOne(const TScanReport& report, const TExpected& expected) {
+    ASSERT_EQ(report.Status, TScanStatus::Found);
+    ASSERT_EQ(report.Symbols.size(), 1u);
+    const scan::TScannedSymbol& symbol = report.Symbols.front();
+    EXPECT_EQ(symbol.Type, expected.Type);
+    EXPECT_EQ(symbol.Number, expected.Number);
+    EXPECT_EQ(symbol.AddOn, expected.AddOn);
+    EXPECT_EQ(symbol.Page, 0);
+}
+
+TEST_F(ReaderTest, EachSymbologyAndDistortion) {
+    const auto ean13 = folder_.symbol("ean13.png", "EANX", "5449000000996");
+    const auto in = quoted(ean13);
+    struct TCase {
+        TExpected Expected;
+        fs::path File;
+    };
+    const TCase cases[] = {
+        {{"plain", btEAN13, "5449000000996", ""}, ean13},
+        {{"upc-a", btUPCA, "036000291452", ""}, folder_.symbol("upca.png", "UPCA", "03600029145")},
+        {{"ean-8", btEAN8, "12345670", ""}, folder_.symbol("ean8.png", "EANX", "1234567")},
+        {{"upc-e", btUPCE, "01234565", ""}, folder_.symbol("upce.png", "UPCE", "0123456")},
+        {{"ean-5 add-on", btEAN13, "9780306406157", "51299"},
+         folder_.symbol("addon5.png", "EANX", "978030640615+51299")},
+        {{"ean-2 add-on", btUPCA, "036000291452", "12"},
+         folder_.symbol("addon2.png", "UPCA", "03600029145+12")},
+        {{"turned 90", btEAN13, "5449000000996", ""}, folder_.convert("r90.png", in, "-rotate 90")},
+        {{"turned 180", btEAN13, "5449000000996", ""},
+         folder_.convert("r180.png", in, "-rotate 180")},
+        {{"blurred jpeg", btEAN13, "5449000000996", ""},
+         folder_.convert("blur.jpg", in, "-blur 0x2 -quality 60")},
+        {{"noisy jpeg", btEAN13, "5449000000996", ""},
+         folder_.convert("noisy.jpg", in, "-attenuate 1.5 +noise Gaussian -quality 70")},
+        {{"low-contrast jpeg", btEAN13, "5449000000996", ""},
+         folder_.convert("low.jpg", in, "+level 40%,60% -quality 70")},
+        // Artwork with a transparent background: the paper is what is not drawn.
+        {{"transparent artwork", btEAN13, "5449000000996", ""},
+         folder_.convert("clear.png", in, "-transparent white")},
+        // Misnamed: the content decides, not the name.
+        {{"jpeg named .png", btEAN13, "5449000000996", ""},
+         folder_.convert("jpeg.png", in, "-quality 90", "jpeg")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expected.Name);
+        expectOne(scanOf(c.File), c.Expected);
+    }
+}
+
+TEST_F(ReaderTest, TwoSymbolsEachWithItsCentre) {
+    // 234 x 200 and 226 x 200 pixels side by side, with 40 white pixels between.
+    const auto left = folder_.symbol("left.png", "EANX", "5449000000996");
+    const auto right = folder_.symbol("right.png", "UPCA", "03600029145");
+    const auto both = folder_.convert(
+        "both.png", quoted(left) + " -size 40x1 xc:white " + quoted(right), "+append -rotate 180");
+    const QImage picture(QString::fromStdString(both.string()));
+    const TScanReport report = scanOf(both);
+    ASSERT_EQ(report.Status, TScanStatus::Found);
+    ASSERT_EQ(report.Symbols.size(), 2u);
+    // Turned by 180, the UPC-A symbol stands on the left.
+    for (const auto& symbol : report.Symbols) {
+        SCOPED_TRACE(symbol.Number);
+        const bool upca = symbol.Number == "036000291452";
+        EXPECT_TRUE(upca || symbol.Number == "5449000000996");
+        EXPECT_EQ(symbol.X < picture.width() / 2, upca);
+        EXPECT_NEAR(symbol.Y, picture.height() / 2, picture.height() / 4);
+    }
+}
+
+TEST_F(ReaderTest, PdfPagesInOrder) {
+    const auto pdf = folder_.pdf("two.pdf", {"9780306406157", "5449000000996"});
+    const TScanReport report = scanOf(pdf);
+    ASSERT_EQ(report.Status, TScanStatus::Found);
+    ASSERT_EQ(report.Symbols.size(), 2u);
+    EXPECT_EQ(report.Symbols[0].Page, 1);
+    EXPECT_EQ(report.Symbols[0].Number, "9780306406157");
+    EXPECT_EQ(report.Symbols[1].Page, 2);
+    EXPECT_EQ(report.Symbols[1].Number, "5449000000996");
+}
+
+TEST_F(ReaderTest, UnreadableFilesSayWhy) {
+    ASSERT_TRUE(LoadLanguage(ZIN_RUNTIME_DIR "/", "English", LangStrings));
+    std::ofstream(folder_.path("text.png")) << "This is text, not a picture.\n";
+    std::ofstream(folder_.path("empty.jpg"));
+    std::ofstream(folder_.path("broken.pdf")) << "%PDF-1.4\nno objects here\n";
+    struct TCase {
+        const char* Name;
+        scan::TUnreadable Reason;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"text.png", scan::TUnreadable::NotAPicture, "it is no picture or PDF file"},
+        {"empty.jpg", scan::TUnreadable::Empty, "the file is empty."},
+        {"broken.pdf", scan::TUnreadable::NotAPicture, "it is no picture or PDF file"},
+        {"missing.png", scan::TUnreadable::System, "No such file"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TScanReport report = scanOf(folder_.path(c.Name));
+        EXPECT_EQ(report.Status, TScanStatus::Unreadable);
+        EXPECT_EQ(report.Reason, c.Reason);
+        EXPECT_NE(scan::ReasonText(report).find(c.Text), std::string::npos)
+            << scan::ReasonText(report);
+    }
+    // A picture without any symbol is read, and nothing is found.
+    const auto blank = folder_.convert("blank.png", "-size 300x200", "xc:white");
+    EXPECT_EQ(scanOf(blank).Status, TScanStatus::NotFound);
+}
+
+TEST_F(ReaderTest, HugePicturesShrunkWhileDecodedOrRefused) {
+    // 4520 x 2320 pixels, over a limit of one million.
+    const auto ean13 = folder_.symbol("ean13.png", "EANX", "5449000000996", 20);
+    const QImage picture(QString::fromStdString(ean13.string()));
+    ASSERT_EQ(picture.size(), QSize(4520, 2320));
+    scan::TScanOptions limited;
+    limited.MaxPixels = 1'000'000;
+    const auto jpeg = folder_.convert("big.jpg", quoted(ean13), "-quality 90");
+    const TScanReport shrunk = scanOf(jpeg, limited);
+    expectOne(shrunk, {"jpeg", btEAN13, "5449000000996", ""});
+    // The centre in the pixels of the whole picture, as read without limit.
+    const TScanReport whole = scanOf(jpeg);
+    expectOne(whole, {"jpeg", btEAN13, "5449000000996", ""});
+    EXPECT_NEAR(shrunk.Symbols[0].X, whole.Symbols[0].X, 20);
+    EXPECT_NEAR(shrunk.Symbols[0].Y, whole.Symbols[0].Y, 60);
+    EXPECT_NEAR(whole.Symbols[0].X, picture.width() / 2, picture.width() / 20);
+
+    // PNG cannot be shrunk while it is decoded: refused before any pixel.
+    const TScanReport refused = scanOf(ean13, limited);
+    EXPECT_EQ(refused.Status, TScanStatus::Unreadable);
+    EXPECT_EQ(refused.Reason, scan::TUnreadable::TooLarge);
+    EXPECT_EQ(refused.Detail, "4520 x 2320");
+    // Within the default limit the same picture is read.
+    expectOne(scanOf(ean13), {"png", btEAN13, "5449000000996", ""});
+}
+
+TEST_F(ReaderTest, ExtraPassesFindWhatTheFirstMisses) {
+    // Turned by 45 degrees, no row of the picture nor of its 90-degree turn
+    // crosses all bars: zxing-cpp's first pass alone finds nothing.
+    const auto ean13 = folder_.symbol("ean13.png", "EANX", "5449000000996");
+    const auto turned = folder_.convert("r45.png", quoted(ean13), "-background white -rotate 45");
+    scan::TScanOptions firstPassOnly;
+    firstPassOnly.RetryMilliseconds = 0;
+    EXPECT_EQ(scanOf(turned, firstPassOnly).Status, TScanStatus::NotFound);
+    const TScanReport report = scanOf(turned);
+    expectOne(report, {"45 degrees", btEAN13, "5449000000996", ""});
+    const QImage picture(QString::fromStdString(turned.string()));
+    EXPECT_NEAR(report.Symbols[0].X, picture.width() / 2, 30);
+    EXPECT_NEAR(report.Symbols[0].Y, picture.height() / 2, 30);
+}
+
+TEST_F(ReaderTest, ProgressAndCancel) {
+    const auto blank = folder_.convert("blank.png", "-size 800x600", "xc:white");
+    int calls = 0, last = 0, total = 0;
+    const TScanReport whole = scanOf(blank),
+                      counted = scan::ScanFile(QString::fromStdString(blank.string()), {},
+                                               [&](int done, int all) {
+                                                   ++calls;
+                                                   EXPECT_GE(done, last);
+                                                   last = done;
+                                                   total = all;
+                                                   return true;
+                                               });
+    EXPECT_EQ(whole.Status, TScanStatus::NotFound);
+    EXPECT_EQ(counted.Status, TScanStatus::NotFound);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(last, total);
+
+    int asked = 0;
+    const TScanReport cancelled =
+        scan::ScanFile(QString::fromStdString(blank.string()), {}, [&](int, int) {
+            return ++asked < 2; // cancelled before the first extra pass
+        });
+    EXPECT_EQ(cancelled.Status, TScanStatus::Cancelled);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(ReaderTest, PictureInMemory) {
+    const auto ean8 = folder_.symbol("ean8.png", "EANX", "1234567");
+    const QImage picture(QString::fromStdString(ean8.string()));
+    expectOne(scan::ScanImage(picture), {"pasted", btEAN8, "12345670", ""});
+    EXPECT_EQ(scan::ScanImage(QImage()).Status, TScanStatus::Unreadable);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
