@@ -6,11 +6,14 @@
 #include "app/printexport/printexport.h"
 #include "data/checkrun.h"
 #include "data/constants.h"
+#include "data/langids.h"
 #include "data/language.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
+#include "tests/app/scan/testpictures.h"
 
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 extern char** environ;
 
@@ -775,6 +779,175 @@ TEST_F(CliTest, LanguageOfTheMessages) {
     EXPECT_EQ(unknown.Status, 1);
     EXPECT_NE(unknown.Err.find("Klingon.lng"), std::string::npos) << unknown.Err;
     EXPECT_EQ(record(unknown, 1)[7], LangStrings[msg::NoTypeDetected]);
+}
+
+// A one-bit grey PNG of white pixels, written row by row through zlib so the
+// test itself stays small.
+void writeWhitePng(const fs::path& path, unsigned width, unsigned height) {
+    std::ofstream out(path, std::ios::binary);
+    const auto be = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const auto chunk = [&](const char* type, const std::string& data) {
+        const std::string body = type + data;
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        out << be(static_cast<uint32_t>(data.size())) << body << be(static_cast<uint32_t>(crc));
+    };
+    out << "\x89PNG\r\n\x1a\n";
+    chunk("IHDR", be(width) + be(height) + std::string{1, 0, 0, 0, 0});
+    std::string row(1 + (width + 7) / 8, '\xff');
+    row[0] = 0; // no filter
+    std::string compressed;
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::vector<unsigned char> buffer(1 << 16);
+    for (unsigned y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", compressed);
+    chunk("IEND", "");
+}
+
+// --scan: pictures and PDFs made by zint, ImageMagick and Ghostscript.
+class CliScanTest : public CliTest {
+  protected:
+    void SetUp() override {
+        if (!testpictures::toolsPresent())
+            GTEST_SKIP() << "zint, ImageMagick's convert or Ghostscript is missing";
+        CliTest::SetUp();
+    }
+    testpictures::TFolder pictures_;
+};
+
+TEST_F(CliScanTest, OneRecordPerSymbolAndPerFileWithout) {
+    using testpictures::quoted;
+    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
+    const auto both = pictures_.convert("both.jpg", quoted(ean13) + " " + quoted(upca), "+append");
+    const auto blank = pictures_.convert("blank.png", "-size 200x100", "xc:white");
+    const fs::path text = pictures_.path("text.png"), empty = pictures_.path("empty.png");
+    writeFile(text, "no picture\n");
+    writeFile(empty, "");
+
+    const TRun r =
+        run(withData({"--scan", both.string(), blank.string(), text.string(), empty.string()}));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "");
+    const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), 6u) << r.Out;
+    EXPECT_EQ(lines[0], "file\tinput\tresult\tnumber\ttype\tprefix_name\tprefix_info\tproduct\t"
+                        "message\tpage\tposition");
+    // The usual fields, as for a typed number: the product store is asked too.
+    const auto first = record(r, 1), second = record(r, 2);
+    EXPECT_EQ(first,
+              (std::vector<std::string>{both.string(), "5449000000996", "valid", "5449000000996",
+                                        "EAN-13", prefixTable_[54].Name, prefixTable_[54].Info,
+                                        "Cola, \"Classic\" 1,5 l", "", "", first[10]}));
+    EXPECT_EQ(second[1], "036000291452");
+    EXPECT_EQ(second[4], "UPC-A");
+    // Centres: the EAN-13 symbol on the left half, the UPC-A one on the right.
+    const QImage picture(QString::fromStdString(both.string()));
+    const auto x = [](const std::string& position) { return std::stoi(position); };
+    EXPECT_LT(x(first[10]), picture.width() / 2) << first[10];
+    EXPECT_GT(x(second[10]), picture.width() / 2) << second[10];
+
+    const auto third = record(r, 3), fourth = record(r, 4), fifth = record(r, 5);
+    EXPECT_EQ(third, (std::vector<std::string>{
+                         blank.string(), "", "not-found", "", "", "", "", "",
+                         FormatPattern(LangStrings[msg::ScanNotFound], blank.string()), "", ""}));
+    EXPECT_EQ(fourth[2], "unreadable");
+    EXPECT_EQ(fourth[8], LangStrings[msg::ScanNotAPicture]);
+    EXPECT_EQ(fifth[2], "unreadable");
+    EXPECT_EQ(fifth[8], LangStrings[msg::ScanEmptyFile]);
+
+    const TRun valid = run(withData({"--scan", ean13.string()}));
+    EXPECT_EQ(valid.Status, 0);
+}
+
+TEST_F(CliScanTest, PdfPagesAsJsonAndModulesStayLast) {
+    const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157", "5449000000996"});
+    const TRun json = run(withData({"--scan", "--format", "json", "--modules", pdf.string()}));
+    EXPECT_EQ(json.Status, 0) << json.Err;
+    const auto objects = splitLines(json.Out);
+    ASSERT_EQ(objects.size(), 2u) << json.Out;
+    EXPECT_TRUE(
+        objects[0].starts_with("{\"file\":\"" + pdf.string() + "\",\"input\":\"9780306406157\""))
+        << objects[0];
+    EXPECT_NE(objects[0].find("\"message\":\"\",\"page\":\"1\",\"position\":\""), std::string::npos)
+        << objects[0];
+    EXPECT_NE(objects[1].find("\"page\":\"2\""), std::string::npos) << objects[1];
+    EXPECT_TRUE(
+        objects[1].ends_with(",\"modules\":\"" + std::string(kWorkedExampleModules) + "\"}"))
+        << objects[1];
+}
+
+TEST_F(CliScanTest, ExpectedNumbersFromAList) {
+    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
+    const auto blank = pictures_.convert("blank.png", "-size 200x100", "xc:white");
+    const fs::path list = dir_ / "artwork.csv";
+    writeFile(list, "file,expected\r\n" + ean13.string() + ",5449000000996\r\n" +
+                        // The same GTIN in its EAN-13 form.
+                        upca.string() + ",0036000291452\r\n" + ean13.string() +
+                        ",5449000000997\r\n" + blank.string() + ",5449000000996\r\n");
+    const TRun r = run(withData(
+        {"--scan", "--format", "csv", "--header", "--input", list.string(), "--expect", "2"}));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "");
+    const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), 5u) << r.Out;
+    EXPECT_EQ(lines[0], "file,input,result,number,type,prefix_name,prefix_info,product,message,"
+                        "page,position,expected\r");
+    const char* expected[] = {"match", "match", "mismatch", "mismatch"};
+    for (size_t n = 1; n < lines.size(); ++n) {
+        std::string line = lines[n];
+        line.pop_back(); // CR
+        const auto fields = parseCsv(line);
+        ASSERT_EQ(fields.size(), 12u) << line;
+        EXPECT_EQ(fields[11], expected[n - 1]) << line;
+    }
+
+    writeFile(list, ean13.string() + "\t5449000000996\n" + upca.string() + "\t036000291452\n");
+    const TRun matching = run(withData({"--scan", "--input", list.string(), "--expect", "2"}));
+    EXPECT_EQ(matching.Status, 0) << matching.Out;
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--expect", "2", "--input", list.string()},
+             {"--scan", "--expect", "2", ean13.string()},
+             {"--scan", "--input", list.string(), "--expect", "1"},
+             {"--scan", "--input", list.string(), "--column", "2", "--expect", "2"}}) {
+        const TRun usage = run(withData(args));
+        EXPECT_EQ(usage.Status, 2) << args[0] << args[1];
+        EXPECT_EQ(usage.Out, "");
+    }
+}
+
+TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
+    // 20,000 x 20,000 white pixels: a few kilobytes of PNG, 1.6 GB had the
+    // checker decoded it in colour.
+    const fs::path huge = pictures_.path("huge.png");
+    writeWhitePng(huge, 20000, 20000);
+    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const TRun r = run(withData({"--scan", huge.string(), ean13.string()}));
+    EXPECT_EQ(r.Status, 1);
+    ASSERT_EQ(splitLines(r.Out).size(), 3u) << r.Out;
+    EXPECT_EQ(record(r, 1)[2], "unreadable");
+    EXPECT_EQ(record(r, 1)[8], FormatPattern(LangStrings[msg::ScanTooLarge], "20000 x 20000"));
+    EXPECT_EQ(record(r, 2)[2], "valid");
+    EXPECT_LT(r.MaxRssKb, 256 * 1024);
+
+    const QImageReader header(QString::fromStdString(huge.string()));
+    EXPECT_EQ(header.size(), QSize(20000, 20000)); // the file is what it claims
 }
 
 } // namespace
