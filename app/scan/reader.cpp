@@ -21,18 +21,18 @@ struct TPass {
     double Angle; // degrees; zxing-cpp itself also tries each pass turned by 90
 };
 
-// Ordered by what most often rescues a photo the first pass missed: uneven
-// light (global threshold), low resolution (twice the size), steep angles
-// (45 degrees, which the row scans and their 90-degree turn leave out),
-// then coarser steps.
+// Ordered by what most often rescues a photo the first pass missed (on a
+// set of real product photos): low resolution (twice the size), uneven light
+// (fixed and global thresholds), fine noise (half the size); then steep
+// angles, which the row scans and their 90-degree turn leave out.
 constexpr std::array<TPass, 7> kRetryPasses = {{
-    {ZXing::Binarizer::GlobalHistogram, 1.0, 0},
     {ZXing::Binarizer::LocalAverage, 2.0, 0},
+    {ZXing::Binarizer::FixedThreshold, 1.0, 0},
+    {ZXing::Binarizer::LocalAverage, 0.5, 0},
+    {ZXing::Binarizer::GlobalHistogram, 2.0, 0},
+    {ZXing::Binarizer::GlobalHistogram, 1.0, 0},
     {ZXing::Binarizer::LocalAverage, 1.0, 45},
     {ZXing::Binarizer::LocalAverage, 1.0, -45},
-    {ZXing::Binarizer::FixedThreshold, 1.0, 0},
-    {ZXing::Binarizer::GlobalHistogram, 2.0, 0},
-    {ZXing::Binarizer::LocalAverage, 0.5, 0},
 }};
 
 // Pictures are not enlarged beyond this side length: it would cost much and
@@ -157,16 +157,16 @@ TScannedSymbol symbolOf(const TFound& reading, const QTransform& toOriginal) {
     return symbol;
 }
 
-// One pass over the picture and its shrunk steps; positions mapped back
-// through toOriginal.
+// One pass over the picture, and over its shrunk steps when steps is set;
+// positions mapped back through toOriginal.
 std::vector<TScannedSymbol> readOnce(const QImage& grey, const ZXing::DecodeHints& hints,
-                                     const QTransform& toOriginal) {
+                                     const QTransform& toOriginal, bool steps) {
     std::vector<TFound> found;
     QImage layer = grey;
     double factor = 1;
     for (;;) {
         addReadings(layer, factor, hints, found);
-        if (std::min(layer.width(), layer.height()) <= kShrinkThreshold)
+        if (!steps || std::min(layer.width(), layer.height()) <= kShrinkThreshold)
             break;
         layer = shrunk(layer);
         factor *= kShrinkFactor;
@@ -182,18 +182,28 @@ std::vector<TScannedSymbol> readOnce(const QImage& grey, const ZXing::DecodeHint
 // worst, and a symbol large enough to matter stays readable at this size.
 constexpr int kMaxTurnedSide = 2500;
 
+// A pass after the first reads one picture, without shrunk steps: the
+// scales it tries are steps of their own.
 std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pass) {
+    const ZXing::DecodeHints hints = hintsFor(pass.Binarizer);
     const int side = std::max(grey.width(), grey.height());
     double scale = pass.Scale;
     if (scale > 1 && side * scale > kMaxEnlargedSide)
         return {};
+    if (scale == 1 && pass.Angle == 0)
+        return readOnce(grey, hints, QTransform(), false);
     if (pass.Angle != 0 && side * scale > kMaxTurnedSide)
         scale = static_cast<double>(kMaxTurnedSide) / side;
     const QTransform transform = QTransform().scale(scale, scale).rotate(pass.Angle);
     const QTransform placed = QImage::trueMatrix(transform, grey.width(), grey.height());
-    const QRect bounds = transform.mapRect(grey.rect());
+    if (pass.Angle == 0) {
+        const QImage scaled = grey.scaled(transform.mapRect(grey.rect()).size(),
+                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return readOnce(scaled.convertToFormat(QImage::Format_Grayscale8), hints, placed.inverted(),
+                        false);
+    }
     // Drawn onto white paper, so corners a turn uncovers read as paper.
-    QImage paper(bounds.size(), QImage::Format_RGB32);
+    QImage paper(transform.mapRect(grey.rect()).size(), QImage::Format_RGB32);
     paper.fill(Qt::white);
     {
         QPainter painter(&paper);
@@ -201,8 +211,8 @@ std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pas
         painter.setTransform(placed);
         painter.drawImage(0, 0, grey);
     }
-    return readOnce(paper.convertToFormat(QImage::Format_Grayscale8), hintsFor(pass.Binarizer),
-                    placed.inverted());
+    return readOnce(paper.convertToFormat(QImage::Format_Grayscale8), hints, placed.inverted(),
+                    false);
 }
 
 } // namespace
@@ -214,7 +224,7 @@ int PassCount() {
 std::vector<TScannedSymbol> ReadSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
                                         const TKeepGoingFn& keepGoing) {
     std::vector<TScannedSymbol> symbols =
-        readOnce(grey, hintsFor(ZXing::Binarizer::LocalAverage), QTransform());
+        readOnce(grey, hintsFor(ZXing::Binarizer::LocalAverage), QTransform(), true);
     const auto start = std::chrono::steady_clock::now();
     for (const TPass& pass : kRetryPasses) {
         if (!symbols.empty() || std::chrono::steady_clock::now() - start >= retryTime)

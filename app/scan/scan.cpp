@@ -53,14 +53,23 @@ TScanReport unreadable(TUnreadable reason, std::string detail = {}) {
     return report;
 }
 
-// One byte per pixel; transparent parts (artwork often has them) are paper.
+// One byte per pixel, weighted as zxing-cpp weighs red, green and blue;
+// transparent parts (artwork often has them) are paper.
 QImage toGrey(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_Grayscale8);
-    QImage paper(image.size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    QPainter(&paper).drawImage(0, 0, image);
-    return paper.convertToFormat(QImage::Format_Grayscale8);
+    if (image.format() == QImage::Format_Grayscale8)
+        return image;
+    QImage rgb(image.size(), QImage::Format_RGB32);
+    rgb.fill(Qt::white);
+    QPainter(&rgb).drawImage(0, 0, image);
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* to = grey.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            to[x] = static_cast<uchar>(
+                (306 * qRed(from[x]) + 601 * qGreen(from[x]) + 117 * qBlue(from[x]) + 0x200) >> 10);
+    }
+    return grey;
 }
 
 // Reads one page into the report; scaleBack turns the picture's pixels into

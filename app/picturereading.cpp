@@ -1,0 +1,150 @@
+#include "app/picturereading.h"
+
+#include "app/langtext.h"
+#include "data/langids.h"
+#include "data/language.h"
+
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QString lang(int index) {
+    return LangText(LangStrings[static_cast<size_t>(index)]);
+}
+
+QString formatted(int index, const QString& arg) {
+    return LangText(FormatPattern(LangStrings[static_cast<size_t>(index)], arg.toStdString()));
+}
+
+// A menu caption as a window title: without its "&" and trailing dots.
+QString titleOf(QString caption) {
+    caption.remove(caption.indexOf(QLatin1Char('&')), 1);
+    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
+        caption.chop(1);
+    return caption.isEmpty() ? QStringLiteral("Zintarra") : caption;
+}
+
+// "5449000000996+12  (234, 100)", with the page of a PDF.
+QString choiceText(const scan::TScannedSymbol& symbol) {
+    QString text = FromStd(symbol.Number);
+    if (!symbol.AddOn.empty())
+        text += QLatin1Char('+') + FromStd(symbol.AddOn);
+    text += QStringLiteral("  (%1, %2)").arg(symbol.X).arg(symbol.Y);
+    if (symbol.Page > 0)
+        text += LangText(LangStrings[msg::ScanPage]) + QString::number(symbol.Page);
+    return text;
+}
+
+} // namespace
+
+TPictureReading::TPictureReading(QWidget* window)
+    : QObject(window), window_(window), progressTimer_(new QTimer(this)) {
+    progressTimer_->setSingleShot(true);
+    connect(progressTimer_, &QTimer::timeout, this, &TPictureReading::showProgress);
+}
+
+TPictureReading::~TPictureReading() {
+    // The reading thread must not outlive the counters it writes.
+    cancel_ = true;
+    if (watcher_)
+        watcher_->waitForFinished();
+}
+
+void TPictureReading::readFile(const QString& path) {
+    start([path](const scan::TProgressFn& progress) { return scan::ScanFile(path, {}, progress); },
+          QFileInfo(path).fileName());
+}
+
+void TPictureReading::readImage(const QImage& image) {
+    start(
+        [image](const scan::TProgressFn& progress) { return scan::ScanImage(image, {}, progress); },
+        QString());
+}
+
+void TPictureReading::start(const TWork& work, const QString& name) {
+    if (busy())
+        return;
+    name_ = name;
+    done_ = 0;
+    total_ = 1;
+    cancel_ = false;
+    watcher_ = std::make_unique<QFutureWatcher<scan::TScanReport>>();
+    connect(watcher_.get(), &QFutureWatcher<scan::TScanReport>::finished, this,
+            &TPictureReading::finished);
+    watcher_->setFuture(QtConcurrent::run([this, work] {
+        return work([this](int done, int total) {
+            done_ = done;
+            total_ = std::max(total, 1);
+            return !cancel_.load();
+        });
+    }));
+    progressTimer_->start(ProgressDelayMs);
+}
+
+void TPictureReading::showProgress() {
+    if (!busy())
+        return;
+    if (!progress_) {
+        progress_ = new QProgressDialog(window_);
+        progress_->setObjectName(QStringLiteral("pictureProgress"));
+        progress_->setWindowTitle(titleOf(lang(msg::OpenPictureCaption)));
+        progress_->setLabelText(name_);
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setMinimumDuration(0);
+        connect(progress_, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
+    }
+    progress_->setMaximum(total_);
+    progress_->setValue(std::min(done_.load(), total_.load() - 1));
+    progressTimer_->start(100);
+}
+
+void TPictureReading::finished() {
+    progressTimer_->stop();
+    if (progress_)
+        progress_->deleteLater();
+    const scan::TScanReport result = watcher_->result();
+    watcher_.reset();
+    report(result);
+}
+
+void TPictureReading::report(const scan::TScanReport& result) {
+    const QString name = name_.isEmpty() ? titleOf(lang(msg::OpenPictureCaption)) : name_;
+    switch (result.Status) {
+    case scan::TScanStatus::Cancelled:
+        return;
+    case scan::TScanStatus::NotFound:
+        QMessageBox::information(window_, QStringLiteral("Zintarra"),
+                                 formatted(msg::ScanNotFound, name));
+        return;
+    case scan::TScanStatus::Unreadable:
+        QMessageBox::warning(window_, QStringLiteral("Zintarra"),
+                             formatted(msg::ScanCannotRead, name) +
+                                 LangText(scan::ReasonText(result)));
+        return;
+    case scan::TScanStatus::Found:
+        break;
+    }
+    const int chosen = result.Symbols.size() == 1 ? 0 : pick(result.Symbols);
+    if (chosen >= 0)
+        emit symbolRead(result.Symbols[static_cast<size_t>(chosen)], name_);
+}
+
+int TPictureReading::pick(const std::vector<scan::TScannedSymbol>& symbols) {
+    QStringList items;
+    for (const scan::TScannedSymbol& symbol : symbols)
+        items << choiceText(symbol);
+    QInputDialog dialog(window_);
+    dialog.setObjectName(QStringLiteral("pictureChoice"));
+    dialog.setWindowTitle(titleOf(lang(msg::OpenPictureCaption)));
+    dialog.setLabelText(lang(msg::ScanPickSymbol));
+    dialog.setComboBoxItems(items);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return static_cast<int>(items.indexOf(dialog.textValue()));
+}

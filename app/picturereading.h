@@ -1,0 +1,61 @@
+// Reading a barcode from a picture for the main window: the reading runs off
+// the user-interface thread, with a progress dialog and Cancel when it lasts
+// more than a moment; several symbols are offered in a short list; a file
+// without a symbol or that cannot be read is reported in a message box.
+#pragma once
+
+#include "app/scan/scan.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QTimer;
+class QWidget;
+
+class TPictureReading : public QObject {
+    Q_OBJECT
+  public:
+    // window: the parent of the dialogs and message boxes.
+    explicit TPictureReading(QWidget* window);
+    ~TPictureReading() override;
+
+    // Reads a picture or PDF file. Ignored while a reading runs.
+    void readFile(const QString& path);
+    // Reads a picture in memory (a pasted one).
+    void readImage(const QImage& image);
+    bool busy() const { return watcher_ != nullptr; }
+
+    // How long a reading runs before the progress dialog shows.
+    static constexpr int ProgressDelayMs = 400;
+
+  signals:
+    // The symbol to check: the only one read, or the one the user picked.
+    // name: the file's name without its folder, empty for a pasted picture.
+    void symbolRead(const scan::TScannedSymbol& symbol, const QString& name);
+
+  private:
+    using TWork = std::function<scan::TScanReport(const scan::TProgressFn&)>;
+    void start(const TWork& work, const QString& name);
+    void finished();
+    void showProgress();
+    void report(const scan::TScanReport& report);
+    // The symbol the user picks from several; -1 when none is picked.
+    int pick(const std::vector<scan::TScannedSymbol>& symbols);
+
+    QWidget* window_;
+    std::unique_ptr<QFutureWatcher<scan::TScanReport>> watcher_;
+    QPointer<QProgressDialog> progress_;
+    QTimer* progressTimer_;
+    QString name_;
+    // Shared with the reading thread.
+    std::atomic<int> done_{0};
+    std::atomic<int> total_{1};
+    std::atomic<bool> cancel_{false};
+};

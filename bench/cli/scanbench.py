@@ -1,0 +1,159 @@
+#!/ usr / bin / env python3
+"""Reading pictures: zintarra-check --scan beside zxing-cpp's own ZXingReader
+(Debian zxing-cpp-tools) on the same files in one run.
+
+Two sets: pictures made here by zint and distorted by ImageMagick (always),
+and a folder of real photos given with --photos, where each picture N.png may
+come with N.txt holding the number it shows. For each set it reports
+  - symbols read correctly by each tool (ZXingReader with its defaults, one
+    process per file, since Debian's build aborts on some pictures);
+  - pictures per second of each tool over the whole set in one process
+    (median of --runs), pictures on which ZXingReader aborts left out of the
+    timing for both tools, and the ratio of the medians.
+Run by hand or through the bench_scan target; never a test."""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+DIGITS = set("0123456789")
+
+
+def run(command: list) -> subprocess.CompletedProcess:
+    return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def zxing_numbers(zxing: str, picture: str) -> tuple:
+    """Main numbers ZXingReader reads in one picture, and whether it ran to
+    its end (Debian's 1.4 aborts on an assertion for some pictures)."""
+    done = run([zxing, "-1", picture])
+    numbers = []
+    for line in done.stdout.decode(errors="replace").splitlines():
+        if '"' in line:
+            text = line.split('"')[1]
+            numbers.append(text.split(" ")[0])
+    return numbers, done.returncode >= 0 and done.returncode != 134
+
+
+def check_numbers(check: list, pictures: list) -> dict:
+    """Main numbers zintarra-check reads, by picture, from one process."""
+    done = run(check + ["--scan", "--format", "json"] + pictures)
+    found = {
+picture: [] for picture in pictures}
+    for line in done.stdout.decode(errors="replace").splitlines():
+        record = json.loads(line)
+        if record["input"]:
+            found[record["file"]].append(record["input"])
+    return found
+
+
+def expected_of(picture: str):
+    text_file = os.path.splitext(picture)[0] + ".txt"
+    if not os.path.exists(text_file):
+        return None
+    with open(text_file, encoding="utf-8", errors="replace") as f:
+        text = f.read().strip().split(" ")[0]
+    return text if text and set(text) <= DIGITS else None
+
+
+def timed(command: list) -> float:
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def measure(name: str, pictures: list, check: list, zxing: str, runs: int) -> None:
+    by_zxing = {}
+    aborted = set()
+    for picture in pictures:
+        numbers, finished = zxing_numbers(zxing, picture)
+        by_zxing[picture] = numbers
+        if not finished:
+            aborted.add(picture)
+    by_check = check_numbers(check, pictures)
+
+    def correct(found: dict) -> int:
+        total = 0
+        for picture in pictures:
+            expected = expected_of(picture)
+            numbers = found[picture]
+            total += (expected in numbers) if expected else bool(numbers)
+        return total
+
+    labelled = sum(1 for p in pictures if expected_of(p))
+    print(f"\n{name}: {len(pictures)} pictures ({labelled} with the number they show)")
+    print(f"  read correctly  zintarra-check {correct(by_check):4}   ZXingReader {correct(by_zxing):4}"
+          f"   (ZXingReader aborted on {len(aborted)})")
+    only_check = [os.path.basename(p) for p in pictures
+                  if expected_of(p) in by_check[p] and expected_of(p) not in by_zxing[p]]
+    only_zxing = [os.path.basename(p) for p in pictures
+                  if expected_of(p) in by_zxing[p] and expected_of(p) not in by_check[p]]
+    print(f"  only zintarra-check: {len(only_check)}   only ZXingReader: {len(only_zxing)} {only_zxing[:10]}")
+
+    timing = [p for p in pictures if p not in aborted]
+    check_times, zxing_times = [], []
+    for _ in range(runs):  # alternating, so both see the same machine load
+        check_times.append(timed(check + ["--scan"] + timing))
+        zxing_times.append(timed([zxing] + timing))
+    c, z = statistics.median(check_times), statistics.median(zxing_times)
+    print(f"  timing over {len(timing)} pictures, median of {runs}:")
+    print(f"    zintarra-check --scan  {c:7.3f} s  {len(timing) / c:7.1f} pictures/s")
+    print(f"    ZXingReader            {z:7.3f} s  {len(timing) / z:7.1f} pictures/s")
+    print(f"    ratio of times         {c / z:7.2f}", flush=True)
+
+
+def make_artwork(folder: str) -> list:
+    """zint's symbols, some distorted as a scan or a photo would be, each
+    with the number it shows beside it."""
+    numbers = [("EANX", "5449000000996"), ("EANX", "9780306406157+51299"),
+               ("UPCA", "036000291452"), ("EANX", "12345670"), ("UPCE", "01234565"),
+               ("EANX", "4006381333931"), ("UPCA", "725272730706"), ("EANX", "9501101020917")]
+    distortions = ["", "-rotate 90", "-rotate 180", "-blur 0x2 -quality 60",
+                   "-attenuate 1.5 +noise Gaussian -quality 70", "+level 40%,60% -quality 70",
+                   "-background white -rotate 12", "-resize 60%"]
+    pictures = []
+    for n, (symbology, data) in enumerate(numbers):
+        base = os.path.join(folder, f"s{n}.png")
+        run(["zint", "-b", symbology, "--scale=2", "-d", data, "-o", base])
+        for d, distortion in enumerate(distortions):
+            stem = os.path.join(folder, f"s{n}-{d}")
+            out = stem + (".jpg" if "quality" in distortion else ".png")
+            run(["convert", base] + distortion.split() + [out])
+            with open(stem + ".txt", "w") as f:
+                f.write(data.split("+")[0])
+            pictures.append(out)
+        os.remove(base)
+    return pictures
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--exe", required=True, help="the zintarra-check executable")
+    parser.add_argument("--data", required=True, help="folder of barcodes.par and *.lng")
+    parser.add_argument("--zxing", default="ZXingReader")
+    parser.add_argument("--photos", help="folder of real photos (N.png with N.txt)")
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    for tool in (args.zxing, "zint", "convert"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing")
+
+    with tempfile.TemporaryDirectory(prefix="zintarra-scanbench-") as work:
+        products = os.path.join(work, "products.dat")
+        open(products, "w").close()
+        check = [args.exe, "--data", args.data, "--products", products]
+        measure("Generated pictures (zint, ImageMagick)", make_artwork(work), check, args.zxing,
+                args.runs)
+        if args.photos:
+            photos = sorted(os.path.join(args.photos, name) for name in os.listdir(args.photos)
+                            if name.lower().endswith((".png", ".jpg", ".jpeg")))
+            measure(f"Real photos ({args.photos})", photos, check, args.zxing, args.runs)
+
+
+if __name__ == "__main__":
+    main()
