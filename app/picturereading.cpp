@@ -92,7 +92,7 @@ void TPictureReading::showProgress() {
     if (!progress_) {
         progress_ = new QProgressDialog(window_);
         progress_->setObjectName(QStringLiteral("pictureProgress"));
-        progress_->setWindowTitle(titleOf(lang(msg::OpenPictureCaption)));
+        progress_->setWindowTitle(titleOf(lang(msg::OpenPictureItem)));
         progress_->setLabelText(name_);
         progress_->setWindowModality(Qt::WindowModal);
         progress_->setMinimumDuration(0);
@@ -113,7 +113,7 @@ void TPictureReading::finished() {
 }
 
 void TPictureReading::report(const scan::TScanReport& result) {
-    const QString name = name_.isEmpty() ? titleOf(lang(msg::OpenPictureCaption)) : name_;
+    const QString name = name_.isEmpty() ? titleOf(lang(msg::OpenPictureItem)) : name_;
     switch (result.Status) {
     case scan::TScanStatus::Cancelled:
         return;
@@ -140,7 +140,7 @@ int TPictureReading::pick(const std::vector<scan::TScannedSymbol>& symbols) {
         items << choiceText(symbol);
     QInputDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("pictureChoice"));
-    dialog.setWindowTitle(titleOf(lang(msg::OpenPictureCaption)));
+    dialog.setWindowTitle(titleOf(lang(msg::OpenPictureItem)));
     dialog.setLabelText(lang(msg::ScanPickSymbol));
     dialog.setComboBoxItems(items);
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);

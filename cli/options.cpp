@@ -176,7 +176,7 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                 return usageError("--bwr must be a width in mm from 0 to 0.1, not '" +
                                   std::string(v) + "'");
             options.BarWidthReduction = *bwr;
-        } else if (name == "--column") {
+        } else if (name == "--column" || name == "--expect") {
             const auto column = positiveNumber(v);
             if (!column)
                 return usageError(std::string(name) + " must be a whole number from 1, not '" +
