@@ -1,0 +1,146 @@
+// Every text shows whole in every shipped language: captions, the type
+// selector's items, the link, menu items, the hints in the status line and
+// the About window's count, measured with each control's font at 1x and at
+// 2x and compared with the room the window's fixed layout gives it.
+#include "tests/app/apptestenv.h"
+
+#include "app/mainlayout.h"
+#include "chrome/chromelook.h"
+#include "chrome/hints.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QStyleOptionComboBox>
+
+#include <cmath>
+
+namespace {
+
+const QStringList kLanguages{QStringLiteral("English"), QStringLiteral("Deutsch"),
+                             QStringLiteral("Français")};
+
+// The width of a text in window pixels when the font is drawn at a scale:
+// at 2x the glyphs are hinted to a finer grid and may need a little more.
+int TextWidth(const QFont& font, const QString& text, int scale) {
+    QFont scaled = font;
+    scaled.setPixelSize(font.pixelSize() * scale);
+    const QString shown = QString(text).remove(QLatin1Char('&'));
+    return static_cast<int>(std::ceil(QFontMetricsF(scaled).horizontalAdvance(shown) / scale));
+}
+
+// A caption and the x its control may reach (in its parent's pixels).
+struct TRoom {
+    QString what;
+    QString text;
+    QFont font;
+    int left;
+    int right;
+};
+
+int Place(const char* name) {
+    return FindMainLayoutPlace(name)->Geometry.x();
+}
+
+} // namespace
+
+class TextFitTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void everyTextFits_data();
+    void everyTextFits();
+};
+
+void TextFitTest::initTestCase() {
+    // The flat look sets the combo box's borders and arrow, part of its room.
+    chrome::installFlatLook(*qApp);
+}
+
+void TextFitTest::everyTextFits_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("scale");
+    for (const QString& language : kLanguages)
+        for (int scale : {1, 2})
+            QTest::addRow("%s %dx", qPrintable(language), scale) << language << scale;
+}
+
+void TextFitTest::everyTextFits() {
+    QFETCH(QString, language);
+    QFETCH(int, scale);
+    TAppTestEnv env;
+    env.copyData(QStringLiteral("Deutsch.lng"));
+    env.copyData(QStringLiteral("Français.lng"));
+    TWindows w(env, language);
+    Tfm& fm = w.fm;
+    QCOMPARE(Lang(msg::TypeLabel), FromStd(LangStrings[msg::TypeLabel]));
+    const int gap = 3; // between a caption and the control it names
+
+    QList<TRoom> rooms;
+    const auto caption = [&rooms](QLabel* label, int right) {
+        rooms << TRoom{label->objectName(), label->text(), label->font(), label->x(), right};
+    };
+    caption(fm.labType, Place("cbType") - gap);
+    caption(fm.labNumber, Place("edNumber") - gap);
+    caption(fm.labProduct, Place("edProduct") - gap);
+    // The link up to the panel's inner edge; the status line up to the end
+    // of the rule above it.
+    caption(fm.edLink, fm.Panel->width() - gap);
+    const int statusRight = fm.Splitter->geometry().right() + 1;
+    for (const TRelabelRow& row : kRelabelRows) {
+        if (row.Part != TLabelPart::Hint)
+            continue;
+        const QString hint = Lang(row.Entry);
+        // Long form in the status line, short form in the hint window,
+        // which is not to be wider than the status line either.
+        rooms << TRoom{QStringLiteral("status line: %1").arg(QLatin1String(row.Name)),
+                       LongHint(hint), fm.labHint->font(), fm.labHint->x(), statusRight};
+        rooms << TRoom{QStringLiteral("hint: %1").arg(QLatin1String(row.Name)), ShortHint(hint),
+                       chrome::WindowFont(true), fm.labHint->x(), statusRight};
+    }
+    // The type selector's items, in the field beside the arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(fm.cbType);
+    option.editable = false;
+    option.frame = true;
+    const QRect field = fm.cbType->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, fm.cbType);
+    QVERIFY(field.width() > 60);
+    for (int i = 0; i < fm.cbType->count(); ++i)
+        rooms << TRoom{QStringLiteral("type item %1").arg(i), fm.cbType->itemText(i),
+                       fm.cbType->font(), field.left(), field.right() + 1};
+    // The About window's count, centred, with a large count.
+    fm.CheckCount = 1234567;
+    w.fmAbout.FormActivate();
+    QLabel* count = w.fmAbout.labTotalFiles;
+    rooms << TRoom{QStringLiteral("check count"), count->text(), count->font(),
+                   (w.fmAbout.width() - TextWidth(count->font(), count->text(), scale)) / 2,
+                   w.fmAbout.width() - 8};
+
+    for (const TRoom& room : rooms) {
+        const int width = TextWidth(room.font, room.text, scale);
+        QVERIFY2(room.left + width <= room.right,
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 pixels wide, room for %4")
+                                .arg(room.what, room.text)
+                                .arg(width)
+                                .arg(room.right - room.left)));
+    }
+
+    // Menu items: the menu is as wide as its widest item needs.
+    fm.Menu->ensurePolished();
+    fm.Menu->adjustSize();
+    for (QAction* item : fm.Menu->actions()) {
+        if (!item->isVisible() || item->isSeparator())
+            continue;
+        const QString text =
+            item->text() + (item->shortcut().isEmpty()
+                                ? QString()
+                                : QLatin1String("  ") + item->shortcut().toString());
+        QVERIFY2(TextWidth(chrome::MenuFont(), text, scale) < fm.Menu->actionGeometry(item).width(),
+                 qPrintable(item->text()));
+    }
+}
+
+QTEST_MAIN(TextFitTest)
+#include "textfit_test.moc"
