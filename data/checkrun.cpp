@@ -4,6 +4,7 @@
 #include "data/langids.h"
 #include "data/language.h"
 #include "symbology/symbology.h"
+#include "symbology/text.h"
 #include "symbology/upcean.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ const TSymbologyInfo* SymbologyInfo(int type) {
 }
 
 TBarcodeType DetectType(std::string_view Number) {
-    switch (Number.size()) {
+    switch (CharacterCount(Number)) {
     case 13:
         return btEAN13;
     case 12:

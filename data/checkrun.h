@@ -24,8 +24,8 @@ struct TSymbologyInfo {
 // Settings of btEAN13 to btUPCE; nullptr for any other value.
 const TSymbologyInfo* SymbologyInfo(int type);
 
-// The type to check under autodetect, from the length and first character
-// only; btAutodetect (0) when none fits.
+// The type to check under autodetect, from the length in characters and the
+// first character only; btAutodetect (0) when none fits.
 TBarcodeType DetectType(std::string_view Number);
 
 // Whether the number field's value is complete, so that the window starts the

@@ -188,7 +188,7 @@ template <class Source> bool decode(Source& source, Sink& sink) {
         return false;
     const std::uint32_t contentLength = readLe32(header.data());
     const unsigned symbolCount = readLe16(header.data() + 4);
-    if (symbolCount > kMaxSymbols)
+    if (symbolCount > kMaxSymbols || contentLength > MaxContentLength)
         return false;
     if (symbolCount == 0)
         return contentLength == 0 && atEnd(source);

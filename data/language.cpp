@@ -2,6 +2,7 @@
 
 #include "data/fileio.h"
 #include "data/textfile.h"
+#include "symbology/text.h"
 
 #include <filesystem>
 #include <optional>
@@ -32,8 +33,27 @@ void applyLine(std::string_view line, TLangStrings& table) {
     const auto eq = line.find('=');
     if (eq == std::string_view::npos)
         return;
+    // Each text is read on its own: a file may mix Windows-1252 and UTF-8.
     if (const auto index = entryIndex(line.substr(0, eq)))
-        table[static_cast<std::size_t>(*index)] = line.substr(eq + 1);
+        table[static_cast<std::size_t>(*index)] = TextToUtf8(line.substr(eq + 1));
+}
+
+bool isLanguageExtension(std::string_view extension) {
+    if (extension.size() != kLanguageExtension.size())
+        return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = extension[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kLanguageExtension[i])
+            return false;
+    }
+    return true;
+}
+
+// A file name of the language folder as the program shows it: the bytes of
+// a name unpacked from a Windows archive are Windows-1252, not UTF-8.
+std::string shownName(const std::filesystem::path& entry) {
+    return TextToUtf8(PathText(entry.filename()));
 }
 
 bool isRegularFile(const std::string& path) {
@@ -60,14 +80,41 @@ std::string StripAccelerator(std::string name) {
     return name;
 }
 
+std::string FindLanguageFile(const std::string& AppDir, const std::string& Name) {
+    if (!isPlainName(Name))
+        return {};
+    const std::string exact = AppDir + Name + std::string(kLanguageExtension);
+    if (isRegularFile(exact))
+        return exact;
+    // Windows ignores the case of file names and keeps them in its own code
+    // page, so a file copied from there may be "Name.LNG" or carry the name
+    // in Windows-1252 bytes.
+    std::error_code ec;
+    std::filesystem::directory_iterator it(FilePath(AppDir.empty() ? "." : AppDir), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string shown = shownName(it->path());
+        std::error_code typeError;
+        if (shown.size() == Name.size() + kLanguageExtension.size() && shown.starts_with(Name) &&
+            isLanguageExtension(std::string_view(shown).substr(Name.size())) &&
+            it->is_regular_file(typeError))
+            return AppDir + PathText(it->path().filename());
+    }
+    return {};
+}
+
 std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
                              std::string* resolvedName) {
     std::string used = Name;
-    if (!isPlainName(Name) || !isRegularFile(AppDir + Name + std::string(kLanguageExtension)))
+    std::string path = FindLanguageFile(AppDir, Name);
+    if (path.empty()) {
         used = DefaultLanguage;
+        path = FindLanguageFile(AppDir, used);
+        if (path.empty())
+            path = AppDir + used + std::string(kLanguageExtension);
+    }
     if (resolvedName)
         *resolvedName = used;
-    return AppDir + used + std::string(kLanguageExtension);
+    return path;
 }
 
 bool LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
@@ -104,9 +151,11 @@ std::vector<std::string> LanguageMenuItems(const std::string& AppDir) {
     std::filesystem::directory_iterator it(FilePath(AppDir), ec);
     for (; !ec && it != std::filesystem::directory_iterator() && items.size() < kMaxMenuItems;
          it.increment(ec)) {
-        const std::string name = PathText(it->path().filename());
+        const std::string name = shownName(it->path());
         // Names beginning with "." are the hidden entries here.
-        if (name.starts_with('.') || !name.ends_with(kLanguageExtension))
+        if (name.starts_with('.') || name.size() < kLanguageExtension.size() ||
+            !isLanguageExtension(
+                std::string_view(name).substr(name.size() - kLanguageExtension.size())))
             continue;
         items.push_back(name.substr(0, name.find('.')));
     }

@@ -15,15 +15,22 @@ inline constexpr const char* DefaultLanguage = "English";
 // The text of the error box when no language file could be read.
 inline constexpr const char* LanguageErrorText = "Can't set the language";
 
-// Applies the lines of a language file's contents to the table.
+// Applies the lines of a language file's contents to the table. Each text
+// is stored as UTF-8: a text that is not valid UTF-8 is read as Windows-1252.
 void ParseLanguageText(std::string_view text, TLangStrings& table);
 
 // Removes the first "&" of a name, as a menu caption may carry one.
 std::string StripAccelerator(std::string name);
 
-// The language file for Name in AppDir: AppDir + Name + ".lng" when that
-// exists, else AppDir + "English.lng". A name holding a path separator or
-// ".." counts as missing. resolvedName receives the name whose file is used.
+// The file of the language Name in AppDir: AppDir + Name + ".lng" when that
+// exists, else a file whose name, read as the program shows file names
+// (UTF-8, else Windows-1252), is Name followed by ".lng" in any letter case;
+// empty when there is none. A name holding a path separator or ".." has none.
+std::string FindLanguageFile(const std::string& AppDir, const std::string& Name);
+
+// The language file to read for Name: its own file (FindLanguageFile), else
+// that of "English", else AppDir + "English.lng". resolvedName receives the
+// name whose file is used.
 std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
                              std::string* resolvedName = nullptr);
 
@@ -42,9 +49,10 @@ std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedN
 // empty. A name holding a path separator or ".." has no guide of its own.
 std::string HelpGuidePath(const std::string& AppDir, const std::string& Name);
 
-// Items of the language menu: the names of the "*.lng" entries of AppDir up
-// to their first ".", skipping names that begin with "." and hidden
-// entries, at most 20, in directory order.
+// Items of the language menu: the names of the "*.lng" entries of AppDir
+// (the extension in any letter case) up to their first ".", in UTF-8 (a name
+// that is not valid UTF-8 is read as Windows-1252), skipping names that
+// begin with "." and hidden entries, at most 20, in directory order.
 std::vector<std::string> LanguageMenuItems(const std::string& AppDir);
 
 // The item that carries the check mark: the last one whose name equals

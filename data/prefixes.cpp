@@ -1,6 +1,7 @@
 #include "data/prefixes.h"
 
 #include "data/compress.h"
+#include "symbology/text.h"
 
 #include <algorithm>
 #include <optional>
@@ -42,8 +43,9 @@ void applyLine(std::string_view line, TPrefixTable& table) {
     const auto tab2 = rest.find('\t');
     if (tab2 == std::string_view::npos)
         return;
-    const std::string_view name = rest.substr(0, tab2);
-    const std::string_view info = rest.substr(tab2 + 1);
+    // Each text is read on its own, as UTF-8 or else Windows-1252.
+    const std::string name = TextToUtf8(rest.substr(0, tab2));
+    const std::string info = TextToUtf8(rest.substr(tab2 + 1));
 
     const auto dash = field1.find('-');
     if (dash == std::string_view::npos) {

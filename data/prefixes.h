@@ -21,7 +21,8 @@ std::string PrefixKey(int index);
 
 // Fills the table from the decoded text (lines ended by CR LF, fields
 // prefix or range, Name, Info separated by TAB). Entries above 990 are never
-// filled; later lines win.
+// filled; later lines win. Name and Info are stored as UTF-8, each read as
+// Windows-1252 when it is not valid UTF-8.
 void ParsePrefixText(std::string_view Text, TPrefixTable& PrefixTable);
 
 // Decodes AppDir + "barcodes.par" and fills the table; a missing or damaged

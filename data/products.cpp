@@ -2,6 +2,7 @@
 
 #include "data/fileio.h"
 #include "data/textfile.h"
+#include "symbology/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,17 +69,83 @@ std::string failure(const std::string& path, const std::string& reason) {
     return "Cannot write \"" + path + "\": " + reason;
 }
 
-std::string serialize(const TProductList& list) {
+// A field in the encoding the whole file is written in. Fields read from a
+// Windows-1252 file are not UTF-8 and stay as they are; a UTF-8 field (a
+// name typed in this run) is converted; fits() told that it can be.
+std::string asWindows1252(const std::string& field) {
+    if (!IsUtf8(field))
+        return field;
+    return Utf8ToWindows1252(field).value_or(field);
+}
+
+bool fitsWindows1252(const std::string& field) {
+    return !IsUtf8(field) || Utf8ToWindows1252(field).has_value();
+}
+
+enum class TFileEncoding { AsRead, Windows1252, Utf8 };
+
+std::string serialize(const TProductList& list, TFileEncoding encoding) {
+    const auto encoded = [encoding](const std::string& field) {
+        switch (encoding) {
+        case TFileEncoding::Windows1252:
+            return asWindows1252(field);
+        case TFileEncoding::Utf8:
+            return TextToUtf8(field);
+        default:
+            return field;
+        }
+    };
     std::string text;
     for (const TProduct& product : list) {
         text += std::to_string(product.BarcodeType);
         text += '\t';
-        text += product.Number;
+        text += encoded(product.Number);
         text += '\t';
-        text += product.Name;
+        text += encoded(product.Name);
         text += "\r\n";
     }
     return text;
+}
+
+// Unchanged, a file is written as it was read. Otherwise a Windows-1252
+// file stays so while every field fits the code page, and every other file
+// is written in UTF-8.
+TFileEncoding encodingToWrite(const TProductList& list, bool readAsWindows1252, bool changed) {
+    if (!changed)
+        return TFileEncoding::AsRead;
+    const bool fits = std::all_of(list.begin(), list.end(), [](const TProduct& product) {
+        return fitsWindows1252(product.Number) && fitsWindows1252(product.Name);
+    });
+    return readAsWindows1252 && fits ? TFileEncoding::Windows1252 : TFileEncoding::Utf8;
+}
+
+// Two fields name the same text when their bytes are equal or both read
+// alike (a number stored in a Windows-1252 file and the same typed now).
+bool sameText(const std::string& stored, const std::string& typed) {
+    return stored == typed || TextToUtf8(stored) == typed;
+}
+
+// The file to replace: a symbolic link is followed to its final target
+// (a store kept in a synced folder), so the link itself stays a link.
+// A link whose target does not exist yet names the file to make. The
+// number of links followed is bounded, as the system bounds it, so a loop
+// of links ends.
+std::optional<std::filesystem::path> fileToReplace(const std::string& path, std::string& reason) {
+    constexpr int kMaxLinks = 40;
+    std::filesystem::path file = FilePath(path);
+    for (int followed = 0; followed < kMaxLinks; ++followed) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)))
+            return file;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) {
+            reason = ec.message();
+            return std::nullopt;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    reason = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+    return std::nullopt;
 }
 
 // Writes text to a new file at path and forces it to the disk; on failure
@@ -104,6 +171,8 @@ void ParseProducts(std::string_view text, TProductList& ProductList) {
 bool TProductStore::LoadProducts() {
     ProductList.clear();
     loadFailed_ = false;
+    windows1252_ = false;
+    changed_ = false;
     std::error_code ec;
     const auto status = std::filesystem::status(FilePath(path_), ec);
     if (status.type() == std::filesystem::file_type::not_found)
@@ -114,6 +183,7 @@ bool TProductStore::LoadProducts() {
         return false;
     }
     ParseProducts(*text, ProductList);
+    windows1252_ = !IsUtf8(*text);
     return true;
 }
 
@@ -125,16 +195,31 @@ bool TProductStore::SaveProducts(std::string* error) const {
     };
     if (path_.empty())
         return report("Cannot write the product store: no file is set");
-    if (loadFailed_)
+    if (loadFailed_) {
+        // Nothing of the file was read, so the run has nothing to add unless
+        // a name was stored.
+        if (!changed_)
+            return true;
         return report(
             failure(path_, "the file could not be read at start, so it is kept as it is"));
-    const std::string temporary = path_ + ".tmp";
-    std::error_code ec;
-    if (const auto reason = writeDurably(temporary, serialize(ProductList))) {
-        std::filesystem::remove(FilePath(temporary), ec);
-        return report(failure(path_, *reason));
     }
-    std::filesystem::rename(FilePath(temporary), FilePath(path_), ec);
+    std::string reason;
+    const auto target = fileToReplace(path_, reason);
+    if (!target)
+        return report(failure(path_, reason));
+    const std::string temporary = PathText(*target) + ".tmp";
+    std::error_code ec;
+    if (const auto failed = writeDurably(
+            temporary,
+            serialize(ProductList, encodingToWrite(ProductList, windows1252_, changed_)))) {
+        std::filesystem::remove(FilePath(temporary), ec);
+        return report(failure(path_, *failed));
+    }
+    // The new file keeps the permissions of the one it replaces.
+    const auto old = std::filesystem::status(*target, ec);
+    if (!ec && std::filesystem::exists(old))
+        std::filesystem::permissions(FilePath(temporary), old.permissions(), ec);
+    std::filesystem::rename(FilePath(temporary), *target, ec);
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(FilePath(temporary), ignored);
@@ -160,8 +245,9 @@ TProductStore::TStoreResult TProductStore::StoreProductName(int LastCheckType,
     const auto type = static_cast<std::uint8_t>(LastCheckType);
     std::string name = withoutLineBreaks(Name);
     std::string number = asStoredNumber(LastCheckNumber);
+    changed_ = true;
     for (TProduct& product : ProductList)
-        if (product.Number == number && product.BarcodeType == type) {
+        if (product.BarcodeType == type && sameText(product.Number, number)) {
             product.Name = std::move(name);
             return TStoreResult::Stored;
         }

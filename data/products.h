@@ -1,5 +1,11 @@
 // The product store: the user's own product names for checked numbers,
 // kept in products.dat (lines of type, TAB, number, TAB, name, CR LF).
+//
+// Names and numbers stay the bytes the file holds: a store written on
+// Windows is in Windows-1252, others in UTF-8. Whoever shows one reads it as
+// UTF-8 when it is valid UTF-8, else as Windows-1252 (TextToUtf8). Names
+// stored while the program runs come as UTF-8; the store decides when it
+// writes which encoding the whole file gets.
 #pragma once
 
 #include <cstdint>
@@ -34,18 +40,26 @@ class TProductStore {
     bool LoadProducts();
 
     // Writes ProductList whole to a temporary file beside the store and
-    // replaces the old file only when every line is written. On failure
-    // returns false with a message naming the file and the reason.
+    // replaces the old file only when every line is written; the new file
+    // keeps the old one's permissions. A store that is a symbolic link is
+    // written through to the link's target. Without a name stored since it
+    // was read, the file is written byte for byte as it was. Otherwise a
+    // Windows-1252 file stays Windows-1252 while every name and number fits
+    // that code page (its other lines unchanged), and the whole file is
+    // written as UTF-8 when one does not. On failure
+    // returns false with a message naming the file and the reason. A file
+    // that could not be read at start is never replaced: with no name
+    // stored since, there is nothing to write and the call succeeds.
     bool SaveProducts(std::string* error = nullptr) const;
 
     // Name of the first entry whose Number equals Number, or none.
     const std::string* FindProductName(std::string_view Number) const;
 
     enum class TStoreResult { Stored, NoTypeKnown };
-    // Stores Name for the last check: replaces the name of the first entry
-    // with the same number and type, or appends a new entry. A type of 0 or
-    // below (none known), or one that does not fit the type byte, stores
-    // nothing. Line breaks become spaces.
+    // Stores Name (UTF-8) for the last check: replaces the name of the first
+    // entry with the same number and type, or appends a new entry. A type of
+    // 0 or below (none known), or one that does not fit the type byte,
+    // stores nothing. Line breaks become spaces.
     TStoreResult StoreProductName(int LastCheckType, const std::string& LastCheckNumber,
                                   std::string_view Name);
 
@@ -56,4 +70,6 @@ class TProductStore {
   private:
     std::string path_;
     bool loadFailed_ = false;
+    bool windows1252_ = false; // the file read at start was not UTF-8
+    bool changed_ = false;     // a name was stored since
 };

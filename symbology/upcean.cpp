@@ -1,5 +1,7 @@
 #include "symbology/upcean.h"
 
+#include "symbology/text.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -193,7 +195,9 @@ int CheckDigit(TBarcodeType type, std::string_view Number) {
 TCheckResult CheckNumber(TBarcodeType type, std::string& Number, std::string& Msg) {
     Msg.clear();
     const int length = NumberLength(type);
-    if (length == 0 || Number.size() != static_cast<std::size_t>(length)) {
+    // The length counts characters, so an accented letter among the digits
+    // is a bad character, not a wrong length.
+    if (length == 0 || CharacterCount(Number) != static_cast<std::size_t>(length)) {
         Msg = LangStrings[msg::WrongLength];
         return crBadLength;
     }

@@ -76,8 +76,9 @@ int Mod10CheckDigit(std::string_view data);
 // other than btEAN13 to btUPCE.
 int CheckDigit(TBarcodeType type, std::string_view Number);
 
-// The check of CheckAndDraw without the drawing: length and character tests
-// and the correction of the check digit. Msg receives the LangStrings text.
+// The check of CheckAndDraw without the drawing: length (in characters) and
+// character tests and the correction of the check digit. Msg receives the
+// LangStrings text.
 TCheckResult CheckNumber(TBarcodeType type, std::string& Number, std::string& Msg);
 
 // One module of a symbol.

@@ -1,6 +1,9 @@
 // The check run: detection, the description lines, the link, the product
 // lookup and what is left for a later product store.
 #include "data/checkrun.h"
+#include "data/language.h"
+#include "tests/data/datatest.h"
+#include "tools/parencode.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +69,20 @@ TEST_F(CheckRunTest, DetectionUsesLengthAndFirstCharacterOnly) {
         TBarcodeType type;
     };
     const Case cases[] = {
-        {"5449000000996", btEAN13}, {"036000291452", btUPCA},
-        {"01234565", btUPCE},       {"96385074", btEAN8},
-        {"0abcdefg", btUPCE},       {"12345", btAutodetect},
-        {"", btAutodetect},         {"12345678901234", btAutodetect},
+        {"5449000000996", btEAN13},
+        {"036000291452", btUPCA},
+        {"01234565", btUPCE},
+        {"96385074", btEAN8},
+        {"0abcdefg", btUPCE},
+        {"12345", btAutodetect},
+        {"", btAutodetect},
+        {"12345678901234", btAutodetect},
+        // Characters count, not bytes: four letters of two bytes each, and
+        // twelve characters of which one is an accented letter.
+        {"ÄÄÄÄ", btAutodetect},
+        {"03600029145Ä", btUPCA},
+        {"0360002914€2", btUPCA},
+        {"\xC4\xC4\xC4\xC4", btAutodetect},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DetectType(c.number), c.type) << c.number;
@@ -107,12 +120,48 @@ TEST(NumberCompleteTest, StartsTheCheckOnlyForAFullValueOfTheSelectedType) {
         {btAutodetect, "54490000009960", false, "autodetect: fourteen characters"},
         {btAutodetect, "abcdefgh", true, "autodetect: letters start the check too"},
         {btAutodetect, "5449 000", false, "autodetect: a space keeps it incomplete"},
+        {btAutodetect, "ÄÄÄÄ", false, "autodetect: four characters of two bytes each"},
+        {btAutodetect, "03600029145Ä", true, "autodetect: twelve characters, one accented"},
         {btAutodetect, "", false, "autodetect: empty"},
         {-1, "5449000000996", false, "nothing selected: never"},
         {7, "5449000000996", false, "a type that names no item: never"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberComplete(c.selected, c.value), c.complete) << c.rule;
+}
+
+TEST_F(CheckRunTest, AnAccentedLetterIsABadCharacterOfTheDetectedType) {
+    TCheckOutcome out = RunCheck(btAutodetect, "03600029145Ä", table_, nullptr, nullptr);
+    EXPECT_EQ(out.WorkingType, btUPCA);
+    EXPECT_EQ(out.Result, crBadChars);
+    EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L42"});
+    // Four characters name no type, so a product store after it is refused.
+    out = RunCheck(btAutodetect, "ÄÄÄÄ", table_, nullptr, nullptr);
+    EXPECT_FALSE(out.SymbologyRan);
+    EXPECT_EQ(out.WorkingType, 0);
+    EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L11"});
+}
+
+// Each line joins texts of several files: every text is read on its own, so
+// a Windows-1252 label and a UTF-8 prefix name make one UTF-8 line.
+TEST_F(CheckRunTest, DescriptionJoinsTextsReadEachOnItsOwn) {
+    datatest::TempDir dir;
+    datatest::writeFile(dir.file("Deutsch.lng"), "1=Art\r\n"
+                                                 "4=Nummer \x84%s\x93\r\n"
+                                                 "5=Pr\xE4"
+                                                 "fix: \r\n"
+                                                 "6=\xDC"
+                                                 "ber: \r\n");
+    datatest::writeFile(
+        dir.file("barcodes.par"),
+        EncodeContainer("618\tC\xC3\xB4te d'Ivoire\tGS1 C\xF4te d'Ivoire\r\n").value());
+    ASSERT_TRUE(LoadLanguage(dir.appDir(), "Deutsch", LangStrings));
+    TPrefixTable table;
+    LoadPrefixTable(dir.appDir(), table);
+    const TCheckOutcome out = RunCheck(btAutodetect, "6180000000003", table, nullptr, nullptr);
+    const std::vector<std::string> lines = {"Art: EAN-13", "Nummer „6180000000003“",
+                                            "Präfix: Côte d'Ivoire", "Über: GS1 Côte d'Ivoire"};
+    EXPECT_EQ(out.Lines, lines);
 }
 
 TEST_F(CheckRunTest, UndetectableLengthFailsWithOneLineAndNoPicture) {

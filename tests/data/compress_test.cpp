@@ -116,6 +116,26 @@ TEST(Compress, MissingInputAndUnwritableOutputYieldError) {
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// The one-symbol form announces its length in 11 bytes; a content beyond
+// what the program accepts is refused at once, before any of it is made.
+TEST(Compress, ContentAboveTheBoundIsRefusedAtOnce) {
+    TempDir dir;
+    const auto repeat = [](std::uint32_t count) {
+        const auto b = [count](int shift) { return (count >> shift) & 0xFFu; };
+        return bytes({b(0), b(8), b(16), b(24), 0x01, 0, 0x7A, b(0), b(8), b(16), b(24)});
+    };
+    const std::string output = dir.file("out.txt");
+    const std::string atBound = decodeFile(dir, repeat(MaxContentLength));
+    EXPECT_EQ(atBound.size(), MaxContentLength);
+    EXPECT_EQ(atBound.find_first_not_of('z'), std::string::npos);
+    ASSERT_EQ(decodeFile(dir, repeat(MaxContentLength + 1), output), "Error");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(DecompressBytes(repeat(MaxContentLength + 1)), "Error");
+    // 4 GiB of one byte: the hostile file of the report.
+    EXPECT_EQ(decodeFile(dir, repeat(0xFFFFFFFFu)), "Error");
+    EXPECT_EQ(DecompressBytes(repeat(0xFFFFFFFFu)), "Error");
+}
+
 TEST(Compress, MalformedFilesYieldErrorAndLeaveNoOutputFile) {
     TempDir dir;
     struct Case {

@@ -52,6 +52,26 @@ TEST(Language, UnusableLinesChangeNothing) {
     }
 }
 
+// A file written on Windows holds Windows-1252 bytes; each text is read on
+// its own, so one file may even mix the two.
+TEST(Language, TextsAreReadAsUtf8ElseWindows1252EachOnItsOwn) {
+    TLangStrings table;
+    ParseLanguageText("5=Pr\xE4"
+                      "fix: \r\n"
+                      "9=\x84\xDC"
+                      "ber\x93 \x96 \x85 \x80 \x9C \x99 \x92\r\n"
+                      "10=Aide \xC3\xA0 la fran\xC3\xA7"
+                      "aise\r\n"
+                      "11=Kein Typ \x97 \xFC"
+                      "berpr\xFC"
+                      "fen\r\n",
+                      table);
+    EXPECT_EQ(table[5], "Präfix: ");
+    EXPECT_EQ(table[9], "„Über“ – … € œ ™ ’");
+    EXPECT_EQ(table[10], "Aide à la française");
+    EXPECT_EQ(table[11], "Kein Typ — überprüfen");
+}
+
 TEST(Language, LaterLinesWinAndTheLastIndexIsUsable) {
     TLangStrings table;
     ParseLanguageText("9=&About...\r\n1000=last\r\n9=A&bout\r\n", table);
@@ -170,7 +190,52 @@ TEST(LanguageMenu, ItemsFollowTheNameRules) {
     std::filesystem::create_directory(dir.file("Folder.lng"));
     auto items = LanguageMenuItems(dir.appDir());
     std::sort(items.begin(), items.end());
-    EXPECT_EQ(items, (std::vector<std::string>{"English", "Folder", "pt"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"English", "Folder", "Upper", "pt"}));
+}
+
+// Files copied from Windows: the extension in any letter case, and a name in
+// Windows-1252 bytes as a Windows archive unpacks it.
+TEST(LanguageMenu, FilesNamedOnWindowsAreListedAndRead) {
+    TempDir dir;
+    writeFile(dir.file("English.lng"), "2=Number\r\n");
+    writeFile(dir.file("Deutsch.LNG"), "2=Nummer\r\n");
+    writeFile(dir.file("Nederlands.Lng"), "2=Nummer NL\r\n");
+    writeFile(dir.file("Fran\xE7"
+                       "ais.lng"),
+              "2=Num\xE9ro\r\n");
+    auto items = LanguageMenuItems(dir.appDir());
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, (std::vector<std::string>{"Deutsch", "English", "Français", "Nederlands"}));
+
+    struct Case {
+        const char* name;
+        const char* resolved;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Deutsch", "Deutsch", "Nummer"},
+        {"Nederlands", "Nederlands", "Nummer NL"},
+        {"Français", "Français", "Numéro"},
+        {"Fran\xE7"
+         "ais",
+         "Fran\xE7"
+         "ais",
+         "Numéro"},                       // the raw name finds its file too
+        {"deutsch", "English", "Number"}, // only the extension ignores case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLangStrings table;
+        std::string resolved;
+        EXPECT_TRUE(LoadLanguage(dir.appDir(), c.name, table, &resolved));
+        EXPECT_EQ(resolved, c.resolved);
+        EXPECT_EQ(table[2], c.text);
+    }
+    // The fallback is found by the same rule.
+    std::filesystem::rename(dir.file("English.lng"), dir.file("English.LNG"));
+    TLangStrings table;
+    EXPECT_TRUE(LoadLanguage(dir.appDir(), "Klingon", table));
+    EXPECT_EQ(table[2], "Number");
 }
 
 TEST(LanguageMenu, AtMostTwentyItemsAndDotFilesDoNotCount) {

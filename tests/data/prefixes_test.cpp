@@ -1,6 +1,7 @@
 // Parsing and lookup of the prefix table, and the shipped barcodes.par.
 #include "data/prefixes.h"
 #include "tests/data/datatest.h"
+#include "tools/parencode.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,24 @@ TEST(Prefixes, BareLineFeedsDoNotEndLines) {
     EXPECT_EQ(table[35].Name, "A");
     EXPECT_EQ(table[35].Info, "x\n36\tB\ty");
     EXPECT_TRUE(table[36].Name.empty());
+}
+
+// A table written on Windows holds Windows-1252 bytes; every text is read on
+// its own, so a UTF-8 line beside them reads right too.
+TEST(Prefixes, TextsAreReadAsUtf8ElseWindows1252EachOnItsOwn) {
+    datatest::TempDir dir;
+    datatest::writeFile(dir.file("barcodes.par"),
+                        EncodeContainer("618\tC\xF4te d'Ivoire\tGS1 C\xF4te d'Ivoire\r\n"
+                                        "400-440\tDeutschland\tGS1 Germany \x96 K\xF6ln\r\n"
+                                        "380\tBulgaria\t\xD0\x91\xD1\x8A\xD0\xBB\xD0\xB3"
+                                        "\xD0\xB0\xD1\x80\xD0\xB8\xD1\x8F\r\n")
+                            .value());
+    TPrefixTable table;
+    LoadPrefixTable(dir.appDir(), table);
+    EXPECT_EQ(table[618].Name, "Côte d'Ivoire");
+    EXPECT_EQ(table[618].Info, "GS1 Côte d'Ivoire");
+    EXPECT_EQ(table[440].Info, "GS1 Germany – Köln");
+    EXPECT_EQ(table[380].Info, "България");
 }
 
 TEST(Prefixes, MissingOrDamagedFileLeavesTheTableEmpty) {

@@ -1,5 +1,6 @@
 // The product store: parsing, storing names, and saving without losing data.
 #include "data/products.h"
+#include "symbology/text.h"
 #include "tests/data/datatest.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,136 @@ TEST(Products, AStoreThatIsAFolderCannotBeReplaced) {
     std::string error;
     EXPECT_FALSE(store.SaveProducts(&error));
     EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// A store written on Windows: Windows-1252 names with CR LF lines.
+const std::string kWindowsStore = "1\t5449000000996\tCaf\xE9 \x96 Kr\xE4mer\x92s\r\n"
+                                  "2\t036000291452\t\x84Gut\x93 \x80 5\r\n";
+
+TEST(Products, AStoreKeepsItsEncodingWhileEveryNameFits) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    struct Case {
+        const char* label;
+        std::string file;
+        std::string storedName; // UTF-8, as the window gives it
+        std::string written;    // the line the store adds
+    };
+    const Case cases[] = {
+        {"Windows-1252 store, name of the code page", kWindowsStore, "Crème brûlée – 1 €",
+         "3\t96385074\tCr\xE8me br\xFBl\xE9"
+         "e \x96 1 \x80\r\n"},
+        {"UTF-8 store", "1\t5449000000996\tCaf\xC3\xA9\r\n", "Crème",
+         "3\t96385074\tCr\xC3\xA8me\r\n"},
+        {"ASCII store", "1\t5449000000996\tCola\r\n", "Crème", "3\t96385074\tCr\xC3\xA8me\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(path, c.file);
+        TProductStore store(path);
+        ASSERT_TRUE(store.LoadProducts());
+        // Read and written back unchanged: byte for byte.
+        ASSERT_TRUE(store.SaveProducts());
+        EXPECT_EQ(readFile(path), c.file);
+        // Each name stored back as the window shows it (read as UTF-8, else
+        // Windows-1252) leaves the file as it was.
+        for (const TProduct& product : TProductList(store.ProductList))
+            store.StoreProductName(product.BarcodeType, product.Number, TextToUtf8(product.Name));
+        ASSERT_TRUE(store.SaveProducts());
+        EXPECT_EQ(readFile(path), c.file);
+        // A new name goes into the file's encoding; the other lines stay.
+        store.StoreProductName(3, "96385074", c.storedName);
+        ASSERT_TRUE(store.SaveProducts());
+        EXPECT_EQ(readFile(path), c.file + c.written);
+    }
+}
+
+TEST(Products, ANameOutsideTheCodePageTurnsTheWholeStoreToUtf8) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    writeFile(path, kWindowsStore);
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    store.StoreProductName(3, "96385074", "日本茶");
+    ASSERT_TRUE(store.SaveProducts());
+    const std::string utf8 = "1\t5449000000996\tCafé – Krämer’s\r\n"
+                             "2\t036000291452\t„Gut“ € 5\r\n"
+                             "3\t96385074\t日本茶\r\n";
+    EXPECT_EQ(readFile(path), utf8);
+
+    // Replaced in the same run by a name of the code page, the store can
+    // stay Windows-1252 after all.
+    TProductStore again(path);
+    writeFile(path, kWindowsStore);
+    ASSERT_TRUE(again.LoadProducts());
+    again.StoreProductName(3, "96385074", "日本茶");
+    again.StoreProductName(3, "96385074", "Tee");
+    ASSERT_TRUE(again.SaveProducts());
+    EXPECT_EQ(readFile(path), kWindowsStore + "3\t96385074\tTee\r\n");
+}
+
+TEST(Products, ALinkedStoreIsWrittenThroughToItsTarget) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("synced"));
+    const std::string target = dir.file("synced/products.dat");
+    const std::string link = dir.file("products.dat");
+    writeFile(target, "1\t5449000000996\tOld\r\n");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    // A relative link, as a user makes one beside the program.
+    std::filesystem::create_symlink("synced/products.dat", link);
+
+    TProductStore store(link);
+    ASSERT_TRUE(store.LoadProducts());
+    ASSERT_EQ(store.ProductList.size(), 1u);
+    store.StoreProductName(3, "96385074", "New");
+    std::string error;
+    ASSERT_TRUE(store.SaveProducts(&error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "synced/products.dat");
+    EXPECT_EQ(readFile(target), "1\t5449000000996\tOld\r\n3\t96385074\tNew\r\n");
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(link + ".tmp"));
+
+    // A link whose target is not there yet gets its target made.
+    std::filesystem::remove(target);
+    TProductStore fresh(link);
+    ASSERT_TRUE(fresh.LoadProducts());
+    fresh.StoreProductName(1, "5449000000996", "First");
+    ASSERT_TRUE(fresh.SaveProducts(&error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFile(target), "1\t5449000000996\tFirst\r\n");
+}
+
+TEST(Products, AReplacedStoreKeepsItsPermissions) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    writeFile(path, "1\t5449000000996\tOld\r\n");
+    const auto shared = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                        std::filesystem::perms::others_read;
+    std::filesystem::permissions(path, shared);
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    store.StoreProductName(3, "96385074", "New");
+    ASSERT_TRUE(store.SaveProducts());
+    EXPECT_EQ(std::filesystem::status(path).permissions(), shared);
+}
+
+TEST(Products, AnUnreadableStoreWithNothingStoredIsLeftAndNoFailure) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    std::filesystem::create_directory(path);
+    TProductStore store(path);
+    EXPECT_FALSE(store.LoadProducts());
+    std::string error;
+    EXPECT_TRUE(store.SaveProducts(&error)) << error;
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }

@@ -152,6 +152,19 @@ TEST_F(CheckAndDraw, CharacterOtherThanDigitAnywhereIsReportedWithTheUnitsEntry)
     }
 }
 
+// The length counts characters: an accented letter among the digits is a
+// bad character in UTF-8 (two or three bytes) as in Windows-1252 (one).
+TEST_F(CheckAndDraw, AnAccentedLetterIsOneCharacter) {
+    for (const TUnit& unit : Units()) {
+        const std::string valid = validNumbers(unit.Type).front();
+        for (const std::string letter : {"\xC3\x84", "\xE2\x82\xAC", "\xC4"}) {
+            const std::string replaced = valid.substr(0, 3) + letter + valid.substr(4);
+            expectFailure(unit, replaced, crBadChars, unit.BadCharsEntry);
+            expectFailure(unit, valid + letter, crBadLength, 13);
+        }
+    }
+}
+
 TEST_F(CheckAndDraw, UpcEAcceptsOnlyNumberSystemZero) {
     const TUnit& upce = UnitOf(btUPCE);
     for (const char* input : {"14252614", "12345670", "94252614", "A4252614", " 4252614"})
