@@ -269,9 +269,11 @@ terminal, each answer is written at once.
 Fields: input, result, number, type, prefix_name, prefix_info, product,
 message[, modules]. result is one of valid, corrected, bad-length, bad-chars,
 no-type. number is the corrected number on 'corrected', else the input; type
-is the symbology that judged the number. TSV turns TAB, CR and LF inside a
-field into spaces; CSV quotes as RFC 4180 and ends records with CR LF; JSON
-writes one object per line and replaces bytes that are not UTF-8 by U+FFFD.
+is the symbology that judged the number. Every field is written in UTF-8;
+text that is not UTF-8 (input, names and messages from files written on
+Windows) is read as Windows-1252. TSV turns TAB, CR and LF inside a field
+into spaces; CSV quotes as RFC 4180 and ends records with CR LF; JSON writes
+one object per line.
 
 Pictures holding only black and white (all of them) are written with one
 bit per pixel in bmp, png and tiff.

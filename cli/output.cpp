@@ -2,6 +2,8 @@
 
 #include "cli/sysio.h"
 
+#include "symbology/text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -61,7 +63,25 @@ void TRecordWriter::writeHeader() {
     write(FieldNames);
 }
 
-void TRecordWriter::write(const TRecord& record) {
+// Every field goes out in UTF-8, as the window shows it: a field that is not
+// valid UTF-8 (a Windows-1252 product name or input line) is read as
+// Windows-1252.
+const TRecord& TRecordWriter::asUtf8(const TRecord& record) {
+    bool allUtf8 = true;
+    for (int i = 0; i < fieldCount_ && allUtf8; ++i)
+        allUtf8 = IsUtf8(field(record, i));
+    if (allUtf8)
+        return record;
+    for (int i = 0; i < fieldCount_; ++i) {
+        const auto at = static_cast<size_t>(fields_[static_cast<size_t>(i)]);
+        converted_[at] = TextToUtf8(record[at]);
+        convertedRecord_[at] = converted_[at];
+    }
+    return convertedRecord_;
+}
+
+void TRecordWriter::write(const TRecord& original) {
+    const TRecord& record = asUtf8(original);
     switch (format_) {
     case TOutputFormat::Tsv:
         if (writeTsvRecord(record))
@@ -145,61 +165,13 @@ void TRecordWriter::writeCsvField(std::string_view text) {
     out_.put('"');
 }
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at the start of text (RFC 3629:
-// no overlong forms, no surrogates, nothing above U+10FFFF), else 0.
-std::size_t utf8SequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
-
-} // namespace
-
-// JSON strings must be valid UTF-8: a byte that does not belong to a
-// well-formed sequence is written as U+FFFD.
+// The text is UTF-8 already (write() saw to it); only the characters that
+// JSON does not allow in a string are escaped.
 void TRecordWriter::writeJsonString(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out_.put('"');
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            const std::size_t length = utf8SequenceLength(text.substr(i));
-            if (length == 0) {
-                out_.append("\xEF\xBF\xBD");
-                ++i;
-            } else {
-                out_.append(text.substr(i, length));
-                i += length;
-            }
-            continue;
-        }
-        ++i;
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         switch (c) {
         case '"':
             out_.append("\\\"");

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,7 +70,8 @@ struct TFieldChoice {
     bool Modules = false;  // modules
 };
 
-// Writes records in one format, the chosen fields only.
+// Writes records in one format, the chosen fields only. Every field is
+// written in UTF-8: one that is not valid UTF-8 is read as Windows-1252.
 class TRecordWriter {
   public:
     TRecordWriter(TOutput& out, TOutputFormat format, TFieldChoice choice);
@@ -78,6 +80,7 @@ class TRecordWriter {
     void write(const TRecord& record);
 
   private:
+    const TRecord& asUtf8(const TRecord& record);
     bool writeTsvRecord(const TRecord& record);
     void writeTsvField(std::string_view text);
     void writeCsvField(std::string_view text);
@@ -90,4 +93,6 @@ class TRecordWriter {
     TOutputFormat format_;
     std::array<int, FieldCount> fields_{}; // written fields, in order
     int fieldCount_ = 0;
+    std::array<std::string, FieldCount> converted_;
+    TRecord convertedRecord_{};
 };

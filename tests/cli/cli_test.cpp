@@ -11,6 +11,7 @@
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 #include "tests/app/scan/testpictures.h"
+#include "tools/parencode.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -353,11 +354,15 @@ TEST_F(CliTest, CsvQuotesAsRfc4180AndTheStoreStaysUntouched) {
     EXPECT_EQ(readFile(products_), kProducts);
 }
 
-TEST_F(CliTest, JsonEscapesControlCharactersAndReplacesBadBytes) {
-    const TRun r = run(withData({"--format", "json", "--modules"}),
-                       text("5449000000996\na\"b\\c\x01\tq\xff\xc3\xa9\xe2\x82\n"));
-    ASSERT_EQ(splitLines(r.Out).size(), 2u);
+TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
+    const TRun r =
+        run(withData({"--format", "json", "--modules"}), text("5449000000996\n"
+                                                              "a\"b\\c\x01\tq\xc3\xa9\xe2\x82\xac"
+                                                              "123\n"
+                                                              "\x84"
+                                                              "54490\x93\xff\n"));
     const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "{\"input\":\"5449000000996\",\"result\":\"valid\",\"number\":"
                         "\"5449000000996\",\"type\":\"EAN-13\",\"prefix_name\":\"" +
                             prefixTable_[54].Name + "\",\"prefix_info\":\"" +
@@ -365,15 +370,86 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReplacesBadBytes) {
                             "\",\"product\":\"Cola, \\\"Classic\\\" 1,5 l\",\"message\":\"\","
                             "\"modules\":\"" +
                             std::string(kWorkedExampleModules) + "\"}");
-    // A stray byte and a cut sequence each become U+FFFD; a whole one stays.
-    // The line has 13 bytes, so it is checked as an EAN-13 number.
-    const std::string escaped =
-        "a\\\"b\\\\c\\u0001\\tq\xef\xbf\xbd\xc3\xa9\xef\xbf\xbd\xef\xbf\xbd";
+    // UTF-8 stays as it is; the line has 13 characters (16 bytes), so it is
+    // checked as an EAN-13 number.
+    const std::string escaped = "a\\\"b\\\\c\\u0001\\tqé€123";
     EXPECT_EQ(lines[1], "{\"input\":\"" + escaped + "\",\"result\":\"bad-chars\",\"number\":\"" +
                             escaped +
                             "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
                             "\"product\":\"\",\"message\":\"" +
                             LangStrings[msg::BadCharsEAN13] + "\",\"modules\":\"\"}");
+    // A line that is not UTF-8 is read as Windows-1252: 8 characters.
+    EXPECT_EQ(lines[2], "{\"input\":\"„54490“ÿ\",\"result\":\"bad-chars\",\"number\":\"„54490“ÿ\","
+                        "\"type\":\"EAN-8\",\"prefix_name\":\"\",\"prefix_info\":\"\","
+                        "\"product\":\"\",\"message\":\"" +
+                            LangStrings[msg::BadCharsEAN8] + "\",\"modules\":\"\"}");
+}
+
+// A CR inside a value (a bare one, not before LF) must not end a CSV record.
+TEST_F(CliTest, CsvQuotesAFieldHoldingABareCr) {
+    const TRun r = run(withData({"--format", "csv"}), text("12\r34\n"));
+    const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[1].starts_with("\"12\r34\",no-type,\"12\r34\",")) << lines[1];
+    EXPECT_EQ(parseCsv(lines[1].substr(0, lines[1].size() - 1))[0], "12\r34");
+}
+
+// Data files written on Windows: the language file, the prefix table and the
+// product store in Windows-1252 with CR LF lines. Every format carries the
+// characters in UTF-8, as the window shows them.
+TEST_F(CliTest, TextsFromWindowsFilesComeOutInUtf8) {
+    const fs::path data = dir_ / "data";
+    fs::create_directory(data);
+    writeFile(data / "Deutsch.lng", "12=Fehler \x96 \r\n"
+                                    "13=L\xE4nge falsch \x84pr\xFC"
+                                    "fen\x93\r\n");
+    writeFile(data / "barcodes.par",
+              EncodeContainer("54\tBelgique \x96 Luxembourg\tGS1 Belgi\xEB\r\n").value());
+    writeFile(products_, "1\t5449000000996\tCaf\xE9 \x96 Kr\xE4mer\x92s \x80 5\r\n");
+    const std::vector<std::string> args = {
+        "--data",  data.string(), "--products", products_.string(), "--language",
+        "Deutsch", "--type",      "ean13",      "5449000000996",    "12"};
+    const std::string name = "Belgique – Luxembourg", info = "GS1 België",
+                      product = "Café – Krämer’s € 5", message = "Länge falsch „prüfen“";
+
+    const TRun tsv = run(args);
+    EXPECT_EQ(tsv.Err, "");
+    EXPECT_EQ(record(tsv, 1)[4], name);
+    EXPECT_EQ(record(tsv, 1)[5], info);
+    EXPECT_EQ(record(tsv, 1)[6], product);
+    EXPECT_EQ(record(tsv, 2)[7], message);
+
+    std::vector<std::string> csvArgs = args;
+    csvArgs.insert(csvArgs.begin(), {"--format", "csv"});
+    const auto csv = splitLines(run(csvArgs).Out);
+    ASSERT_EQ(csv.size(), 3u);
+    EXPECT_EQ(parseCsv(csv[1].substr(0, csv[1].size() - 1))[6], product);
+    EXPECT_EQ(parseCsv(csv[2].substr(0, csv[2].size() - 1))[7], message);
+
+    std::vector<std::string> jsonArgs = args;
+    jsonArgs.insert(jsonArgs.begin(), {"--format", "json"});
+    const TRun json = run(jsonArgs);
+    EXPECT_NE(json.Out.find("\"prefix_name\":\"" + name + "\",\"prefix_info\":\"" + info +
+                            "\",\"product\":\"" + product + "\""),
+              std::string::npos)
+        << json.Out;
+    EXPECT_NE(json.Out.find("\"message\":\"" + message + "\""), std::string::npos) << json.Out;
+    EXPECT_EQ(readFile(products_), "1\t5449000000996\tCaf\xE9 \x96 Kr\xE4mer\x92s \x80 5\r\n");
+}
+
+// An 11-byte prefix table that announces 4 GiB of one byte is refused at
+// once, without taking the memory.
+TEST_F(CliTest, AHostilePrefixTableIsRefusedAtOnce) {
+    const fs::path data = dir_ / "data";
+    fs::create_directory(data);
+    fs::copy_file(fs::path(kDataDir) / "English.lng", data / "English.lng");
+    writeFile(data / "barcodes.par",
+              std::string("\xFF\xFF\xFF\xFF\x01\x00\x41\xFF\xFF\xFF\xFF", 11));
+    const TRun r =
+        run({"--data", data.string(), "--products", products_.string(), "5449000000996"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("the prefix table cannot be read"), std::string::npos) << r.Err;
+    EXPECT_LT(r.MaxRssKb, 200 * 1024);
 }
 
 TEST_F(CliTest, TsvFieldsNeverBreakTheFormat) {
