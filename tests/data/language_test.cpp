@@ -193,36 +193,35 @@ TEST(LanguageMenu, ItemsFollowTheNameRules) {
     EXPECT_EQ(items, (std::vector<std::string>{"English", "Folder", "Upper", "pt"}));
 }
 
-// Files copied from Windows: the extension in any letter case, and a name in
-// Windows-1252 bytes as a Windows archive unpacks it.
+// Files copied from Windows: the extension in any letter case, and (where
+// file names are bytes) a name in Windows-1252 as a Windows archive unpacks it.
 TEST(LanguageMenu, FilesNamedOnWindowsAreListedAndRead) {
     TempDir dir;
     writeFile(dir.file("English.lng"), "2=Number\r\n");
     writeFile(dir.file("Deutsch.LNG"), "2=Nummer\r\n");
     writeFile(dir.file("Nederlands.Lng"), "2=Nummer NL\r\n");
-    writeFile(dir.file("Fran\xE7"
-                       "ais.lng"),
-              "2=Num\xE9ro\r\n");
-    auto items = LanguageMenuItems(dir.appDir());
-    std::sort(items.begin(), items.end());
-    EXPECT_EQ(items, (std::vector<std::string>{"Deutsch", "English", "Français", "Nederlands"}));
-
     struct Case {
-        const char* name;
-        const char* resolved;
-        const char* text;
+        std::string name;
+        std::string resolved;
+        std::string text;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"Deutsch", "Deutsch", "Nummer"},
         {"Nederlands", "Nederlands", "Nummer NL"},
-        {"Français", "Français", "Numéro"},
-        {"Fran\xE7"
-         "ais",
-         "Fran\xE7"
-         "ais",
-         "Numéro"},                       // the raw name finds its file too
-        {"deutsch", "English", "Number"}, // only the extension ignores case
     };
+    std::vector<std::string> expected = {"Deutsch", "English", "Nederlands"};
+#ifndef _WIN32
+    const std::string latin1 = "Fran\xE7"
+                               "ais";
+    writeFile(dir.file(latin1 + ".lng"), "2=Num\xE9ro\r\n");
+    expected.insert(expected.begin() + 2, "Français");
+    cases.push_back({"Français", "Français", "Numéro"});
+    cases.push_back({latin1, latin1, "Numéro"});       // the raw name finds its file too
+    cases.push_back({"deutsch", "English", "Number"}); // only the extension ignores case
+#endif
+    auto items = LanguageMenuItems(dir.appDir());
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, expected);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TLangStrings table;

@@ -245,6 +245,9 @@ TEST(Products, ANameOutsideTheCodePageTurnsTheWholeStoreToUtf8) {
 }
 
 TEST(Products, ALinkedStoreIsWrittenThroughToItsTarget) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
     TempDir dir;
     std::filesystem::create_directory(dir.file("synced"));
     const std::string target = dir.file("synced/products.dat");
@@ -282,6 +285,9 @@ TEST(Products, ALinkedStoreIsWrittenThroughToItsTarget) {
 }
 
 TEST(Products, AReplacedStoreKeepsItsPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no POSIX permissions";
+#endif
     TempDir dir;
     const std::string path = dir.file("products.dat");
     writeFile(path, "1\t5449000000996\tOld\r\n");

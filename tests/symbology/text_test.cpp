@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <string>
+
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define ZIN_HAVE_ICONV 1
+#endif
 
 namespace {
 
+#ifdef ZIN_HAVE_ICONV
 // One Windows-1252 byte as UTF-8 by iconv; empty where iconv knows no
 // character for it.
 std::string iconvWindows1252(unsigned char byte) {
@@ -28,25 +32,40 @@ std::string iconvWindows1252(unsigned char byte) {
     return std::string(out, static_cast<std::size_t>(outPtr - out));
 }
 
-TEST(Text, Windows1252MatchesIconvAndEveryByteSurvivesTheWayBack) {
-    if (iconv_open("UTF-8", "WINDOWS-1252") == reinterpret_cast<iconv_t>(-1))
+#endif
+
+TEST(Text, Windows1252MatchesIconv) {
+#ifndef ZIN_HAVE_ICONV
+    GTEST_SKIP() << "no iconv on this system to compare with";
+#else
+    iconv_t probe = iconv_open("UTF-8", "WINDOWS-1252");
+    if (probe == reinterpret_cast<iconv_t>(-1))
         GTEST_SKIP() << "iconv has no WINDOWS-1252 table here";
-    std::string all;
+    iconv_close(probe);
     int compared = 0;
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        all.push_back(static_cast<char>(byte));
-        const std::string ours = Windows1252ToUtf8(std::string(1, static_cast<char>(byte)));
-        EXPECT_TRUE(IsUtf8(ours)) << b;
-        EXPECT_EQ(CharacterCount(ours), 1u) << b;
         const std::string theirs = iconvWindows1252(byte);
         if (!theirs.empty()) {
-            EXPECT_EQ(ours, theirs) << "byte " << b;
+            EXPECT_EQ(Windows1252ToUtf8(std::string(1, static_cast<char>(byte))), theirs)
+                << "byte " << b;
             ++compared;
         }
     }
     // Only the five unassigned bytes may lack an answer from iconv.
     EXPECT_GE(compared, 251);
+#endif
+}
+
+TEST(Text, EveryWindows1252ByteIsOneCharacterAndSurvivesTheWayBack) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        all.push_back(byte);
+        const std::string utf8 = Windows1252ToUtf8(std::string(1, byte));
+        EXPECT_TRUE(IsUtf8(utf8)) << b;
+        EXPECT_EQ(CharacterCount(utf8), 1u) << b;
+    }
     EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(all)), all);
     // The unassigned bytes stand for the control characters of their number.
     EXPECT_EQ(Windows1252ToUtf8("\x81\x9D"), "\xC2\x81\xC2\x9D");
