@@ -2,12 +2,14 @@
 
 #include "symbology/types.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -25,14 +27,59 @@ constexpr char kExportFormat[] = "ExportFormat", kExportResolution[] = "ExportRe
                kExportBarWidthReduction[] = "ExportBarWidthReduction",
                kExportLightMargins[] = "ExportLightMargins", kExportFolder[] = "ExportFolder";
 
-// A value's text. The INI format reads an unquoted text with commas as a
-// list; such a text is joined back as it was written.
+// The escapes of an INI value, without splitting it at commas: quotes are
+// dropped and a backslash takes the next character (\n, \r, \t as the
+// control characters).
+QString unescapedIniText(QStringView raw) {
+    QString out;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QChar c = raw[i];
+        if (c == QLatin1Char('"'))
+            continue;
+        if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
+            c = raw[++i];
+            if (c == QLatin1Char('n'))
+                c = QLatin1Char('\n');
+            else if (c == QLatin1Char('r'))
+                c = QLatin1Char('\r');
+            else if (c == QLatin1Char('t'))
+                c = QLatin1Char('\t');
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The text of a value as the settings file holds it, for a store kept in
+// an INI file; none where the store is no such file (the registry).
+std::optional<QString> rawIniText(const QSettings& s, const char* name) {
+    QFile file(s.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<QString> text;
+    bool general = true; // keys before any section belong to [General]
+    for (const QByteArray& bytes : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            general = line == QLatin1String("[General]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (general && eq > 0 && QStringView(line).first(eq).trimmed() == QLatin1String(name))
+            text = unescapedIniText(QStringView(line).sliced(eq + 1).trimmed());
+    }
+    return text;
+}
+
+// A value's text. The INI format reads an unquoted text with commas (as
+// another tool or the user may write "/tmp/a,b") as a list and trims the
+// spaces around its parts, so such a text is taken from the file's line.
 QString readText(QSettings& s, const char* name, const QString& fallback) {
     if (!s.contains(QLatin1String(name)))
         return fallback;
     const QVariant v = s.value(QLatin1String(name));
     if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1String(", "));
+        return rawIniText(s, name).value_or(v.toStringList().join(QLatin1Char(',')));
     return v.toString();
 }
 

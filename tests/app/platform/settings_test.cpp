@@ -37,6 +37,7 @@ class SettingsTest : public QObject {
     void booleans();
     void everyValueIsWrittenAsText();
     void writeReadRoundTrip();
+    void textsWithCommasReadAndWriteBackUnchanged();
     void failedWriteIsReported();
     void entryTextForStoredNumber();
     void exportChoicesRoundTripAsText();
@@ -218,6 +219,33 @@ void SettingsTest::everyValueIsWrittenAsText() {
         QVERIFY2(content.contains(QLatin1String(line)), line);
     QVERIFY(!content.contains(QLatin1String("@Variant")));
     QVERIFY(!content.contains(QLatin1String("true")));
+}
+
+// Texts written by another tool or by hand, unquoted: an INI reader would
+// take the commas for list separators.
+void SettingsTest::textsWithCommasReadAndWriteBackUnchanged() {
+    QDir().mkpath(QFileInfo(settingsFile).path());
+    QFile file(settingsFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\r\n"
+               "InitialDir=/tmp/a,b\r\n"
+               "Language=Smith, Jones ,x\r\n"
+               "number=1,2\r\n"
+               "[Other]\r\n"
+               "number=not this one\r\n");
+    file.close();
+    TSettingsValues v;
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        v = ReadSettings(s);
+        QCOMPARE(v.InitialDir, QStringLiteral("/tmp/a,b"));
+        QCOMPARE(v.Language, QStringLiteral("Smith, Jones ,x"));
+        QCOMPARE(v.Number, QStringLiteral("1,2"));
+        QVERIFY(WriteSettings(s, v));
+    }
+    QSettings s(settingsFile, QSettings::IniFormat);
+    QCOMPARE(s.value(QStringLiteral("InitialDir")), QVariant(QStringLiteral("/tmp/a,b")));
+    QCOMPARE(ReadSettings(s), v);
 }
 
 void SettingsTest::writeReadRoundTrip() {
