@@ -1,23 +1,20 @@
 // Conversions between the core's byte strings and Qt's strings.
 #pragma once
 
+#include "symbology/text.h"
 #include "symbology/types.h"
 
 #include <QString>
-#include <QStringDecoder>
 
 #include <string>
 #include <string_view>
 
-// Language-file texts are 8-bit text in the system's code page. On this
-// platform that is UTF-8; a file written in a legacy single-byte code page
-// is not valid UTF-8 and is read as Latin-1, so its accented letters survive.
+// Text from the data files (language texts, prefix names, product names):
+// UTF-8 when it is valid UTF-8, else Windows-1252, the code page such files
+// are written in on Windows; the core's TextToUtf8 decides.
 inline QString LangText(std::string_view text) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (!utf8.hasError())
-        return decoded;
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const std::string utf8 = TextToUtf8(text);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // Numbers, product names, file and language names: UTF-8 both ways.

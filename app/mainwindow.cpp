@@ -35,6 +35,7 @@
 #include <QSystemTrayIcon>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -212,7 +213,10 @@ void Tfm::completenessTest() {
 }
 
 void Tfm::btnCheckClick() {
-    ++CheckCount;
+    // The count comes from a setting the user may edit: it stops at the
+    // largest value it can hold.
+    if (CheckCount < std::numeric_limits<int>::max())
+        ++CheckCount;
     edLink->setEnabled(false);
     edProduct->clear();
     memo->clear();

@@ -25,6 +25,7 @@
 #include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
+#include "data/checkrun.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -190,6 +191,10 @@ void Tfm::buildEntry() {
 
     labNumber = MakeLabel(Panel, "labNumber", QStringLiteral("Number"));
     edNumber = MakeControl<TMaskEdit>(Panel, "edNumber");
+    // A number pasted from a spreadsheet cell leaves the cell's line break,
+    // TABs and surrounding spaces behind.
+    edNumber->SetPasteFilter(
+        [](const QString& pasted) { return FromStd(PastedNumber(ToStd(pasted))); });
     btnCheck = addButton(Panel, "btnCheck", "tick.png", &Tfm::btnCheckClick);
 
     labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"));
@@ -271,6 +276,8 @@ void Tfm::buildMenu() {
 // The handlers that are not made with their control.
 void Tfm::connectHandlers() {
     edNumber->installEventFilter(this);
+    // A paste without a key has no key release to start the check by itself.
+    connect(edNumber, &TMaskEdit::pastedWithoutKey, this, [this] { completenessTest(); });
     edProduct->installEventFilter(this);
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });

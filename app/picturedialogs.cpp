@@ -3,13 +3,16 @@
 #include "app/picture.h"
 #include "app/picturefile.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace {
 
@@ -29,6 +32,12 @@ QString AskSavePath(QWidget* parent, const TSaveDialogSettings& settings,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+// The printer as the user chose it: its name, or the file it writes.
+QString PrinterShownName(const QPrinter& printer) {
+    return printer.printerName().isEmpty() ? QDir::toNativeSeparators(printer.outputFileName())
+                                           : printer.printerName();
 }
 
 } // namespace
@@ -55,11 +64,9 @@ void PrintPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int s
     printer.setDocName(QString());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        QMessageBox::critical(parent, QStringLiteral("Zintarra"),
-                              QStringLiteral("Printing could not be started on %1.")
-                                  .arg(printer.printerName().isEmpty()
-                                           ? QDir::toNativeSeparators(printer.outputFileName())
-                                           : printer.printerName()));
+        QMessageBox::critical(
+            parent, QStringLiteral("Zintarra"),
+            QStringLiteral("Printing could not be started on %1.").arg(PrinterShownName(printer)));
         return;
     }
     if (!Image.Empty()) {
@@ -69,10 +76,25 @@ void PrintPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int s
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(target, picture);
     }
-    painter.end();
+    // The page goes out when the document ends, so that can fail too.
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        QMessageBox::critical(
+            parent, QStringLiteral("Zintarra"),
+            QStringLiteral("Printing could not be finished on %1.").arg(PrinterShownName(printer)));
 }
 
 void SetUpPrinter(QWidget* parent, QPrinter& printer) {
+#ifdef Q_OS_WIN
+    // The system's page setup dialog, with its Printer button, is the setup
+    // dialog there; its print dialog would confirm with "Print".
+    QPageSetupDialog dialog(&printer, parent);
+#else
     QPrintDialog dialog(&printer, parent);
+    // Qt's print dialog confirms with "Print", but here it only chooses the
+    // printer and its settings for later prints: it says OK.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+#endif
     dialog.exec();
 }

@@ -26,8 +26,10 @@ void SavePictureAs(QWidget* parent, const TSaveDialogSettings& settings,
 // Prints the picture on printer, enlarged by the printer's resolution over
 // the screen's (screenDpiY), from the page's top-left corner; an empty
 // picture prints an empty page. Without an installed printer, unless the
-// printer writes a file, the user is told so and nothing is printed.
+// printer writes a file, the user is told so and nothing is printed. A
+// failure to start the document or to finish it is told in a message box.
 void PrintPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int screenDpiY);
 
-// The printer setup dialog over parent.
+// The printer setup dialog over parent: it chooses the printer and its
+// settings for later prints and confirms with OK; it prints nothing.
 void SetUpPrinter(QWidget* parent, QPrinter& printer);

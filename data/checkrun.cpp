@@ -63,6 +63,19 @@ int TypeForReadNumber(int SelectedType, TBarcodeType Read, std::string_view Numb
     return DetectType(Number) == Read ? btAutodetect : Read;
 }
 
+std::string PastedNumber(std::string_view text) {
+    std::string number;
+    number.reserve(text.size());
+    for (const char c : text)
+        if (c != '\t')
+            number.push_back(c);
+    constexpr std::string_view kAround = " \r\n";
+    const auto first = number.find_first_not_of(kAround);
+    if (first == std::string::npos)
+        return {};
+    return number.substr(first, number.find_last_not_of(kAround) - first + 1);
+}
+
 std::string LookupUrl(TBarcodeType type, std::string_view Number) {
     const char* query = nullptr;
     if (type == btEAN13)

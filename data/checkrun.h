@@ -41,6 +41,12 @@ bool NumberComplete(int SelectedType, std::string_view Number);
 // that begins with "0" reads as UPC-E by its length), then Read itself.
 int TypeForReadNumber(int SelectedType, TBarcodeType Read, std::string_view Number);
 
+// The text that a paste puts into the number field under autodetect. What a
+// spreadsheet cell copies around a number is dropped: TABs anywhere, line
+// breaks and spaces at either end. A pasted number is then complete and
+// checked by itself exactly as a typed one.
+std::string PastedNumber(std::string_view text);
+
 // The GEPIR lookup address for a number of the symbology, or empty when the
 // symbology has no lookup.
 std::string LookupUrl(TBarcodeType type, std::string_view Number);

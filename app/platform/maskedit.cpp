@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 namespace {
 
@@ -234,7 +236,14 @@ void TMaskEdit::settleCursor(int oldPosition) {
 }
 
 void TMaskEdit::pasteClipboard() {
-    typeText(QGuiApplication::clipboard()->text());
+    if (masked())
+        typeText(QGuiApplication::clipboard()->text());
+    else
+        pasteUnmasked(QGuiApplication::clipboard()->text());
+}
+
+void TMaskEdit::pasteUnmasked(const QString& text) {
+    insert(pasteFilter_ ? pasteFilter_(text) : text);
 }
 
 void TMaskEdit::cutSelection() {
@@ -250,6 +259,11 @@ void TMaskEdit::restoreDisplay() {
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
+    if (filtersPastes() && event->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+        event->accept();
+        return;
+    }
     if (!masked() || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -300,7 +314,19 @@ void TMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!masked()) {
-        QLineEdit::contextMenuEvent(event);
+        // QLineEdit's own menu, its Paste going through the filter.
+        QMenu* menu = createStandardContextMenu();
+        QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+        if (paste && filtersPastes()) {
+            disconnect(paste, &QAction::triggered, this, nullptr);
+            connect(paste, &QAction::triggered, this, [this] {
+                pasteClipboard();
+                emit pastedWithoutKey();
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        event->accept();
         return;
     }
     // QLineEdit's own menu inserts and deletes text; under a mask the menu
@@ -322,8 +348,10 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
     const bool canPaste = !QGuiApplication::clipboard()->text().isEmpty();
     add("edit-cut", "Cu&t", QKeySequence::Cut, writable && selected, &TMaskEdit::cutSelection);
     add("edit-copy", "&Copy", QKeySequence::Copy, selected, &QLineEdit::copy);
-    add("edit-paste", "&Paste", QKeySequence::Paste, writable && canPaste,
-        &TMaskEdit::pasteClipboard);
+    add("edit-paste", "&Paste", QKeySequence::Paste, writable && canPaste, [this] {
+        pasteClipboard();
+        emit pastedWithoutKey();
+    });
     add("edit-delete", "Delete", QKeySequence::UnknownKey, writable && selected,
         &TMaskEdit::removeSelection);
     menu->addSeparator();
@@ -331,4 +359,34 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
         &QLineEdit::selectAll);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection, where the system keeps one.
+    if (filtersPastes() && event->button() == Qt::MiddleButton &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        pasteUnmasked(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        emit pastedWithoutKey();
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TMaskEdit::dropEvent(QDropEvent* event) {
+    if (!filtersPastes() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData filtered;
+    filtered.setText(pasteFilter_(event->mimeData()->text()));
+    QDropEvent drop(event->position(), event->possibleActions(), &filtered, event->buttons(),
+                    event->modifiers(), event->type());
+    drop.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&drop);
+    event->setDropAction(drop.dropAction());
+    event->setAccepted(drop.isAccepted());
+    emit pastedWithoutKey();
 }

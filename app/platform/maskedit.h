@@ -71,10 +71,23 @@ class TMaskEdit : public QLineEdit {
     // its position blank.
     void SetValue(const QString& text);
 
+    // What text pasted or dropped into the field becomes while it has no
+    // mask (the window gives the number field's rule); none: the text as it
+    // is. Under a mask only digits go into the positions anyway.
+    using TPasteFilter = QString (*)(const QString& pasted);
+    void SetPasteFilter(TPasteFilter filter) { pasteFilter_ = filter; }
+
+  signals:
+    // Text was pasted by the context menu, the middle button or a drop: no
+    // key release follows such a paste, as one follows a paste by a key.
+    void pastedWithoutKey();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     bool masked() const { return !picture.isEmpty(); }
@@ -91,6 +104,8 @@ class TMaskEdit : public QLineEdit {
     int nextDigitCell(int from) const;
     int previousDigitCell(int before) const;
     void pasteClipboard();
+    void pasteUnmasked(const QString& text);
+    bool filtersPastes() const { return !masked() && !isReadOnly() && pasteFilter_; }
     void cutSelection();
     void restoreDisplay();
 
@@ -99,4 +114,5 @@ class TMaskEdit : public QLineEdit {
     // One entry per mask position: the digit or a space (blank) at a digit
     // position, the literal's character at a literal.
     std::vector<QChar> cells;
+    TPasteFilter pasteFilter_ = nullptr;
 };

@@ -7,9 +7,12 @@
 #include "data/prefixes.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -55,6 +58,12 @@ class CheckFlowTest : public QObject {
 
     void productStoreThroughButtonAndEnter();
     void productStoreRefusedWithoutAType();
+
+    void pastedCellChecksLikeATypedNumber();
+    void pasteByTheMenuChecksOnce();
+    void accentedLettersCountAsCharacters();
+    void windowsStoreShowsAndKeepsItsNames();
+    void checkCountStopsAtItsLargestValue();
 };
 
 void CheckFlowTest::completeValueChecksAtTheLastKey() {
@@ -431,6 +440,126 @@ void CheckFlowTest::productStoreRefusedWithoutAType() {
     QCOMPARE(watcher.texts, QStringList{QStringLiteral("No type")});
     QCOMPARE(watcher.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
     QVERIFY(fm.ProductList.ProductList.empty());
+}
+
+// A spreadsheet cell copies its number with a line break (and sometimes
+// TABs and spaces); pasted under autodetect it checks as if typed, and none
+// of it is left in the field or written to the settings.
+void CheckFlowTest::pastedCellChecksLikeATypedNumber() {
+    TAppTestEnv env;
+    QString stored;
+    {
+        TWindows w(env);
+        Tfm& fm = w.fm;
+        SelectType(fm, btAutodetect);
+        fm.edNumber->SetValue(QString());
+        fm.edNumber->setFocus();
+        const int before = fm.CheckCount;
+        QGuiApplication::clipboard()->setText(QStringLiteral("\t 5449000000996 \r\n"));
+        QTest::keyClick(fm.edNumber, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000996"));
+        QCOMPARE(fm.CheckCount, before + 1);
+        QCOMPARE(MemoLines(fm).value(0), QStringLiteral("Kind: EAN-13"));
+        QVERIFY(fm.FormDestroy());
+        stored = env.settings()->value("number").toString();
+    }
+    QCOMPARE(stored, QStringLiteral("5449000000996"));
+}
+
+// The context menu's Paste has no key release after it: the paste itself
+// starts the check, once.
+void CheckFlowTest::pasteByTheMenuChecksOnce() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->SetValue(QString());
+    const int before = fm.CheckCount;
+    QGuiApplication::clipboard()->setText(QStringLiteral("036000291452\n"));
+    bool pasted = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* paste = menu ? menu->findChild<QAction*>(QStringLiteral("edit-paste")) : nullptr;
+        if (paste) {
+            paste->trigger();
+            pasted = true;
+        }
+        if (menu)
+            menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            fm.edNumber->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(fm.edNumber, &event);
+    QTRY_VERIFY(pasted);
+    QCOMPARE(fm.edNumber->Value(), QStringLiteral("036000291452"));
+    QCOMPARE(fm.CheckCount, before + 1);
+    QCOMPARE(MemoLines(fm).value(0), QStringLiteral("Kind: UPC-A"));
+}
+
+// Under autodetect the length is counted in characters: twelve with one
+// accented letter are a UPC-A number with a bad character, four letters of
+// two bytes each name no type, and a store after that is refused.
+void CheckFlowTest::accentedLettersCountAsCharacters() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->SetValue(QStringLiteral("03600029145Ä"));
+    fm.btnCheckClick();
+    QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: Bad UPC-A chars")});
+    QCOMPARE(fm.LastCheckType, int(btUPCA));
+
+    fm.edNumber->SetValue(QString());
+    const int before = fm.CheckCount;
+    QTest::keyClicks(fm.edNumber, QStringLiteral("ÄÄÄÄ"));
+    QCOMPARE(fm.CheckCount, before); // four characters: not complete
+    fm.btnCheckClick();
+    QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: No type")});
+    fm.edProduct->setText(QStringLiteral("Umlauts"));
+    TModalWatcher watcher;
+    fm.btnSaveProductClick();
+    QCOMPARE(watcher.texts, QStringList{QStringLiteral("No type")});
+    QVERIFY(fm.ProductList.ProductList.empty());
+}
+
+// A product store written on Windows: its names show with their Windows-1252
+// punctuation, and a name stored back unchanged leaves the file as it was.
+void CheckFlowTest::windowsStoreShowsAndKeepsItsNames() {
+    TAppTestEnv env;
+    const QByteArray store = "1\t5449000000996\tCaf\xE9 \x96 Kr\xE4mer\x92s \x84"
+                             "Gut\x93\r\n"
+                             "3\t73513537\tTee \x80 1\r\n";
+    env.writeFile(QStringLiteral("products.dat"), store);
+    {
+        TWindows w(env);
+        Tfm& fm = w.fm;
+        SelectType(fm, btAutodetect);
+        fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+        fm.btnCheckClick();
+        QCOMPARE(fm.edProduct->text(), QStringLiteral("Café – Krämer’s „Gut“"));
+        fm.btnSaveProductClick();
+        QVERIFY(fm.FormDestroy());
+    }
+    QFile file(env.appFile(QStringLiteral("products.dat")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), store);
+}
+
+// The count comes from a setting the user can edit; at the largest value it
+// can hold it stops instead of turning negative.
+void CheckFlowTest::checkCountStopsAtItsLargestValue() {
+    TAppTestEnv env;
+    env.storeSettings({{"total", "2147483646"}});
+    {
+        TWindows w(env);
+        Tfm& fm = w.fm;
+        fm.btnCheckClick();
+        fm.btnCheckClick();
+        fm.btnCheckClick();
+        QCOMPARE(fm.CheckCount, 2147483647);
+        QVERIFY(fm.FormDestroy());
+    }
+    QCOMPARE(env.settings()->value("total").toString(), QStringLiteral("2147483647"));
 }
 
 QTEST_MAIN(CheckFlowTest)

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QUrl>
+
+#include <fstream>
 
 namespace {
 
@@ -45,6 +48,7 @@ class LifecycleTest : public QObject {
     void upcENumberRoundTrip();
     void otherTypesKeepTheStoredNumber();
     void productStoreFailureKeepsTheSettings();
+    void unreadableStoreKeepsTheSettingsOfTheRun();
 
     void languageChangeRelabelsAndKeepsTheType();
     void everyRelabelRowLabelsItsControl();
@@ -52,6 +56,7 @@ class LifecycleTest : public QObject {
     void helpOpensTheWebGuideWithoutAHelpViewer();
     void languageFailureShowsTheBoxAndKeepsTheLanguage();
     void languageMenuMarksTheExactName();
+    void languageFilesFromWindowsAreChosenAndRemembered();
 
     void minimiseWithoutATrayGoesToTheTaskbar();
     void minimiseIntoTheTrayShowsTheBalloonOnce();
@@ -191,6 +196,68 @@ void LifecycleTest::productStoreFailureKeepsTheSettings() {
              qPrintable(watcher.texts.value(0)));
     QCOMPARE(env.settings()->value("total").toString(), QStringLiteral("5"));
     QVERIFY(!env.settings()->contains("Language"));
+}
+
+// A store that cannot be read is never overwritten; with no name stored in
+// the run there is nothing to write, so the settings are written as usual.
+void LifecycleTest::unreadableStoreKeepsTheSettingsOfTheRun() {
+    TAppTestEnv env;
+    env.storeSettings({{"total", "5"}});
+    // A folder in place of the file cannot be read, by root neither.
+    QDir(env.appDir()).mkpath(QStringLiteral("products.dat"));
+    {
+        TWindows w(env);
+        Tfm& fm = w.fm;
+        QVERIFY(fm.ProductList.LoadFailed());
+        fm.btnCheckClick();
+        TModalWatcher watcher;
+        QVERIFY(fm.FormDestroy());
+        QCOMPARE(watcher.seen, 0);
+    }
+    QCOMPARE(env.settings()->value("total").toString(), QStringLiteral("6"));
+    QCOMPARE(env.settings()->value("Language").toString(), QStringLiteral("English"));
+    QVERIFY(QFileInfo(env.appFile(QStringLiteral("products.dat"))).isDir());
+}
+
+// Files copied from Windows: an extension in capitals, and a name and texts
+// in Windows-1252 (as a Windows archive unpacks them). Both are listed; the
+// Windows-1252 one is chosen, labels the window and is remembered.
+void LifecycleTest::languageFilesFromWindowsAreChosenAndRemembered() {
+    TAppTestEnv env;
+    env.writeFile(QStringLiteral("Nederlands.LNG"), "2=Nummer\r\n");
+    {
+        std::ofstream latin1(env.location.AppDir + "Fran\xE7"
+                                                   "ais.lng",
+                             std::ios::binary);
+        latin1 << "2=Num\xE9ro\r\n44=\x84Produit\x93 \x96 \xE9tiquette\r\n";
+    }
+    {
+        TWindows w(env, QStringLiteral("English"));
+        Tfm& fm = w.fm;
+        QStringList names;
+        QAction* francais = nullptr;
+        for (QAction* item : fm.LanguageItems) {
+            names << item->text();
+            if (item->text() == QStringLiteral("Français"))
+                francais = item;
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"English", "Français", "Nederlands", "Test"}));
+        QVERIFY(francais);
+        francais->trigger();
+        QCOMPARE(fm.CurrentLanguage, QStringLiteral("Français"));
+        QVERIFY(francais->isChecked());
+        QCOMPARE(fm.labNumber->text(), QStringLiteral("Numéro"));
+        QCOMPARE(fm.labProduct->text(), QStringLiteral("„Produit“ – étiquette"));
+        QVERIFY(fm.FormDestroy());
+    }
+    QCOMPARE(env.settings()->value("Language").toString(), QStringLiteral("Français"));
+    TWindows again(env, env.settings()->value("Language").toString());
+    QCOMPARE(again.fm.labNumber->text(), QStringLiteral("Numéro"));
+    bool marked = false;
+    for (QAction* item : again.fm.LanguageItems)
+        marked = marked || (item->isChecked() && item->text() == QStringLiteral("Français"));
+    QVERIFY(marked);
 }
 
 void LifecycleTest::languageChangeRelabelsAndKeepsTheType() {

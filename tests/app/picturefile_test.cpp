@@ -3,12 +3,18 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/picture.h"
+#include "app/picturedialogs.h"
 #include "app/picturefile.h"
 #include "app/platform/maskedit.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPaintEngine>
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace {
 
@@ -63,6 +69,8 @@ class PictureFileTest : public QObject {
     void printRectangle();
     void printingWithoutAPrinterSaysSo();
     void printingToAFileNeedsNoPrinter();
+    void printFailingAtTheEndIsReported();
+    void printerSetupConfirmsWithOk();
 };
 
 void PictureFileTest::savedBitmapEqualsThePicture() {
@@ -225,6 +233,104 @@ void PictureFileTest::printingToAFileNeedsNoPrinter() {
     QFile page(target);
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.read(5) == "%PDF-");
+}
+
+namespace {
+
+// A printer whose document fails only when it is finished, as a print
+// system does that refuses the job once the page is complete.
+class TFailingAtEndEngine : public QPaintEngine, public QPrintEngine {
+  public:
+    bool begin(QPaintDevice*) override {
+        state_ = QPrinter::Active;
+        return true;
+    }
+    bool end() override {
+        state_ = QPrinter::Error;
+        return false;
+    }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++drawn; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+    QVariant property(PrintEnginePropertyKey key) const override {
+        if (key == PPK_PrinterName)
+            return QStringLiteral("Refusing printer");
+        if (key == PPK_OutputFileName) // so no installed printer is asked for
+            return QStringLiteral("refused.pdf");
+        if (key == PPK_Resolution)
+            return kDpi;
+        return {};
+    }
+    bool newPage() override { return true; }
+    bool abort() override { return true; }
+    int metric(QPaintDevice::PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY:
+            return kDpi;
+        case QPaintDevice::PdmWidth:
+        case QPaintDevice::PdmHeight:
+            return 5000;
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 100;
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return state_; }
+
+    int drawn = 0;
+
+  private:
+    static constexpr int kDpi = 600;
+    QPrinter::PrinterState state_ = QPrinter::Idle;
+};
+
+class TFailingAtEndPrinter : public QPrinter {
+  public:
+    explicit TFailingAtEndPrinter(TFailingAtEndEngine& engine) { setEngines(&engine, &engine); }
+};
+
+} // namespace
+
+void PictureFileTest::printFailingAtTheEndIsReported() {
+    TAppTestEnv env;
+    TWindows w(env);
+    w.fm.btnCheckClick();
+    TFailingAtEndEngine engine;
+    TFailingAtEndPrinter printer(engine);
+    TModalWatcher watcher;
+    PrintPicture(&w.fm, printer, w.fm.Image, 96);
+    QTRY_COMPARE(watcher.seen, 1);
+    QCOMPARE(engine.drawn, 1);
+    QCOMPARE(watcher.icons.value(0), QMessageBox::Critical);
+    QVERIFY2(watcher.texts.value(0).contains(QStringLiteral("Refusing printer")),
+             qPrintable(watcher.texts.value(0)));
+}
+
+// The printer setup only chooses the printer and its settings; its button
+// says so.
+void PictureFileTest::printerSetupConfirmsWithOk() {
+    TAppTestEnv env;
+    TWindows w(env);
+    QString label;
+    TModalWatcher watcher([&label](QWidget* modal) {
+        if (auto* buttons = modal->findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                label = ok->text();
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    w.fm.mnPrinterSetupClick();
+    QCOMPARE(watcher.seen, 1);
+    QCOMPARE(label, QStringLiteral("OK"));
 }
 
 QTEST_MAIN(PictureFileTest)

@@ -349,6 +349,36 @@ TEST_F(GlueTest, MainSnapsToUngluedAboutOnly) {
     }
 }
 
+// Windows that touch only at a corner share no stretch of edge: within 5
+// pixels of the other window's side but with spans that merely meet, the
+// window neither snaps sideways nor glues, in any of the four corners.
+TEST_F(GlueTest, TouchingOnlyAtACornerNeitherSnapsNorGlues) {
+    const WindowPos other{600, 300, 100, 100};
+    struct Case {
+        const char* corner;
+        int x, y; // this window's 100 x 100 bounds after the drag
+    };
+    const Case cases[] = {
+        // Beside the left or right edge, bottom or top edge on the other's top or bottom.
+        {"right edge near left edge, bottom on top", 600 - 100 - 3, 300 - 100},
+        {"right edge near left edge, top on bottom", 600 - 100 - 3, 400},
+        {"left edge near right edge, bottom on top", 700 + 3, 300 - 100},
+        {"left edge near right edge, top on bottom", 700 + 3, 400},
+        // Above or below, a side on the other's side.
+        {"bottom edge near top edge, right on left", 600 - 100, 300 - 100 - 3},
+        {"top edge near bottom edge, left on right", 700, 400 + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corner);
+        GlueRegistry reg([] { return kWorkArea; });
+        StandIn fixed(reg, "fixed", other);
+        StandIn w(reg, "w", {100, 600, 100, 100});
+        w.drag({{c.x, c.y}});
+        EXPECT_EQ(w.Bounds(), (WindowPos{c.x, c.y, 100, 100}));
+        EXPECT_EQ(w.GlueForm, nullptr);
+    }
+}
+
 // Sizing by the right edge only changes the width so that the edge meets
 // the other window; the left edge stays.
 TEST_F(GlueTest, SizingRightEdgeMeetsNeighbour) {

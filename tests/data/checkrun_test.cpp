@@ -130,6 +130,28 @@ TEST(NumberCompleteTest, StartsTheCheckOnlyForAFullValueOfTheSelectedType) {
         EXPECT_EQ(NumberComplete(c.selected, c.value), c.complete) << c.rule;
 }
 
+// What spreadsheets and other programs copy around a number.
+TEST(PastedNumberTest, DropsWhatACellCopiesAroundTheNumber) {
+    struct Case {
+        const char* pasted;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"5449000000996\n", "5449000000996"},
+        {"5449000000996\r\n", "5449000000996"},
+        {"\t5449000000996\t\r\n", "5449000000996"},
+        {"  5449000000996  ", "5449000000996"},
+        {" \t 5449000000996 \r\n", "5449000000996"},
+        {"5449\t000000996", "5449000000996"},
+        {"5449 000000996", "5449 000000996"},
+        {"\r\n", ""},
+        {"ÄÄÄÄ\n", "ÄÄÄÄ"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PastedNumber(c.pasted), c.number) << c.pasted;
+}
+
 TEST_F(CheckRunTest, AnAccentedLetterIsABadCharacterOfTheDetectedType) {
     TCheckOutcome out = RunCheck(btAutodetect, "03600029145Ä", table_, nullptr, nullptr);
     EXPECT_EQ(out.WorkingType, btUPCA);
