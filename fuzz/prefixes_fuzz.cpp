@@ -1,5 +1,6 @@
 // Fuzzes the prefix-table parser and the lookup over the table it fills.
 #include "data/prefixes.h"
+#include "symbology/text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParsePrefixText(text, table);
     for (std::size_t i = 991; i < table.size(); ++i)
         if (!table[i].Name.empty())
+            __builtin_trap();
+    for (const TPrefix& prefix : table)
+        if (!IsUtf8(prefix.Name) || !IsUtf8(prefix.Info))
             __builtin_trap();
     for (const std::string_view number : {std::string_view("0012345678905"), text.substr(0, 13)}) {
         for (const int limit : {0, 894, 1000, 5000}) {
