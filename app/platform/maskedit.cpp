@@ -316,8 +316,13 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!masked()) {
         // QLineEdit's own menu, its Paste going through the filter.
         QMenu* menu = createStandardContextMenu();
-        QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+        QAction* paste = nullptr;
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(pasteText))
+                paste = action;
         if (paste && filtersPastes()) {
+            paste->setObjectName(QStringLiteral("edit-paste"));
             disconnect(paste, &QAction::triggered, this, nullptr);
             connect(paste, &QAction::triggered, this, [this] {
                 pasteClipboard();

@@ -458,7 +458,9 @@ void CheckFlowTest::pastedCellChecksLikeATypedNumber() {
         QGuiApplication::clipboard()->setText(QStringLiteral("\t 5449000000996 \r\n"));
         QTest::keyClick(fm.edNumber, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000996"));
-        QCOMPARE(fm.CheckCount, before + 1);
+        // Checked at the release of V, and again at that of Ctrl, as after
+        // any key with a complete value.
+        QCOMPARE(fm.CheckCount, before + 2);
         QCOMPARE(MemoLines(fm).value(0), QStringLiteral("Kind: EAN-13"));
         QVERIFY(fm.FormDestroy());
         stored = env.settings()->value("number").toString();
