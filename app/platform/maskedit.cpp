@@ -322,7 +322,6 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
             if (action->text().startsWith(pasteText))
                 paste = action;
         if (paste && filtersPastes()) {
-            paste->setObjectName(QStringLiteral("edit-paste"));
             disconnect(paste, &QAction::triggered, this, nullptr);
             connect(paste, &QAction::triggered, this, [this] {
                 pasteClipboard();

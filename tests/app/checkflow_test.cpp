@@ -481,11 +481,12 @@ void CheckFlowTest::pasteByTheMenuChecksOnce() {
     bool pasted = false;
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QAction* paste = menu ? menu->findChild<QAction*>(QStringLiteral("edit-paste")) : nullptr;
-        if (paste) {
-            paste->trigger();
-            pasted = true;
-        }
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+            if (action->text().startsWith(pasteText)) {
+                action->trigger();
+                pasted = true;
+            }
         if (menu)
             menu->close();
     });
