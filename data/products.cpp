@@ -69,9 +69,9 @@ std::string failure(const std::string& path, const std::string& reason) {
     return "Cannot write \"" + path + "\": " + reason;
 }
 
-// A field in the encoding the whole file is written in. Fields read from a
-// Windows-1252 file are not UTF-8 and stay as they are; a UTF-8 field (a
-// name typed in this run) is converted; fits() told that it can be.
+// A field for a file written in Windows-1252: a field read from such a file
+// is not UTF-8 and stays as it is; a UTF-8 field (a name stored in this run)
+// is converted, which fitsWindows1252 has found possible.
 std::string asWindows1252(const std::string& field) {
     if (!IsUtf8(field))
         return field;
