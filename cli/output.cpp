@@ -81,11 +81,13 @@ const TRecord& TRecordWriter::asUtf8(const TRecord& record) {
 }
 
 void TRecordWriter::write(const TRecord& original) {
+    // Most records are ASCII: TSV writes them in one pass that looks at
+    // each byte once.
+    if (format_ == TOutputFormat::Tsv && writeAsciiTsvRecord(original))
+        return;
     const TRecord& record = asUtf8(original);
     switch (format_) {
     case TOutputFormat::Tsv:
-        if (writeTsvRecord(record))
-            break;
         for (int i = 0; i < fieldCount_; ++i) {
             if (i > 0)
                 out_.put('\t');
@@ -126,20 +128,26 @@ bool isTsvSeparator(char c) {
 } // namespace
 
 // The whole record straight into the buffer, as the field-by-field path
-// writes it; false when the record is too large for the buffer.
-bool TRecordWriter::writeTsvRecord(const TRecord& record) {
+// writes it; false, with nothing written, when the record is too large for
+// the buffer or holds a byte that is not ASCII (which may need decoding).
+bool TRecordWriter::writeAsciiTsvRecord(const TRecord& record) {
     std::size_t size = static_cast<std::size_t>(fieldCount_);
     for (int i = 0; i < fieldCount_; ++i)
         size += field(record, i).size();
     char* at = out_.reserve(size);
     if (!at)
         return false;
+    unsigned char seen = 0;
     for (int i = 0; i < fieldCount_; ++i) {
         if (i > 0)
             *at++ = '\t';
-        for (const char c : field(record, i))
+        for (const char c : field(record, i)) {
+            seen |= static_cast<unsigned char>(c);
             *at++ = isTsvSeparator(c) ? ' ' : c;
+        }
     }
+    if (seen >= 0x80)
+        return false;
     *at++ = '\n';
     out_.commit(at);
     return true;

@@ -81,7 +81,7 @@ class TRecordWriter {
 
   private:
     const TRecord& asUtf8(const TRecord& record);
-    bool writeTsvRecord(const TRecord& record);
+    bool writeAsciiTsvRecord(const TRecord& record);
     void writeTsvField(std::string_view text);
     void writeCsvField(std::string_view text);
     void writeJsonString(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -50,6 +51,22 @@ std::optional<char> windows1252Byte(char32_t c) {
     return std::nullopt;
 }
 
+// Length of the leading run of ASCII bytes, by far the most common text of
+// the data files and number lists, taken eight bytes at a time.
+std::size_t asciiPrefix(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & kHighBits)
+            break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 } // namespace
 
 std::size_t Utf8SequenceLength(std::string_view bytes) {
@@ -87,25 +104,23 @@ std::size_t Utf8SequenceLength(std::string_view bytes) {
 }
 
 bool IsUtf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        // Runs of ASCII, by far the most common, take the short way.
-        if (static_cast<unsigned char>(bytes[0]) < 0x80) {
-            bytes.remove_prefix(1);
-            continue;
-        }
+    for (;;) {
+        bytes.remove_prefix(asciiPrefix(bytes));
+        if (bytes.empty())
+            return true;
         const std::size_t length = Utf8SequenceLength(bytes);
         if (length == 0)
             return false;
         bytes.remove_prefix(length);
     }
-    return true;
 }
 
 std::size_t CharacterCount(std::string_view text) {
-    if (!IsUtf8(text))
+    const std::size_t ascii = asciiPrefix(text);
+    if (ascii == text.size() || !IsUtf8(text.substr(ascii)))
         return text.size();
-    std::size_t count = 0;
-    for (const char c : text)
+    std::size_t count = ascii;
+    for (const char c : text.substr(ascii))
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             ++count;
     return count;
