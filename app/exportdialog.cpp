@@ -56,14 +56,6 @@ QString FormatFilter(const QString& format) {
     return QStringLiteral("%1 (*.%2)").arg(format.toUpper(), format);
 }
 
-// A menu caption as a title: without its accelerator mark and its "...".
-QString TitleFromCaption(QString caption) {
-    caption = FromStd(StripAccelerator(ToStd(caption)));
-    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
-        caption.chop(1);
-    return caption.trimmed();
-}
-
 QLabel* AddRow(QGridLayout* grid, int row, const char* name, QWidget* control) {
     auto* label = new QLabel(grid->parentWidget());
     label->setObjectName(QLatin1String(name));

@@ -30,3 +30,12 @@ inline std::string ToStd(const QString& text) {
 inline QString Lang(int entry) {
     return LangText(LangStrings[static_cast<size_t>(entry)]);
 }
+
+// A menu caption as a window title: without its accelerator mark and its
+// trailing dots ("Open &picture..." gives "Open picture").
+inline QString TitleFromCaption(QString caption) {
+    caption.remove(caption.indexOf(QLatin1Char('&')), caption.contains(QLatin1Char('&')) ? 1 : 0);
+    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
+        caption.chop(1);
+    return caption.trimmed();
+}

@@ -87,6 +87,8 @@ inline constexpr std::array kRelabelRows = {
     TRelabelRow{"btnSave",        msg::SaveHint,         TLabelPart::Hint},
     TRelabelRow{"btnPrint",       msg::PrintHint,        TLabelPart::Hint},
     // The popup menu.
+    TRelabelRow{"mnOpenPicture",  msg::OpenPictureItem,  TLabelPart::Caption},
+    TRelabelRow{"mnOpenPicture",  msg::OpenPictureHint,  TLabelPart::Hint},
     TRelabelRow{"mnOptions",      msg::OptionsItem,      TLabelPart::Caption},
     TRelabelRow{"mnLanguage",     msg::LanguageHint,     TLabelPart::Hint},
     TRelabelRow{"mnUseTrayIcon",  msg::UseTrayIconItem,  TLabelPart::Caption},

@@ -8,8 +8,10 @@
 #include "app/mainlayout.h"
 #include "app/numberentry.h"
 #include "app/picturedialogs.h"
+#include "app/picturereading.h"
 #include "app/platform/maskedit.h"
 #include "app/platform/settings.h"
+#include "app/scan/scan.h"
 #include "app/tray.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -29,10 +32,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSettings>
 #include <QSystemTrayIcon>
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -173,7 +178,11 @@ bool Tfm::eventFilter(QObject* watched, QEvent* e) {
             if (!static_cast<QKeyEvent*>(e)->isAutoRepeat())
                 edNumberKeyUp();
         }
-    } else if (watched == edProduct && e->type() == QEvent::KeyPress) {
+    }
+    // The fields would take a dropped file's name as text.
+    if ((watched == edNumber || watched == edProduct) && pictureDropped(e))
+        return true;
+    if (watched == edProduct && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (IsEnter(key)) {
             QChar ch(13);
@@ -418,4 +427,67 @@ void Tfm::DisplayStatusHint() {
 
 void Tfm::DisplayHint(const QString&, bool& canShow) {
     canShow = true;
+}
+
+void Tfm::mnOpenPictureClick() {
+    PictureReading->chooseFile();
+}
+
+namespace {
+
+// The local file a drag carries, or an empty string.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+} // namespace
+
+bool Tfm::pictureDropped(QEvent* e) {
+    if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove &&
+        e->type() != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(e);
+    const QString path = droppedFile(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (e->type() == QEvent::Drop)
+        PictureReading->readFile(path);
+    return true;
+}
+
+void Tfm::dragEnterEvent(QDragEnterEvent* e) {
+    if (!pictureDropped(e))
+        TCustomGlueForm::dragEnterEvent(e);
+}
+
+void Tfm::dropEvent(QDropEvent* e) {
+    if (!pictureDropped(e))
+        TCustomGlueForm::dropEvent(e);
+}
+
+void Tfm::pastePicture() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    if (data->hasImage())
+        PictureReading->readImage(qvariant_cast<QImage>(data->imageData()));
+    else if (const QString path = droppedFile(data); !path.isEmpty())
+        PictureReading->readFile(path);
+}
+
+void Tfm::PictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name) {
+    const int type = TypeForReadNumber(SelectedType, symbol.Type, symbol.Number);
+    if (type != SelectedType) {
+        cbType->setCurrentIndex(type);
+        cbTypeChange();
+    }
+    // The UPC-E mask holds the leading "0" itself.
+    const std::string number = scan::CheckInput(symbol);
+    edNumber->SetValue(FromStd(SelectedType == btUPCE ? number.substr(1) : number));
+    btnCheckClick();
+    memo->appendPlainText(LangText(scan::SourceLine(ToStd(name), symbol.Page)));
 }

@@ -35,6 +35,10 @@ class TImageView;
 class TInternetLink;
 class TJetButton;
 class TMaskEdit;
+class TPictureReading;
+namespace scan {
+struct TScannedSymbol;
+}
 
 class Tfm : public TCustomGlueForm {
     Q_OBJECT
@@ -98,6 +102,10 @@ class Tfm : public TCustomGlueForm {
     void mnPrinterSetupClick();
     void mnExportForPrintClick();
     void mnCopyPictureClick();
+    void mnOpenPictureClick();
+    // A number read from a picture: into the number field, under a type
+    // that fits it, then checked, with a line saying where it was read.
+    void PictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name);
     bool SetLanguage(QString Name);
     void mnLangClick(QAction* Sender);
     void btnMenuClick();
@@ -150,6 +158,9 @@ class Tfm : public TCustomGlueForm {
     QAction* mnPrinterSetup = nullptr;
     QAction* mnExportForPrint = nullptr;
     QAction* mnCopyPicture = nullptr;
+    QAction* mnOpenPicture = nullptr;
+    // Reads pictures opened from the menu, dropped on the window or pasted.
+    TPictureReading* PictureReading = nullptr;
     QAction* mnAbout = nullptr;
     QAction* actHelp = nullptr;
     QAction* mnHelp = nullptr; // the menu's entry for actHelp
@@ -163,6 +174,8 @@ class Tfm : public TCustomGlueForm {
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // The builders, in app/mainwindowbuild.cpp.
@@ -184,6 +197,10 @@ class Tfm : public TCustomGlueForm {
     void fillLanguageMenu();
     void relabel();
     void completenessTest();
+    // Reading pictures: a file dropped on the window or on its fields, and
+    // a picture (or a copied file) pasted outside the number field.
+    bool pictureDropped(QEvent* event);
+    void pastePicture();
     void showPicture(int panelWidth);
     bool trayInUse() const;
 

@@ -16,6 +16,7 @@
 #include "app/langtext.h"
 #include "app/mainlayout.h"
 #include "app/picturefile.h"
+#include "app/picturereading.h"
 #include "app/platform/appdir.h"
 #include "app/platform/maskedit.h"
 #include "app/tray.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QtDebug>
 
@@ -245,6 +247,7 @@ QAction* Tfm::addMenuItem(QAction* Tfm::*member, const char* name, const char* c
 void Tfm::buildMenu() {
     Menu = new QMenu(QStringLiteral("Menu"), this);
     Menu->setObjectName(QStringLiteral("Menu"));
+    addMenuItem(&Tfm::mnOpenPicture, "mnOpenPicture", "Open &picture...", &Tfm::mnOpenPictureClick);
     addMenuItem(&Tfm::mnOptions, "mnOptions", "&Options...", nullptr)->setVisible(false);
     mnLanguage = Menu->addMenu(QStringLiteral("&Language"));
     mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
@@ -279,6 +282,13 @@ void Tfm::connectHandlers() {
     // A paste without a key has no key release to start the check by itself.
     connect(edNumber, &TMaskEdit::pastedWithoutKey, this, [this] { completenessTest(); });
     edProduct->installEventFilter(this);
+    // Pictures: opened from the menu, dropped anywhere on the window, or
+    // pasted with the focus outside the two fields (which paste text).
+    PictureReading = new TPictureReading(this);
+    connect(PictureReading, &TPictureReading::symbolRead, this, &Tfm::PictureSymbolRead);
+    setAcceptDrops(true);
+    auto* paste = new QShortcut(QKeySequence::Paste, this);
+    connect(paste, &QShortcut::activated, this, [this] { pastePicture(); });
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });
     connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });

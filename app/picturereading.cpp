@@ -4,7 +4,9 @@
 #include "data/langids.h"
 #include "data/language.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -13,20 +15,21 @@
 
 namespace {
 
-QString lang(int index) {
-    return LangText(LangStrings[static_cast<size_t>(index)]);
-}
-
 QString formatted(int index, const QString& arg) {
     return LangText(FormatPattern(LangStrings[static_cast<size_t>(index)], arg.toStdString()));
 }
 
-// A menu caption as a window title: without its "&" and trailing dots.
-QString titleOf(QString caption) {
-    caption.remove(caption.indexOf(QLatin1Char('&')), 1);
-    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
-        caption.chop(1);
+QString title() {
+    const QString caption = TitleFromCaption(Lang(msg::OpenPictureItem));
     return caption.isEmpty() ? QStringLiteral("Zintarra") : caption;
+}
+
+// The files the open dialog offers: the picture formats Qt reads, and PDF.
+QStringList pictureFilters() {
+    QStringList patterns = {QStringLiteral("*.pdf")};
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return {patterns.join(QLatin1Char(' ')), QStringLiteral("*")};
 }
 
 // "5449000000996+12  (234, 100)", with the page of a PDF.
@@ -53,6 +56,24 @@ TPictureReading::~TPictureReading() {
     cancel_ = true;
     if (watcher_)
         watcher_->waitForFinished();
+}
+
+void TPictureReading::chooseFile() {
+    if (busy())
+        return;
+    QFileDialog dialog(window_);
+    dialog.setObjectName(QStringLiteral("pictureOpen"));
+    dialog.setWindowTitle(title());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(pictureFilters());
+    if (!folder_.isEmpty())
+        dialog.setDirectory(folder_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    folder_ = QFileInfo(path).absolutePath();
+    readFile(path);
 }
 
 void TPictureReading::readFile(const QString& path) {
@@ -92,7 +113,7 @@ void TPictureReading::showProgress() {
     if (!progress_) {
         progress_ = new QProgressDialog(window_);
         progress_->setObjectName(QStringLiteral("pictureProgress"));
-        progress_->setWindowTitle(titleOf(lang(msg::OpenPictureItem)));
+        progress_->setWindowTitle(title());
         progress_->setLabelText(name_);
         progress_->setWindowModality(Qt::WindowModal);
         progress_->setMinimumDuration(0);
@@ -113,7 +134,7 @@ void TPictureReading::finished() {
 }
 
 void TPictureReading::report(const scan::TScanReport& result) {
-    const QString name = name_.isEmpty() ? titleOf(lang(msg::OpenPictureItem)) : name_;
+    const QString name = name_.isEmpty() ? title() : name_;
     switch (result.Status) {
     case scan::TScanStatus::Cancelled:
         return;
@@ -140,8 +161,8 @@ int TPictureReading::pick(const std::vector<scan::TScannedSymbol>& symbols) {
         items << choiceText(symbol);
     QInputDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("pictureChoice"));
-    dialog.setWindowTitle(titleOf(lang(msg::OpenPictureItem)));
-    dialog.setLabelText(lang(msg::ScanPickSymbol));
+    dialog.setWindowTitle(title());
+    dialog.setLabelText(Lang(msg::ScanPickSymbol));
     dialog.setComboBoxItems(items);
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     if (dialog.exec() != QDialog::Accepted)

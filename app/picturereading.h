@@ -26,6 +26,8 @@ class TPictureReading : public QObject {
     explicit TPictureReading(QWidget* window);
     ~TPictureReading() override;
 
+    // Asks for a picture or PDF file and reads it.
+    void chooseFile();
     // Reads a picture or PDF file. Ignored while a reading runs.
     void readFile(const QString& path);
     // Reads a picture in memory (a pasted one).
@@ -54,6 +56,7 @@ class TPictureReading : public QObject {
     QPointer<QProgressDialog> progress_;
     QTimer* progressTimer_;
     QString name_;
+    QString folder_; // where the open dialog starts: the last folder chosen
     // Shared with the reading thread.
     std::atomic<int> done_{0};
     std::atomic<int> total_{1};

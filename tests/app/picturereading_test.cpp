@@ -1,0 +1,252 @@
+// Reading barcodes from pictures in the real main window: through the menu
+// and its file dialog, dropped on the window, pasted; several symbols, none,
+// and a file that is no picture. The pictures are made by zint.
+#include "tests/app/apptestenv.h"
+
+#include "app/picturereading.h"
+#include "app/platform/maskedit.h"
+#include "data/checkrun.h"
+#include "data/langids.h"
+#include "data/language.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QListView>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+// zint's picture of data (zint's symbology name, e.g. EANX or UPCA).
+QString MakeSymbol(const QString& path, const QString& symbology, const QString& data) {
+    QProcess::execute(QStringLiteral("zint"),
+                      {QStringLiteral("-b"), symbology, QStringLiteral("--scale=2"),
+                       QStringLiteral("-d"), data, QStringLiteral("-o"), path});
+    return path;
+}
+
+void Drop(Tfm& fm, const QString& path, QWidget* target = nullptr) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QWidget* on = target ? target : &fm;
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+// The description a typed number gets under type, and where it was read.
+QStringList Expected(const Tfm& fm, int type, const std::string& number, const QString& source) {
+    const TCheckOutcome outcome = RunCheck(type, number, fm.PrefixTable, nullptr, nullptr);
+    QStringList lines;
+    for (const std::string& line : outcome.Lines)
+        lines << LangText(line);
+    lines << source;
+    return lines;
+}
+
+void SelectType(Tfm& fm, int type) {
+    fm.cbType->setCurrentIndex(type);
+    emit fm.cbType->activated(type);
+}
+
+} // namespace
+
+class PictureReadingTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void openedThroughTheMenu();
+    void droppedOnTheWindowOrAField();
+    void typeKeptWhenItFitsAndSwitchedWhenNot();
+    void severalSymbolsOfferAChoice();
+    void noSymbolOrNoPictureChangesNothing();
+    void pastedPicture();
+};
+
+// A folder for the test's pictures inside the test's program folder.
+QString PictureDir(const TAppTestEnv& env) {
+    const QString dir = env.dir.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void PictureReadingTest::init() {
+    if (QStandardPaths::findExecutable(QStringLiteral("zint")).isEmpty())
+        QSKIP("zint is missing");
+}
+
+void PictureReadingTest::openedThroughTheMenu() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QString picture = MakeSymbol(dir + QStringLiteral("/label.png"), QStringLiteral("EANX"),
+                                       QStringLiteral("5449000000996"));
+    TWindows w(env, QStringLiteral("English"));
+    TModalWatcher watcher([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(picture);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    const int checks = w.fm.CheckCount;
+    w.fm.mnOpenPicture->trigger();
+    QTRY_VERIFY(!w.fm.PictureReading->busy() && w.fm.CheckCount == checks + 1);
+    QCOMPARE(watcher.seen, 1);
+    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("5449000000996"));
+    QCOMPARE(MemoLines(w.fm), Expected(w.fm, btAutodetect, "5449000000996",
+                                       QStringLiteral("Read from the picture: label.png")));
+    QCOMPARE(w.fm.mnOpenPicture->text(), Lang(msg::OpenPictureItem));
+}
+
+void PictureReadingTest::droppedOnTheWindowOrAField() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QString picture = MakeSymbol(dir + QStringLiteral("/upce.png"), QStringLiteral("UPCE"),
+                                       QStringLiteral("0123456"));
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.show();
+    // The number the settings hold is checked at the first activation.
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    Drop(w.fm, picture);
+    const QStringList expected =
+        Expected(w.fm, btAutodetect, "01234565", QStringLiteral("Read from the picture: upce.png"));
+    QTRY_COMPARE(MemoLines(w.fm), expected);
+    QVERIFY(!w.fm.Image.Empty());
+    if (const QByteArray shots = qgetenv("ZIN_SCREENSHOT_DIR"); !shots.isEmpty())
+        w.fm.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/picture-dropped.png"));
+
+    // On the number field the file is read too, not its name typed in.
+    w.fm.memo->clear();
+    Drop(w.fm, picture, w.fm.edNumber);
+    QTRY_COMPARE(MemoLines(w.fm), expected);
+    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("01234565"));
+}
+
+void PictureReadingTest::typeKeptWhenItFitsAndSwitchedWhenNot() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QString upce = MakeSymbol(dir + QStringLiteral("/upce.png"), QStringLiteral("UPCE"),
+                                    QStringLiteral("0123456"));
+    const QString upca = MakeSymbol(dir + QStringLiteral("/upca.png"), QStringLiteral("UPCA"),
+                                    QStringLiteral("03600029145"));
+    TWindows w(env, QStringLiteral("English"));
+    // UPC-E selected: its mask holds the leading 0, the number fills the rest.
+    SelectType(w.fm, btUPCE);
+    Drop(w.fm, upce);
+    QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
+    QCOMPARE(w.fm.SelectedType, int(btUPCE));
+    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("01234565"));
+    QCOMPARE(MemoLines(w.fm),
+             Expected(w.fm, btUPCE, "01234565", QStringLiteral("Read from the picture: upce.png")));
+    // A UPC-A symbol does not fit UPC-E: the type switches to autodetect.
+    Drop(w.fm, upca);
+    QTRY_COMPARE(w.fm.SelectedType, int(btAutodetect));
+    QTRY_COMPARE(MemoLines(w.fm), Expected(w.fm, btAutodetect, "036000291452",
+                                           QStringLiteral("Read from the picture: upca.png")));
+    QCOMPARE(w.fm.cbType->currentIndex(), int(btAutodetect));
+}
+
+void PictureReadingTest::severalSymbolsOfferAChoice() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QString left = MakeSymbol(dir + QStringLiteral("/l.png"), QStringLiteral("EANX"),
+                                    QStringLiteral("5449000000996"));
+    const QString right = MakeSymbol(dir + QStringLiteral("/r.png"), QStringLiteral("UPCA"),
+                                     QStringLiteral("03600029145"));
+    QImage a(left), b(right);
+    QImage both(a.width() + b.width() + 40, std::max(a.height(), b.height()), QImage::Format_RGB32);
+    both.fill(Qt::white);
+    {
+        QPainter painter(&both);
+        painter.drawImage(0, 0, a);
+        painter.drawImage(a.width() + 40, 0, b);
+    }
+    const QString picture = dir + QStringLiteral("/both.png");
+    QVERIFY(both.save(picture));
+
+    TWindows w(env, QStringLiteral("English"));
+    QStringList offered;
+    TModalWatcher watcher([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->labelText(), Lang(msg::ScanPickSymbol));
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(offered.value(1));
+        dialog->accept();
+    });
+    Drop(w.fm, picture);
+    QTRY_VERIFY(MemoLines(w.fm).size() > 1);
+    QCOMPARE(offered.size(), 2);
+    QVERIFY2(offered[0].startsWith(QStringLiteral("5449000000996  (")), qPrintable(offered[0]));
+    QVERIFY2(offered[1].startsWith(QStringLiteral("036000291452  (")), qPrintable(offered[1]));
+    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("036000291452"));
+}
+
+void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    QImage blank(300, 200, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QString empty = dir + QStringLiteral("/blank.png");
+    QVERIFY(blank.save(empty));
+    const QString text = dir + QStringLiteral("/notes.png");
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("just some text\n");
+    file.close();
+
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.edNumber->SetValue(QStringLiteral("12345670"));
+    w.fm.btnCheckClick();
+    const QStringList before = MemoLines(w.fm);
+    const int checks = w.fm.CheckCount;
+    TModalWatcher watcher;
+    Drop(w.fm, empty);
+    QTRY_COMPARE(watcher.texts.size(), 1);
+    QCOMPARE(watcher.texts[0], QStringLiteral("No barcode was found in blank.png."));
+    Drop(w.fm, text);
+    QTRY_COMPARE(watcher.texts.size(), 2);
+    QCOMPARE(watcher.texts[1],
+             QStringLiteral("notes.png cannot be read: ") + Lang(msg::ScanNotAPicture));
+    QCOMPARE(watcher.icons[1], QMessageBox::Warning);
+    QCOMPARE(MemoLines(w.fm), before);
+    QCOMPARE(w.fm.CheckCount, checks);
+    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("12345670"));
+}
+
+void PictureReadingTest::pastedPicture() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QString picture = MakeSymbol(dir + QStringLiteral("/ean8.png"), QStringLiteral("EANX"),
+                                       QStringLiteral("1234567"));
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    QGuiApplication::clipboard()->setImage(QImage(picture));
+    w.fm.memo->clear(); // of the check at the first activation
+    // In the number field Ctrl+V pastes text, as in any field.
+    w.fm.edNumber->setFocus();
+    QTest::keyClick(w.fm.edNumber, Qt::Key_V, Qt::ControlModifier);
+    QTest::qWait(100);
+    // (The key's release checks the complete number the settings hold.)
+    QVERIFY(!w.fm.PictureReading->busy());
+    QVERIFY(!MemoLines(w.fm).contains(QStringLiteral("Read from the picture")));
+    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("5449000000996"));
+    // Elsewhere in the window it reads the picture.
+    w.fm.cbType->setFocus();
+    QTest::keyClick(w.fm.cbType, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(MemoLines(w.fm),
+                 Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")));
+}
+
+QTEST_MAIN(PictureReadingTest)
+#include "picturereading_test.moc"
