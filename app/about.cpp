@@ -72,7 +72,7 @@ TfmAbout::TfmAbout(const int& checkCount, QWidget* parent)
     SetHint(InternetLink, QStringLiteral("Visit our site"));
     Centre(this, InternetLink, 122);
 
-    EMail = new TInternetLink(QLatin1String(zin::SupportAddress), QString(), this);
+    EMail = new TInternetLink(QLatin1String(zin::kSupportAddress), QString(), this);
     EMail->setObjectName(QStringLiteral("EMail"));
     EMail->Opener = &OpenWithShell;
     SetHint(EMail, QStringLiteral("E-mail"));
@@ -93,21 +93,21 @@ TfmAbout::TfmAbout(const int& checkCount, QWidget* parent)
 
 void TfmAbout::FormCreate() {
     chrome::ApplyRoundOutline(this);
-    const QString product = QLatin1String(zin::ProductName);
-    const QString version = QLatin1String(zin::Version);
-    const QString build = QLatin1String(zin::BuildLine);
+    const QString product = QLatin1String(zin::kProductName);
+    const QString version = QLatin1String(zin::kVersion);
+    const QString build = QLatin1String(zin::kBuildLine);
 
     InternetLink->Link =
         QStringLiteral("http://%1/cgi-bin/visits.pl?prog=%2&version=%3&lang=%4")
-            .arg(QLatin1String(zin::MakerWebHost), product, version, AboutCountryCode());
+            .arg(QLatin1String(zin::kMakerWebHost), product, version, AboutCountryCode());
 
     Titler->clear();
     Titler->setPlainText(QStringList{product + QLatin1Char(' ') + version, build,
-                                     QLatin1String(zin::MakerWebAddressLine)}
+                                     QLatin1String(zin::kMakerWebAddressLine)}
                              .join(QLatin1Char('\n')));
 
     EMail->Link = QStringLiteral("mailto:%1?subject=%2 %3 %4")
-                      .arg(QLatin1String(zin::SupportAddress), product, version, build);
+                      .arg(QLatin1String(zin::kSupportAddress), product, version, build);
 }
 
 void TfmAbout::FormActivate() {

@@ -261,88 +261,52 @@ void TFlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                             const QWidget* widget) const {
-    if (element == CE_MenuEmptyArea) {
+namespace {
+
+// The highlight of the selected item: a tinted fill with a border.
+void drawMenuSelection(QPainter* painter, const QPalette& pal, const QRect& r) {
+    QColor fill = pal.color(QPalette::Highlight);
+    fill.setAlpha(90);
+    painter->fillRect(r, pal.base());
+    painter->fillRect(r, fill);
+    painter->setPen(pal.color(QPalette::Highlight));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// A checked item: a tinted box in the icon column, holding a small tick (a
+// dot for exclusive items) unless the item has an icon.
+void drawMenuCheck(QPainter* painter, const QStyleOptionMenuItem& mi, const QRect& column) {
+    const QPalette& pal = mi.palette;
+    const QRect box = column.adjusted(2, 2, -2, -2);
+    QColor fill = pal.color(QPalette::Highlight);
+    fill.setAlpha(60);
+    painter->fillRect(box, pal.base());
+    painter->fillRect(box, fill);
+    painter->setPen(pal.color(QPalette::Highlight));
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    if (!mi.icon.isNull()) {
         return;
     }
-    if (element != CE_MenuItem) {
-        QProxyStyle::drawControl(element, option, painter, widget);
+    painter->setPen(QPen(pal.color(QPalette::Text), 1));
+    const QPoint c = box.center();
+    if (mi.checkType == QStyleOptionMenuItem::Exclusive) {
+        painter->setBrush(pal.color(QPalette::Text));
+        painter->drawEllipse(c, 2, 2);
         return;
     }
-    const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    if (mi == nullptr) {
-        QProxyStyle::drawControl(element, option, painter, widget);
-        return;
+    for (int i = 0; i < 2; ++i) {
+        painter->drawLine(c.x() - 3, c.y() - 1 + i, c.x() - 1, c.y() + 1 + i);
+        painter->drawLine(c.x() - 1, c.y() + 1 + i, c.x() + 3, c.y() - 3 + i);
     }
-    const QPalette& pal = mi->palette;
-    const QRect r = mi->rect;
-    const QRect column(r.left(), r.top(), kMenuIconColumn, r.height());
-    painter->save();
-    painter->setFont(MenuFont());
+}
 
-    // Backgrounds keep their colours on disabled items; only the text greys.
-    const QColor background = pal.color(QPalette::Active, QPalette::Base);
-    const QColor columnColour = pal.color(QPalette::Active, QPalette::Button);
-    painter->fillRect(r, background);
-    painter->fillRect(column, columnColour);
-
-    if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
-        const int y = r.top() + r.height() / 2;
-        painter->setPen(columnColour);
-        painter->drawLine(column.right() + kMenuTextGap, y, r.right(), y);
-        painter->restore();
-        return;
-    }
-
-    const bool enabled = (mi->state & State_Enabled) != 0;
-    const bool selected = enabled && (mi->state & State_Selected) != 0;
-    if (selected) {
-        QColor fill = pal.color(QPalette::Highlight);
-        fill.setAlpha(90);
-        painter->fillRect(r, pal.base());
-        painter->fillRect(r, fill);
-        painter->setPen(pal.color(QPalette::Highlight));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(r.adjusted(0, 0, -1, -1));
-    }
-
-    const bool checkable = mi->checkType != QStyleOptionMenuItem::NotCheckable;
-    if (checkable && mi->checked) {
-        const QRect box = column.adjusted(2, 2, -2, -2);
-        QColor fill = pal.color(QPalette::Highlight);
-        fill.setAlpha(60);
-        painter->fillRect(box, pal.base());
-        painter->fillRect(box, fill);
-        painter->setPen(pal.color(QPalette::Highlight));
-        painter->drawRect(box.adjusted(0, 0, -1, -1));
-        if (mi->icon.isNull()) {
-            // The check mark: a small tick, or a dot for exclusive items.
-            painter->setPen(QPen(pal.color(QPalette::Text), 1));
-            const QPoint c = box.center();
-            if (mi->checkType == QStyleOptionMenuItem::Exclusive) {
-                painter->setBrush(pal.color(QPalette::Text));
-                painter->drawEllipse(c, 2, 2);
-            } else {
-                for (int i = 0; i < 2; ++i) {
-                    painter->drawLine(c.x() - 3, c.y() - 1 + i, c.x() - 1, c.y() + 1 + i);
-                    painter->drawLine(c.x() - 1, c.y() + 1 + i, c.x() + 3, c.y() - 3 + i);
-                }
-            }
-        }
-    }
-    if (!mi->icon.isNull()) {
-        const QPixmap pm = mi->icon.pixmap(16, 16, enabled ? QIcon::Normal : QIcon::Disabled);
-        painter->drawPixmap(column.left() + (column.width() - 16) / 2,
-                            r.top() + (r.height() - 16) / 2, pm);
-    }
-
-    // Disabled items take a muted colour in place of the inactive caption
-    // colour Qt's palette does not carry.
-    const QColor textColour =
-        enabled ? pal.color(QPalette::Text) : pal.color(QPalette::Disabled, QPalette::WindowText);
+// The caption, the shortcut at the right and the submenu arrow.
+void drawMenuText(QPainter* painter, const QStyleOptionMenuItem& mi, const QRect& column,
+                  const QColor& textColour) {
+    const QRect r = mi.rect;
     painter->setPen(textColour);
-    QString text = mi->text;
+    QString text = mi.text;
     QString shortcut;
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     if (tab >= 0) {
@@ -355,7 +319,7 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
     if (!shortcut.isEmpty()) {
         painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, shortcut);
     }
-    if (mi->menuItemType == QStyleOptionMenuItem::SubMenu) {
+    if (mi.menuItemType == QStyleOptionMenuItem::SubMenu) {
         const int cx = r.right() - kMenuArrowColumn / 2;
         const int cy = r.center().y();
         painter->setBrush(textColour);
@@ -363,6 +327,59 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
         const QPoint arrow[3] = {{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}};
         painter->drawPolygon(arrow, 3);
     }
+}
+
+// One menu item: the background and icon column, then the selection, the
+// check, the icon and the text.
+void drawMenuItem(QPainter* painter, const QStyleOptionMenuItem& mi) {
+    const QPalette& pal = mi.palette;
+    const QRect r = mi.rect;
+    const QRect column(r.left(), r.top(), kMenuIconColumn, r.height());
+    // Backgrounds keep their colours on disabled items; only the text greys.
+    const QColor columnColour = pal.color(QPalette::Active, QPalette::Button);
+    painter->fillRect(r, pal.color(QPalette::Active, QPalette::Base));
+    painter->fillRect(column, columnColour);
+
+    if (mi.menuItemType == QStyleOptionMenuItem::Separator) {
+        const int y = r.top() + r.height() / 2;
+        painter->setPen(columnColour);
+        painter->drawLine(column.right() + kMenuTextGap, y, r.right(), y);
+        return;
+    }
+    const bool enabled = (mi.state & QStyle::State_Enabled) != 0;
+    if (enabled && (mi.state & QStyle::State_Selected) != 0) {
+        drawMenuSelection(painter, pal, r);
+    }
+    if (mi.checkType != QStyleOptionMenuItem::NotCheckable && mi.checked) {
+        drawMenuCheck(painter, mi, column);
+    }
+    if (!mi.icon.isNull()) {
+        const QPixmap pm = mi.icon.pixmap(16, 16, enabled ? QIcon::Normal : QIcon::Disabled);
+        painter->drawPixmap(column.left() + (column.width() - 16) / 2,
+                            r.top() + (r.height() - 16) / 2, pm);
+    }
+    // Disabled items take a muted colour in place of the inactive caption
+    // colour Qt's palette does not carry.
+    drawMenuText(painter, mi, column,
+                 enabled ? pal.color(QPalette::Text)
+                         : pal.color(QPalette::Disabled, QPalette::WindowText));
+}
+
+} // namespace
+
+void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+    if (element == CE_MenuEmptyArea) {
+        return;
+    }
+    const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element != CE_MenuItem || mi == nullptr) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->setFont(MenuFont());
+    drawMenuItem(painter, *mi);
     painter->restore();
 }
 

@@ -69,7 +69,26 @@ class DemoMain : public TCustomGlueForm {
         chrome::ApplyWindowChrome(this, {416, 252});
         chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
                                      QStringLiteral("imgBack"));
+        buildMenu();
+        buildCaption();
+        buildPanel();
+        CaptionRegion =
+            new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), Menu);
+        connect(btnMenu, &QToolButton::clicked, this,
+                [this] { Menu->popup(geometry().topLeft()); });
+        connect(btnClose, &TJetButton::clicked, qApp, &QApplication::quit);
+        connect(btnMin, &TJetButton::clicked, this, &QWidget::showMinimized);
+    }
 
+    QMenu* Menu = nullptr;
+    TFlatSpeedButton* btnMenu = nullptr;
+    TJetButton* btnMin = nullptr;
+    TJetButton* btnClose = nullptr;
+    QLabel* labHint = nullptr;
+    TCaptionRegion* CaptionRegion = nullptr;
+
+  private:
+    void buildMenu() {
         Menu = new QMenu(this);
         Menu->setObjectName(QStringLiteral("Menu"));
         Menu->addAction(QIcon(QStringLiteral(":/chrome/tick.png")), QStringLiteral("Check"));
@@ -90,7 +109,10 @@ class DemoMain : public TCustomGlueForm {
         Menu->addSeparator();
         Menu->addAction(QStringLiteral("About..."));
         Menu->addAction(QStringLiteral("Exit"));
+    }
 
+    // The caption buttons, the rule and the status line.
+    void buildCaption() {
         btnMenu = speedButton(this, QStringLiteral(":/chrome/menu.png"), {88, 6, 23, 22},
                               QStringLiteral("Menu"), QStringLiteral("Opens the menu"));
         btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
@@ -99,7 +121,16 @@ class DemoMain : public TCustomGlueForm {
         btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
         btnClose->move(384, 8);
         setHint(btnClose, QStringLiteral("Close"), QStringLiteral("Closes the program"));
+        auto* splitter = new QFrame(this);
+        splitter->setGeometry(8, 227, 400, 2);
+        splitter->setFrameShape(QFrame::HLine);
+        splitter->setFrameShadow(QFrame::Sunken);
+        labHint = label(this, QString(), 16, 232);
+        labHint->setAutoFillBackground(true);
+    }
 
+    // The panel with the entry and a stand-in result.
+    void buildPanel() {
         auto* panel = new QFrame(this);
         panel->setGeometry(8, 48, 401, 177);
         panel->setAutoFillBackground(true);
@@ -145,28 +176,7 @@ class DemoMain : public TCustomGlueForm {
                                          QStringLiteral("https://www.example.org/"), panel);
         edLink->setObjectName(QStringLiteral("edLink"));
         edLink->setGeometry(124, 160, 126, 13);
-
-        auto* splitter = new QFrame(this);
-        splitter->setGeometry(8, 227, 400, 2);
-        splitter->setFrameShape(QFrame::HLine);
-        splitter->setFrameShadow(QFrame::Sunken);
-        labHint = label(this, QString(), 16, 232);
-        labHint->setAutoFillBackground(true);
-
-        CaptionRegion =
-            new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), Menu);
-        connect(btnMenu, &QToolButton::clicked, this,
-                [this] { Menu->popup(geometry().topLeft()); });
-        connect(btnClose, &TJetButton::clicked, qApp, &QApplication::quit);
-        connect(btnMin, &TJetButton::clicked, this, &QWidget::showMinimized);
     }
-
-    QMenu* Menu = nullptr;
-    TFlatSpeedButton* btnMenu = nullptr;
-    TJetButton* btnMin = nullptr;
-    TJetButton* btnClose = nullptr;
-    QLabel* labHint = nullptr;
-    TCaptionRegion* CaptionRegion = nullptr;
 };
 
 class DemoAbout : public TCustomGlueForm {

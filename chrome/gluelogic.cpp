@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace glue {
+namespace chrome::glue {
 namespace {
 
 // Comparisons and results are worked out in 64 bits so that no intermediate
@@ -44,6 +44,96 @@ static_assert(!kMovingEdgeTable[0].left && !kMovingEdgeTable[0].right && !kMovin
 static_assert(kMovingEdgeTable[9].left && kMovingEdgeTable[9].right && kMovingEdgeTable[9].top &&
               kMovingEdgeTable[9].bottom);
 
+// Edges near the work area's edges land on them.
+void snapToWorkArea(WindowPos& pos, const ScreenRect& wa) {
+    if (near(wa.left, pos.x)) {
+        pos.x = wa.left;
+    }
+    if (near(std::int64_t{wa.right} - pos.cx, pos.x)) {
+        pos.x = to32(std::int64_t{wa.right} - pos.cx);
+    }
+    if (near(wa.top, pos.y)) {
+        pos.y = wa.top;
+    }
+    if (near(std::int64_t{wa.bottom} - pos.cy, pos.y)) {
+        pos.y = to32(std::int64_t{wa.bottom} - pos.cy);
+    }
+}
+
+// Side by side with the other window r (overlapping it vertically): a moving
+// right edge lands on r's left edge, a moving left edge on r's right edge;
+// after such a snap the top or bottom edge lines up with r's. A moving edge
+// whose opposite edge stays put resizes the window. True when it snapped.
+bool snapSideBySide(WindowPos& pos, const WindowPos& r, const MovingEdges& e) {
+    const std::int64_t rLeft = r.x;
+    const std::int64_t rTop = r.y;
+    const std::int64_t rRight = rLeft + r.cx;
+    const std::int64_t rBottom = rTop + r.cy;
+    if (!(std::int64_t{pos.y} + pos.cy > rTop && pos.y < rBottom)) {
+        return false;
+    }
+    bool snapped = false;
+    if (e.right && near(rLeft - pos.cx, pos.x)) {
+        if (!e.left) {
+            pos.cx = to32(rLeft - pos.x);
+        }
+        pos.x = to32(rLeft - pos.cx);
+        snapped = true;
+    }
+    if (e.left && near(rRight, pos.x)) {
+        if (!e.right) {
+            pos.cx = to32(std::int64_t{pos.cx} + (pos.x - rRight));
+        }
+        pos.x = to32(rRight);
+        snapped = true;
+    }
+    if (snapped) {
+        if (e.top && near(rBottom - pos.cy, pos.y)) {
+            pos.y = to32(rBottom - pos.cy);
+        }
+        if (e.bottom && near(rTop, pos.y)) {
+            pos.y = to32(rTop);
+        }
+    }
+    return snapped;
+}
+
+// Stacked above or below r (overlapping it horizontally), the same rule
+// turned by a quarter.
+bool snapStacked(WindowPos& pos, const WindowPos& r, const MovingEdges& e) {
+    const std::int64_t rLeft = r.x;
+    const std::int64_t rTop = r.y;
+    const std::int64_t rRight = rLeft + r.cx;
+    const std::int64_t rBottom = rTop + r.cy;
+    if (!(std::int64_t{pos.x} + pos.cx > rLeft && pos.x < rRight)) {
+        return false;
+    }
+    bool snapped = false;
+    if (e.bottom && near(rTop - pos.y, pos.cy)) {
+        if (!e.top) {
+            pos.cy = to32(rTop - pos.y);
+        }
+        pos.y = to32(rTop - pos.cy);
+        snapped = true;
+    }
+    if (e.top && near(rBottom, pos.y)) {
+        if (!e.bottom) {
+            pos.cy = to32(std::int64_t{pos.cy} + (pos.y - rBottom));
+        }
+        pos.y = to32(rBottom);
+        snapped = true;
+    }
+    if (snapped) {
+        if (e.left && near(rLeft, pos.x)) {
+            pos.x = to32(rLeft);
+        }
+        if (e.right && near(rRight - pos.x, pos.cx)) {
+            pos.x = to32(rRight - pos.cx);
+        }
+    }
+    return snapped;
+}
+
 } // namespace
 
 GlueRegistry::GlueRegistry(WorkAreaSource workArea) : workArea_(std::move(workArea)) {}
@@ -64,7 +154,7 @@ void GlueRegistry::remove(GlueWindow* window) {
 
 GlueWindow* GlueRegistry::mainWindow() const {
     const auto it =
-        std::find_if(windows_.begin(), windows_.end(), [](GlueWindow* w) { return w->IsMain(); });
+        std::find_if(windows_.begin(), windows_.end(), [](GlueWindow* w) { return w->isMain(); });
     return it == windows_.end() ? nullptr : *it;
 }
 
@@ -85,7 +175,7 @@ void GlueWindow::SetMovingEdges(unsigned code) {
     MovingBottom = e.bottom;
 }
 
-void GlueWindow::WindowPosChanging(WindowPos& pos) {
+void GlueWindow::windowPosChanging(WindowPos& pos) {
     if (!GlueEnabled) {
         return;
     }
@@ -95,22 +185,10 @@ void GlueWindow::WindowPosChanging(WindowPos& pos) {
     if (static_cast<std::uint32_t>(pos.x) * static_cast<std::uint32_t>(pos.y) == 0U) {
         return;
     }
+    snapToWorkArea(pos, registry_.workArea());
 
-    const ScreenRect wa = registry_.workArea();
-    if (near(wa.Left, pos.x)) {
-        pos.x = wa.Left;
-    }
-    if (near(std::int64_t{wa.Right} - pos.cx, pos.x)) {
-        pos.x = to32(std::int64_t{wa.Right} - pos.cx);
-    }
-    if (near(wa.Top, pos.y)) {
-        pos.y = wa.Top;
-    }
-    if (near(std::int64_t{wa.Bottom} - pos.cy, pos.y)) {
-        pos.y = to32(std::int64_t{wa.Bottom} - pos.cy);
-    }
-
-    const bool isMain = IsMain();
+    const bool thisIsMain = isMain();
+    const MovingEdges edges{MovingLeft, MovingRight, MovingTop, MovingBottom};
     GlueWindow* found = nullptr;
     // Copy: moving other windows must not disturb the walk.
     const std::vector<GlueWindow*> windows = registry_.windows();
@@ -118,90 +196,38 @@ void GlueWindow::WindowPosChanging(WindowPos& pos) {
         if (f == this || f->GlueForm == this) {
             continue;
         }
-        if (isMain) {
-            // Take the other window along by this window's displacement, left
-            // and top as two position changes of their own. The main
-            // window's position before this change is its current one.
-            const GlueWindow* mainWindow = registry_.mainWindow();
-            const WindowPos before = mainWindow != nullptr ? mainWindow->Bounds() : Bounds();
-            f->SetLeft(to32(std::int64_t{f->Bounds().x} + pos.x - before.x));
-            f->SetTop(to32(std::int64_t{f->Bounds().y} + pos.y - before.y));
+        if (thisIsMain) {
+            takeAlong(*f, pos);
         }
-
-        const WindowPos fb = f->Bounds();
-        const std::int64_t rLeft = fb.x;
-        const std::int64_t rTop = fb.y;
-        const std::int64_t rRight = rLeft + fb.cx;
-        const std::int64_t rBottom = rTop + fb.cy;
-
-        bool sideSnap = false;
-        if (std::int64_t{pos.y} + pos.cy > rTop && pos.y < rBottom) {
-            if (MovingRight && near(rLeft - pos.cx, pos.x)) {
-                if (!MovingLeft) {
-                    pos.cx = to32(rLeft - pos.x);
-                }
-                pos.x = to32(rLeft - pos.cx);
-                sideSnap = true;
-            }
-            if (MovingLeft && near(rRight, pos.x)) {
-                if (!MovingRight) {
-                    pos.cx = to32(std::int64_t{pos.cx} + (pos.x - rRight));
-                }
-                pos.x = to32(rRight);
-                sideSnap = true;
-            }
-            if (sideSnap) {
-                if (MovingTop && near(rBottom - pos.cy, pos.y)) {
-                    pos.y = to32(rBottom - pos.cy);
-                }
-                if (MovingBottom && near(rTop, pos.y)) {
-                    pos.y = to32(rTop);
-                }
-            }
-        }
-
-        bool stackSnap = false;
-        if (std::int64_t{pos.x} + pos.cx > rLeft && pos.x < rRight) {
-            if (MovingBottom && near(rTop - pos.y, pos.cy)) {
-                if (!MovingTop) {
-                    pos.cy = to32(rTop - pos.y);
-                }
-                pos.y = to32(rTop - pos.cy);
-                stackSnap = true;
-            }
-            if (MovingTop && near(rBottom, pos.y)) {
-                if (!MovingBottom) {
-                    pos.cy = to32(std::int64_t{pos.cy} + (pos.y - rBottom));
-                }
-                pos.y = to32(rBottom);
-                stackSnap = true;
-            }
-            if (stackSnap) {
-                if (MovingLeft && near(rLeft, pos.x)) {
-                    pos.x = to32(rLeft);
-                }
-                if (MovingRight && near(rRight - pos.x, pos.cx)) {
-                    pos.x = to32(rRight - pos.cx);
-                }
-            }
-        }
-
+        const WindowPos fb = f->bounds();
+        const bool sideSnap = snapSideBySide(pos, fb, edges);
+        const bool stackSnap = snapStacked(pos, fb, edges);
         if ((sideSnap || stackSnap) && found == nullptr) {
             found = f;
         }
     }
 
     if (found != nullptr) {
-        const WindowPos self = Bounds();
-        const WindowPos other = found->Bounds();
+        const WindowPos self = bounds();
+        const WindowPos other = found->bounds();
         GlueOffset = {to32(std::int64_t{self.x} - other.x), to32(std::int64_t{self.y} - other.y)};
     }
-    if (!isMain) {
+    if (!thisIsMain) {
         GlueForm = found;
     }
 }
 
-void GlueWindow::WindowPosChanged(const WindowPos& pos) {
+void GlueWindow::takeAlong(GlueWindow& other, const WindowPos& pos) {
+    // The other window moves by this window's displacement, left and top as
+    // two position changes of their own. The main window's position before
+    // this change is its current one.
+    const GlueWindow* mainWindow = registry_.mainWindow();
+    const WindowPos before = mainWindow != nullptr ? mainWindow->bounds() : bounds();
+    other.setLeft(to32(std::int64_t{other.bounds().x} + pos.x - before.x));
+    other.setTop(to32(std::int64_t{other.bounds().y} + pos.y - before.y));
+}
+
+void GlueWindow::windowPosChanged(const WindowPos& pos) {
     if (static_cast<std::uint32_t>(pos.x) + static_cast<std::uint32_t>(pos.y) == 0U) {
         return;
     }
@@ -213,35 +239,35 @@ void GlueWindow::WindowPosChanged(const WindowPos& pos) {
         if (f == this || f->GlueForm != this || !f->GlueEnabled) {
             continue;
         }
-        const WindowPos fb = f->Bounds();
+        const WindowPos fb = f->bounds();
         f->GlueEnabled = false;
-        f->SetBounds(to32(std::int64_t{pos.x} + f->GlueOffset.X),
-                     to32(std::int64_t{pos.y} + f->GlueOffset.Y), fb.cx, fb.cy);
+        f->setBounds(to32(std::int64_t{pos.x} + f->GlueOffset.x),
+                     to32(std::int64_t{pos.y} + f->GlueOffset.y), fb.cx, fb.cy);
         f->GlueEnabled = true;
     }
 }
 
-void GlueWindow::ChangePosition(WindowPos proposed) {
-    WindowPosChanging(proposed);
-    ApplyBounds(proposed);
-    WindowPosChanged(proposed);
+void GlueWindow::changePosition(WindowPos proposed) {
+    windowPosChanging(proposed);
+    applyBounds(proposed);
+    windowPosChanged(proposed);
 }
 
-void GlueWindow::SetLeft(std::int32_t left) {
-    WindowPos b = Bounds();
+void GlueWindow::setLeft(std::int32_t left) {
+    WindowPos b = bounds();
     b.x = left;
-    ChangePosition(b);
+    changePosition(b);
 }
 
-void GlueWindow::SetTop(std::int32_t top) {
-    WindowPos b = Bounds();
+void GlueWindow::setTop(std::int32_t top) {
+    WindowPos b = bounds();
     b.y = top;
-    ChangePosition(b);
+    changePosition(b);
 }
 
-void GlueWindow::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+void GlueWindow::setBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                            std::int32_t height) {
-    ChangePosition({left, top, width, height});
+    changePosition({left, top, width, height});
 }
 
-} // namespace glue
+} // namespace chrome::glue

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace glue {
+namespace chrome::glue {
 
 // Two coordinates are near when they differ by at most this many pixels.
 inline constexpr std::uint16_t SnapDistance = 5;
@@ -22,17 +22,17 @@ struct WindowPos {
     friend bool operator==(const WindowPos&, const WindowPos&) = default;
 };
 
-// A screen rectangle; Right and Bottom lie one past the last pixel.
+// A screen rectangle; right and bottom lie one past the last pixel.
 struct ScreenRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
 };
 
 struct Offset {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
 };
 
 class GlueWindow;
@@ -58,7 +58,7 @@ class GlueRegistry {
 };
 
 // One glue window. A platform window derives from it and supplies its bounds
-// and the raw move; every position change then runs through ChangePosition.
+// and the raw move; every position change then runs through changePosition.
 class GlueWindow {
   public:
     explicit GlueWindow(GlueRegistry& registry);
@@ -82,28 +82,31 @@ class GlueWindow {
     void SetMovingEdges(unsigned code);
 
     // The snapping: may change the proposed position.
-    void WindowPosChanging(WindowPos& pos);
+    void windowPosChanging(WindowPos& pos);
     // The followers follow the position taken.
-    void WindowPosChanged(const WindowPos& pos);
+    void windowPosChanged(const WindowPos& pos);
 
     // The one path of every position change: the changing handler on the
     // proposed position, the raw move to its result, the changed handler.
-    void ChangePosition(WindowPos proposed);
-    void SetLeft(std::int32_t left);
-    void SetTop(std::int32_t top);
-    void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+    void changePosition(WindowPos proposed);
+    void setLeft(std::int32_t left);
+    void setTop(std::int32_t top);
+    void setBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
 
     // The window's bounds as they are now.
-    virtual WindowPos Bounds() const = 0;
+    virtual WindowPos bounds() const = 0;
     // The main window is the one named "fm".
-    virtual bool IsMain() const = 0;
+    virtual bool isMain() const = 0;
 
   protected:
     // Moves the platform window without any notification of its own.
-    virtual void ApplyBounds(const WindowPos& pos) = 0;
+    virtual void applyBounds(const WindowPos& pos) = 0;
 
   private:
+    // This window, the main window, takes other along as it moves to pos.
+    void takeAlong(GlueWindow& other, const WindowPos& pos);
+
     GlueRegistry& registry_;
 };
 
-} // namespace glue
+} // namespace chrome::glue

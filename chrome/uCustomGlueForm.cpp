@@ -5,7 +5,7 @@
 
 namespace {
 
-glue::ScreenRect primaryWorkArea() {
+chrome::glue::ScreenRect primaryWorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return {};
@@ -16,19 +16,19 @@ glue::ScreenRect primaryWorkArea() {
 
 } // namespace
 
-glue::GlueRegistry& TCustomGlueForm::registry() {
-    static glue::GlueRegistry instance(primaryWorkArea);
+chrome::glue::GlueRegistry& TCustomGlueForm::registry() {
+    static chrome::glue::GlueRegistry instance(primaryWorkArea);
     return instance;
 }
 
 TCustomGlueForm::TCustomGlueForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), glue::GlueWindow(registry()) {}
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), chrome::glue::GlueWindow(registry()) {}
 
 TCustomGlueForm::~TCustomGlueForm() = default;
 
 void TCustomGlueForm::SetPosition(int left, int top) {
-    const glue::WindowPos b = Bounds();
-    ChangePosition({left, top, b.cx, b.cy});
+    const chrome::glue::WindowPos b = bounds();
+    changePosition({left, top, b.cx, b.cy});
 }
 
 TCustomGlueForm* TCustomGlueForm::glueFormWindow() const {
@@ -50,24 +50,24 @@ void TCustomGlueForm::captionDragTo(QPoint globalPointer) {
     // snapped leaves the edge again once the pointer moves far enough.
     SetMovingEdges(9);
     const QPoint target = dragStartPos_ + (globalPointer - dragPress_);
-    const glue::WindowPos b = Bounds();
-    ChangePosition({target.x(), target.y(), b.cx, b.cy});
+    const chrome::glue::WindowPos b = bounds();
+    changePosition({target.x(), target.y(), b.cx, b.cy});
 }
 
 void TCustomGlueForm::endCaptionDrag() {
     dragging_ = false;
 }
 
-glue::WindowPos TCustomGlueForm::Bounds() const {
+chrome::glue::WindowPos TCustomGlueForm::bounds() const {
     const QRect g = geometry();
     return {g.x(), g.y(), g.width(), g.height()};
 }
 
-bool TCustomGlueForm::IsMain() const {
+bool TCustomGlueForm::isMain() const {
     return objectName() == QLatin1String("fm");
 }
 
-void TCustomGlueForm::ApplyBounds(const glue::WindowPos& pos) {
+void TCustomGlueForm::applyBounds(const chrome::glue::WindowPos& pos) {
     if (pos.cx == width() && pos.cy == height()) {
         move(pos.x, pos.y);
     } else {

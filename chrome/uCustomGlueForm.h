@@ -7,7 +7,7 @@
 // (a drag through a caption area, the main window taking the others along, a
 // follower following, SetPosition) runs the snapping on the proposed
 // position, moves the window to the result and then lets the followers
-// follow. The logic lives in glue::GlueWindow; this class is the Qt shell.
+// follow. The logic lives in chrome::glue::GlueWindow; this class is the Qt shell.
 #pragma once
 
 #include "chrome/gluelogic.h"
@@ -15,7 +15,7 @@
 #include <QPoint>
 #include <QWidget>
 
-class TCustomGlueForm : public QWidget, public glue::GlueWindow {
+class TCustomGlueForm : public QWidget, public chrome::glue::GlueWindow {
     Q_OBJECT
   public:
     explicit TCustomGlueForm(QWidget* parent = nullptr);
@@ -38,13 +38,13 @@ class TCustomGlueForm : public QWidget, public glue::GlueWindow {
     bool isCaptionDragging() const { return dragging_; }
 
     // The registry of all glue windows of the process, in creation order.
-    static glue::GlueRegistry& registry();
+    static chrome::glue::GlueRegistry& registry();
 
-    glue::WindowPos Bounds() const override;
-    bool IsMain() const override;
+    chrome::glue::WindowPos bounds() const override;
+    bool isMain() const override;
 
   protected:
-    void ApplyBounds(const glue::WindowPos& pos) override;
+    void applyBounds(const chrome::glue::WindowPos& pos) override;
 
   private:
     bool dragging_ = false;

@@ -245,7 +245,7 @@ class TChecker {
     std::string message_;
     std::string shortened_;
     upcean::TModuleSequence modules_{};
-    std::array<char, upcean::MaxModules> moduleText_{};
+    std::array<char, upcean::kMaxModules> moduleText_{};
     TImage image_;
     bool allValid_ = true;
     std::string error_;

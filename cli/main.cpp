@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         std::fputs(helpText().c_str(), stdout);
         return 0;
     case TCommand::Version:
-        std::printf("%s %s\n", kProgram, zin::Version);
+        std::printf("%s %s\n", kProgram, zin::kVersion);
         return 0;
     case TCommand::UsageError:
         return failWith(parsed.Error + " (see --help)");

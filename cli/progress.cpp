@@ -25,7 +25,7 @@ void writeAll(int fd, const std::string& text) {
 TProgress::TProgress(int fd, std::uint64_t totalBytes)
     : fd_(fd), enabled_(sysio::isTerminal(fd)), totalBytes_(totalBytes),
       start_(std::chrono::steady_clock::now()), lastDrawn_(start_) {
-    if (enabled_ && totalBytes_ >= ImmediateBytes)
+    if (enabled_ && totalBytes_ >= kImmediateBytes)
         look(0, 0);
 }
 
@@ -36,7 +36,7 @@ TProgress::~TProgress() {
 void TProgress::look(std::uint64_t bytesDone, std::uint64_t linesDone) {
     const auto now = std::chrono::steady_clock::now();
     const bool due = shown_ ? now - lastDrawn_ >= kInterval
-                            : (totalBytes_ >= ImmediateBytes || now - start_ >= kDelay);
+                            : (totalBytes_ >= kImmediateBytes || now - start_ >= kDelay);
     if (!due)
         return;
     lastDrawn_ = now;

@@ -25,7 +25,7 @@ class TProgress {
 
     // A file at least this large shows the bar from the start; shorter or
     // unsized input only once the run has lasted kDelay.
-    static constexpr std::uint64_t ImmediateBytes = 8u << 20;
+    static constexpr std::uint64_t kImmediateBytes = 8u << 20;
 
   private:
     static constexpr std::uint32_t kLinesPerLook = 4096;

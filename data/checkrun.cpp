@@ -85,8 +85,8 @@ std::string LookupUrl(TBarcodeType type, std::string_view Number) {
     else
         return {};
     std::string url = "http://";
-    url += zin::GepirHost;
-    url += zin::GepirPath;
+    url += zin::kGepirHost;
+    url += zin::kGepirPath;
     url += '?';
     url += query;
     url += Number;

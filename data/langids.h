@@ -150,7 +150,7 @@ inline constexpr std::array kUsedEntries = {
 
 consteval bool EntriesInRange() {
     for (int entry : kUsedEntries)
-        if (entry < 0 || entry >= LangStringCount)
+        if (entry < 0 || entry >= kLangStringCount)
             return false;
     return true;
 }

@@ -21,7 +21,7 @@ std::optional<int> entryIndex(std::string_view part) {
         if (c < '0' || c > '9')
             return std::nullopt;
         value = value * 10 + (c - '0');
-        if (value >= LangStringCount)
+        if (value >= kLangStringCount)
             return std::nullopt;
     }
     return value;
@@ -107,7 +107,7 @@ std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
     std::string used = Name;
     std::string path = FindLanguageFile(AppDir, Name);
     if (path.empty()) {
-        used = DefaultLanguage;
+        used = kDefaultLanguage;
         path = FindLanguageFile(AppDir, used);
         if (path.empty())
             path = AppDir + used + std::string(kLanguageExtension);
@@ -128,7 +128,7 @@ bool LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrin
 
 std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedName) {
     for (const std::string& candidate :
-         {AppDir + resolvedName + ".chm", AppDir + DefaultLanguage + ".chm"})
+         {AppDir + resolvedName + ".chm", AppDir + kDefaultLanguage + ".chm"})
         if (isRegularFile(candidate))
             return candidate;
     return {};
@@ -140,8 +140,8 @@ std::string HelpGuidePath(const std::string& AppDir, const std::string& Name) {
     };
     if (isPlainName(Name) && !Name.empty() && isRegularFile(guide(Name)))
         return guide(Name);
-    if (isRegularFile(guide(DefaultLanguage)))
-        return guide(DefaultLanguage);
+    if (isRegularFile(guide(kDefaultLanguage)))
+        return guide(kDefaultLanguage);
     return {};
 }
 

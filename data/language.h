@@ -10,10 +10,10 @@
 #include <vector>
 
 // The default language, whose file is also the fallback.
-inline constexpr const char* DefaultLanguage = "English";
+inline constexpr const char* kDefaultLanguage = "English";
 
 // The text of the error box when no language file could be read.
-inline constexpr const char* LanguageErrorText = "Can't set the language";
+inline constexpr const char* kLanguageErrorText = "Can't set the language";
 
 // Applies the lines of a language file's contents to the table. Each text
 // is stored as UTF-8: a text that is not valid UTF-8 is read as Windows-1252.

@@ -12,13 +12,13 @@ namespace {
 // system face at 96 dpi: eight rows of five columns each, the bit of value
 // 0x10 being the leftmost column. The sixth column of the advance stays blank
 // and separates neighbouring digits.
-inline constexpr int GlyphRows = 8;
-inline constexpr int GlyphColumns = 5;
+inline constexpr int kGlyphRows = 8;
+inline constexpr int kGlyphColumns = 5;
 // First ink row inside the 13-row cell: the face's ascent is 11 rows and its
 // digits are 8 rows tall, so they stand on the baseline at row 10.
-inline constexpr int GlyphTop = 3;
-using TGlyph = std::array<std::uint8_t, GlyphRows>;
-inline constexpr std::array<TGlyph, 10> DigitGlyphs = {{
+inline constexpr int kGlyphTop = 3;
+using TGlyph = std::array<std::uint8_t, kGlyphRows>;
+inline constexpr std::array<TGlyph, 10> kDigitGlyphs = {{
     {0b01110, 0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b01110}, // 0
     {0b00100, 0b01100, 0b00100, 0b00100, 0b00100, 0b00100, 0b00100, 0b00100}, // 1
     {0b01110, 0b10001, 0b00001, 0b00010, 0b00100, 0b01000, 0b10000, 0b11111}, // 2
@@ -31,12 +31,12 @@ inline constexpr std::array<TGlyph, 10> DigitGlyphs = {{
     {0b01110, 0b10001, 0b10001, 0b10001, 0b01111, 0b00001, 0b10001, 0b01110}, // 9
 }};
 
-static_assert(GlyphColumns < FontAdvance, "a blank column must separate digits");
-static_assert(GlyphTop + GlyphRows <= FontCellHeight, "glyphs must fit in the cell");
-static_assert(std::all_of(DigitGlyphs.begin(), DigitGlyphs.end(),
+static_assert(kGlyphColumns < kFontAdvance, "a blank column must separate digits");
+static_assert(kGlyphTop + kGlyphRows <= kFontCellHeight, "glyphs must fit in the cell");
+static_assert(std::all_of(kDigitGlyphs.begin(), kDigitGlyphs.end(),
                           [](const TGlyph& glyph) {
                               return std::all_of(glyph.begin(), glyph.end(), [](std::uint8_t row) {
-                                  return row < (1u << GlyphColumns);
+                                  return row < (1u << kGlyphColumns);
                               });
                           }),
               "glyph rows are five columns wide");
@@ -113,33 +113,33 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     const long long right = static_cast<long long>(x) + TextWidth(text);
     bitmap_->Fill(
-        {x, y, static_cast<int>(std::min<long long>(right, bitmap_->Width())), y + FontCellHeight},
+        {x, y, static_cast<int>(std::min<long long>(right, bitmap_->Width())), y + kFontCellHeight},
         BrushColor);
     long long cellLeft = x;
     for (const char c : text) {
         if (cellLeft >= bitmap_->Width())
             break;
-        if (c >= '0' && c <= '9' && cellLeft + FontAdvance > 0) {
-            const TGlyph& glyph = DigitGlyphs[static_cast<std::size_t>(c - '0')];
-            for (int row = 0; row < GlyphRows; ++row) {
-                for (int column = 0; column < GlyphColumns; ++column) {
+        if (c >= '0' && c <= '9' && cellLeft + kFontAdvance > 0) {
+            const TGlyph& glyph = kDigitGlyphs[static_cast<std::size_t>(c - '0')];
+            for (int row = 0; row < kGlyphRows; ++row) {
+                for (int column = 0; column < kGlyphColumns; ++column) {
                     if (glyph[static_cast<std::size_t>(row)] & (0x10u >> column))
-                        bitmap_->SetPixel(static_cast<int>(cellLeft) + column, y + GlyphTop + row,
+                        bitmap_->SetPixel(static_cast<int>(cellLeft) + column, y + kGlyphTop + row,
                                           FontColor);
                 }
             }
         }
-        cellLeft += FontAdvance;
+        cellLeft += kFontAdvance;
     }
 }
 
 int TCanvas::TextWidth(std::string_view text) const {
-    constexpr std::size_t widest = std::numeric_limits<int>::max() / FontAdvance;
-    return FontAdvance * static_cast<int>(std::min(text.size(), widest));
+    constexpr std::size_t widest = std::numeric_limits<int>::max() / kFontAdvance;
+    return kFontAdvance * static_cast<int>(std::min(text.size(), widest));
 }
 
 int TCanvas::TextHeight(std::string_view) const {
-    return FontCellHeight;
+    return kFontCellHeight;
 }
 
 void TImage::Clear() {

@@ -71,8 +71,8 @@ class TCanvas {
 
 // Metrics of the built-in font: each character advances 6 pixels in a cell
 // 13 pixels high.
-inline constexpr int FontAdvance = 6;
-inline constexpr int FontCellHeight = 13;
+inline constexpr int kFontAdvance = 6;
+inline constexpr int kFontCellHeight = 13;
 
 // The image control: a control size and a picture that may be empty. The
 // first use of the canvas of an empty picture creates a white picture of the

@@ -9,10 +9,10 @@ namespace ean13lib {
 namespace {
 
 // Left edge of the first module.
-constexpr int FirstModuleX = 2;
+constexpr int kFirstModuleX = 2;
 // The whole number in one run, first digit included, under the bars. The
 // text positions are fixed and do not follow the module width.
-constexpr std::array<upcean::TTextRun, 1> DigitRuns = {{
+constexpr std::array<upcean::TTextRun, 1> kDigitRuns = {{
     {0, 13, 10, 5}, // characters 1 to 13 at (10, BarHeight + 5)
 }};
 
@@ -27,11 +27,11 @@ void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour
 }
 
 void DrawBars(const std::string& Number, TImage& Image, int ModuleWidth, int BarHeight) {
-    upcean::DrawSymbol(btEAN13, Number, Image, ModuleWidth, BarHeight, FirstModuleX, DrawModule);
+    upcean::DrawSymbol(btEAN13, Number, Image, ModuleWidth, BarHeight, kFirstModuleX, DrawModule);
 }
 
 void DrawDigits(const std::string& Number, TImage& Image, int, int BarHeight) {
-    upcean::WriteDigits(Number, Image, BarHeight, DigitRuns);
+    upcean::WriteDigits(Number, Image, BarHeight, kDigitRuns);
 }
 
 TCheckResult CheckAndDraw(std::string& Number, TImage& Image, int ModuleWidth, int BarHeight,

@@ -40,6 +40,6 @@ inline constexpr int BadCharsUPCE = 49;
 
 // Process-wide table of user-interface texts, indices 0 to 1000. Empty until
 // a language file fills it; entries are only ever overwritten.
-inline constexpr int LangStringCount = 1001;
-using TLangStrings = std::array<std::string, LangStringCount>;
+inline constexpr int kLangStringCount = 1001;
+using TLangStrings = std::array<std::string, kLangStringCount>;
 extern TLangStrings LangStrings;

@@ -9,10 +9,10 @@ namespace upcalib {
 namespace {
 
 // Left edge of the first module.
-constexpr int FirstModuleX = 10;
+constexpr int kFirstModuleX = 10;
 // The first and last digit stand outside the guards, the two halves under
 // the bars. The text positions are fixed and do not follow the module width.
-constexpr std::array<upcean::TTextRun, 4> DigitRuns = {{
+constexpr std::array<upcean::TTextRun, 4> kDigitRuns = {{
     {0, 1, 1, 1},    // number system beside the start guard
     {1, 5, 22, 1},   // characters 2 to 6
     {6, 5, 61, 1},   // characters 7 to 11
@@ -30,11 +30,11 @@ void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour
 }
 
 void DrawBars(const std::string& Number, TImage& Image, int ModuleWidth, int BarHeight) {
-    upcean::DrawSymbol(btUPCA, Number, Image, ModuleWidth, BarHeight, FirstModuleX, DrawModule);
+    upcean::DrawSymbol(btUPCA, Number, Image, ModuleWidth, BarHeight, kFirstModuleX, DrawModule);
 }
 
 void DrawDigits(const std::string& Number, TImage& Image, int, int BarHeight) {
-    upcean::WriteDigits(Number, Image, BarHeight, DigitRuns);
+    upcean::WriteDigits(Number, Image, BarHeight, kDigitRuns);
 }
 
 TCheckResult CheckAndDraw(std::string& Number, TImage& Image, int ModuleWidth, int BarHeight,

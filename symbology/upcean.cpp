@@ -17,14 +17,14 @@ constexpr int darkModules(std::uint8_t pattern) {
 // Number of runs of equal modules in a 7-module pattern.
 constexpr int runs(std::uint8_t pattern) {
     int count = 1;
-    for (int bit = PatternModules - 1; bit > 0; --bit)
+    for (int bit = kPatternModules - 1; bit > 0; --bit)
         count += ((pattern >> bit) & 1) != ((pattern >> (bit - 1)) & 1);
     return count;
 }
 
 constexpr std::uint8_t reversed(std::uint8_t pattern) {
     std::uint8_t out = 0;
-    for (int bit = 0; bit < PatternModules; ++bit)
+    for (int bit = 0; bit < kPatternModules; ++bit)
         out = static_cast<std::uint8_t>((out << 1) | ((pattern >> bit) & 1));
     return out;
 }
@@ -88,8 +88,8 @@ constexpr bool upcEParityHolds() {
 static_assert(upcEParityHolds(),
               "ten distinct 6-bit masks with three data digits in set B, the first always B");
 
-static_assert(NormalGuard.size() + 42 + UpcEEndGuard.size() == 51);
-static_assert(2 * NormalGuard.size() + CentreGuard.size() + 84 == MaxModules);
+static_assert(kNormalGuard.size() + 42 + kUpcEEndGuard.size() == 51);
+static_assert(2 * kNormalGuard.size() + kCentreGuard.size() + 84 == kMaxModules);
 
 constexpr bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -111,7 +111,7 @@ class TEmitter {
     void digit(char c, TNumberSet set, bool isLong) {
         unsigned pattern =
             SetPatterns[static_cast<std::size_t>(set)][static_cast<std::size_t>(c - '0')];
-        for (int i = 0; i < PatternModules; ++i, pattern <<= 1)
+        for (int i = 0; i < kPatternModules; ++i, pattern <<= 1)
             out_[static_cast<std::size_t>(count_++)] = {(pattern & 0x40) != 0, isLong};
     }
     int count() const { return count_; }
@@ -240,39 +240,39 @@ int EncodeModules(TBarcodeType type, std::string_view Number, TModuleSequence& o
     case btEAN13: {
         const std::string_view sets =
             FirstDigitParity.substr(static_cast<std::size_t>(6 * (Number[0] - '0')), 6);
-        emit.guard(NormalGuard);
+        emit.guard(kNormalGuard);
         for (std::size_t k = 0; k < 6; ++k)
             emit.digit(Number[1 + k], setOf(sets[k]), false);
-        emit.guard(CentreGuard);
+        emit.guard(kCentreGuard);
         for (std::size_t k = 7; k < 13; ++k)
             emit.digit(Number[k], setC, false);
-        emit.guard(NormalGuard);
+        emit.guard(kNormalGuard);
         break;
     }
     case btUPCA:
-        emit.guard(NormalGuard);
+        emit.guard(kNormalGuard);
         for (std::size_t k = 0; k < 6; ++k)
             emit.digit(Number[k], setA, k == 0);
-        emit.guard(CentreGuard);
+        emit.guard(kCentreGuard);
         for (std::size_t k = 6; k < 12; ++k)
             emit.digit(Number[k], setC, k == 11);
-        emit.guard(NormalGuard);
+        emit.guard(kNormalGuard);
         break;
     case btEAN8:
-        emit.guard(NormalGuard);
+        emit.guard(kNormalGuard);
         for (std::size_t k = 0; k < 4; ++k)
             emit.digit(Number[k], setA, false);
-        emit.guard(CentreGuard);
+        emit.guard(kCentreGuard);
         for (std::size_t k = 4; k < 8; ++k)
             emit.digit(Number[k], setC, false);
-        emit.guard(NormalGuard);
+        emit.guard(kNormalGuard);
         break;
     default: { // btUPCE
         const unsigned mask = UpcEParity[static_cast<std::size_t>(Number[7] - '0')];
-        emit.guard(NormalGuard);
+        emit.guard(kNormalGuard);
         for (std::size_t k = 0; k < 6; ++k)
             emit.digit(Number[1 + k], (mask & (0x20u >> k)) ? setB : setA, false);
-        emit.guard(UpcEEndGuard);
+        emit.guard(kUpcEEndGuard);
         break;
     }
     }

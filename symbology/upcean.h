@@ -18,7 +18,7 @@ namespace upcean {
 // pattern of each digit, the bit of value 0x40 being the leftmost module and a
 // set bit a dark module.
 enum TNumberSet : int { setA = 0, setB = 1, setC = 2 };
-inline constexpr int PatternModules = 7;
+inline constexpr int kPatternModules = 7;
 inline constexpr std::array<std::array<std::uint8_t, 10>, 3> SetPatterns = {{
     // 0     1     2     3     4     5     6     7     8     9
     {0x0D, 0x19, 0x13, 0x3D, 0x23, 0x31, 0x2F, 0x3B, 0x37, 0x0B}, // A: odd parity
@@ -50,9 +50,9 @@ inline constexpr std::array<std::uint8_t, 10> UpcEParity = {0x38, 0x34, 0x32, 0x
                                                             0x26, 0x23, 0x2A, 0x29, 0x25};
 
 // Guard patterns as module strings ('1' dark); all are long.
-inline constexpr std::string_view NormalGuard = "101"; // start and end; start of UPC-E
-inline constexpr std::string_view CentreGuard = "01010";
-inline constexpr std::string_view UpcEEndGuard = "010101";
+inline constexpr std::string_view kNormalGuard = "101"; // start and end; start of UPC-E
+inline constexpr std::string_view kCentreGuard = "01010";
+inline constexpr std::string_view kUpcEEndGuard = "010101";
 
 // Length N of a number of the symbology; 0 for btAutodetect or anything else.
 int NumberLength(TBarcodeType type);
@@ -86,8 +86,8 @@ struct TModule {
     bool Dark;
     bool Long; // guards, and the first and last digit of UPC-A
 };
-inline constexpr int MaxModules = 95;
-using TModuleSequence = std::array<TModule, MaxModules>;
+inline constexpr int kMaxModules = 95;
+using TModuleSequence = std::array<TModule, kMaxModules>;
 
 // Writes the module sequence of a checked number (full length, digits only)
 // from left to right into out and returns its length: 95 for EAN-13 and

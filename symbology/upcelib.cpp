@@ -9,10 +9,10 @@ namespace upcelib {
 namespace {
 
 // Left edge of the first module.
-constexpr int FirstModuleX = 10;
+constexpr int kFirstModuleX = 10;
 // Number system and check digit beside the guards, raised 6 pixels above the
 // data digits. The text positions are fixed and do not follow the module width.
-constexpr std::array<upcean::TTextRun, 3> DigitRuns = {{
+constexpr std::array<upcean::TTextRun, 3> kDigitRuns = {{
     {0, 1, 1, -5},  // number system "0" left of the start guard
     {1, 6, 16, 1},  // the six data digits
     {7, 1, 63, -5}, // check digit right of the end guard
@@ -29,11 +29,11 @@ void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour
 }
 
 void DrawBars(const std::string& Number, TImage& Image, int ModuleWidth, int BarHeight) {
-    upcean::DrawSymbol(btUPCE, Number, Image, ModuleWidth, BarHeight, FirstModuleX, DrawModule);
+    upcean::DrawSymbol(btUPCE, Number, Image, ModuleWidth, BarHeight, kFirstModuleX, DrawModule);
 }
 
 void DrawDigits(const std::string& Number, TImage& Image, int, int BarHeight) {
-    upcean::WriteDigits(Number, Image, BarHeight, DigitRuns);
+    upcean::WriteDigits(Number, Image, BarHeight, kDigitRuns);
 }
 
 TCheckResult CheckAndDraw(std::string& Number, TImage& Image, int ModuleWidth, int BarHeight,

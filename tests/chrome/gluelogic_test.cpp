@@ -9,10 +9,10 @@
 
 namespace {
 
-using glue::GlueRegistry;
-using glue::GlueWindow;
-using glue::ScreenRect;
-using glue::WindowPos;
+using chrome::glue::GlueRegistry;
+using chrome::glue::GlueWindow;
+using chrome::glue::ScreenRect;
+using chrome::glue::WindowPos;
 
 // A window that only remembers where it is and every position it was given.
 class StandIn : public GlueWindow {
@@ -20,21 +20,21 @@ class StandIn : public GlueWindow {
     StandIn(GlueRegistry& registry, std::string name, WindowPos bounds)
         : GlueWindow(registry), name_(std::move(name)), bounds_(bounds) {}
 
-    WindowPos Bounds() const override { return bounds_; }
-    bool IsMain() const override { return name_ == "fm"; }
+    WindowPos bounds() const override { return bounds_; }
+    bool isMain() const override { return name_ == "fm"; }
 
     // A drag of the whole window: every step is a move with edge code 9.
     void drag(std::initializer_list<std::pair<int, int>> steps) {
         for (const auto& [x, y] : steps) {
             SetMovingEdges(9);
-            ChangePosition({x, y, bounds_.cx, bounds_.cy});
+            changePosition({x, y, bounds_.cx, bounds_.cy});
         }
     }
 
     std::vector<WindowPos> applied;
 
   protected:
-    void ApplyBounds(const WindowPos& pos) override {
+    void applyBounds(const WindowPos& pos) override {
         bounds_ = pos;
         applied.push_back(pos);
     }
@@ -98,39 +98,39 @@ TEST_F(GlueTest, WorkAreaSnapDistances) {
         int expectX, expectY;
     };
     const int rightX =
-        kWorkArea.Right - kMainW; // left position that puts the right edge on the edge
-    const int bottomY = kWorkArea.Bottom - kMainH;
+        kWorkArea.right - kMainW; // left position that puts the right edge on the edge
+    const int bottomY = kWorkArea.bottom - kMainH;
     const Row rows[] = {
-        {"left edge 3 px inside lands", kWorkArea.Left + 3, 300, kWorkArea.Left, 300},
-        {"left edge 3 px outside lands", kWorkArea.Left - 3, 300, kWorkArea.Left, 300},
-        {"left edge exactly 5 px lands", kWorkArea.Left + 5, 300, kWorkArea.Left, 300},
-        {"left edge 6 px stays", kWorkArea.Left + 6, 300, kWorkArea.Left + 6, 300},
+        {"left edge 3 px inside lands", kWorkArea.left + 3, 300, kWorkArea.left, 300},
+        {"left edge 3 px outside lands", kWorkArea.left - 3, 300, kWorkArea.left, 300},
+        {"left edge exactly 5 px lands", kWorkArea.left + 5, 300, kWorkArea.left, 300},
+        {"left edge 6 px stays", kWorkArea.left + 6, 300, kWorkArea.left + 6, 300},
         {"right edge 4 px lands", rightX - 4, 300, rightX, 300},
         {"right edge 5 px past lands", rightX + 5, 300, rightX, 300},
         {"right edge 6 px stays", rightX - 6, 300, rightX - 6, 300},
-        {"top edge 5 px lands", 400, kWorkArea.Top + 5, 400, kWorkArea.Top},
-        {"top edge 6 px stays", 400, kWorkArea.Top + 6, 400, kWorkArea.Top + 6},
+        {"top edge 5 px lands", 400, kWorkArea.top + 5, 400, kWorkArea.top},
+        {"top edge 6 px stays", 400, kWorkArea.top + 6, 400, kWorkArea.top + 6},
         {"bottom edge 2 px lands", 400, bottomY - 2, 400, bottomY},
-        {"corner lands on both", kWorkArea.Left + 2, bottomY + 3, kWorkArea.Left, bottomY},
+        {"corner lands on both", kWorkArea.left + 2, bottomY + 3, kWorkArea.left, bottomY},
     };
     for (const Row& r : rows) {
         GlueRegistry reg([] { return kWorkArea; });
         StandIn w(reg, "w", {300, 300, kMainW, kMainH});
         w.drag({{r.x, r.y}});
-        EXPECT_EQ(w.Bounds().x, r.expectX) << r.rule;
-        EXPECT_EQ(w.Bounds().y, r.expectY) << r.rule;
-        EXPECT_EQ(w.Bounds().cx, kMainW) << r.rule;
+        EXPECT_EQ(w.bounds().x, r.expectX) << r.rule;
+        EXPECT_EQ(w.bounds().y, r.expectY) << r.rule;
+        EXPECT_EQ(w.bounds().cx, kMainW) << r.rule;
     }
 }
 
 // Near both opposite edges the left (top) snap comes first and the right
 // (bottom) snap then moves the window on.
 TEST_F(GlueTest, NearBothEdgesEndsOnRightAndBottom) {
-    const int w = (kWorkArea.Right - kWorkArea.Left) - 4;
-    const int h = (kWorkArea.Bottom - kWorkArea.Top) - 3;
+    const int w = (kWorkArea.right - kWorkArea.left) - 4;
+    const int h = (kWorkArea.bottom - kWorkArea.top) - 3;
     StandIn& big = window("big", {100, 100, w, h});
-    big.drag({{kWorkArea.Left + 2, kWorkArea.Top + 1}});
-    EXPECT_EQ(big.Bounds(), (WindowPos{kWorkArea.Right - w, kWorkArea.Bottom - h, w, h}));
+    big.drag({{kWorkArea.left + 2, kWorkArea.top + 1}});
+    EXPECT_EQ(big.bounds(), (WindowPos{kWorkArea.right - w, kWorkArea.bottom - h, w, h}));
 }
 
 TEST_F(GlueTest, ZeroCoordinateIsTakenUnchanged) {
@@ -143,27 +143,27 @@ TEST_F(GlueTest, ZeroCoordinateIsTakenUnchanged) {
 
     // x = 0 three pixels from nothing in particular, y = 3 near the top
     // edge: nothing snaps, about is not dragged along.
-    fm.drag({{0, kWorkArea.Top + 3}});
-    EXPECT_EQ(fm.Bounds().x, 0);
-    EXPECT_EQ(fm.Bounds().y, kWorkArea.Top + 3);
-    EXPECT_EQ(about.Bounds().x, 800);
-    EXPECT_EQ(about.Bounds().y, 300);
+    fm.drag({{0, kWorkArea.top + 3}});
+    EXPECT_EQ(fm.bounds().x, 0);
+    EXPECT_EQ(fm.bounds().y, kWorkArea.top + 3);
+    EXPECT_EQ(about.bounds().x, 800);
+    EXPECT_EQ(about.bounds().y, 300);
     // The changed handler still moves followers, since 0 + 23 is not 0.
-    EXPECT_EQ(other.Bounds().x, 0 + 500);
-    EXPECT_EQ(other.Bounds().y, kWorkArea.Top + 3 + 400);
+    EXPECT_EQ(other.bounds().x, 0 + 500);
+    EXPECT_EQ(other.bounds().y, kWorkArea.top + 3 + 400);
 
     // A follower's glue survives a zero move of its own: no change of GlueForm.
     about.GlueForm = &fm;
     about.GlueOffset = {7, 8};
-    about.drag({{kWorkArea.Left + 50, 0}});
+    about.drag({{kWorkArea.left + 50, 0}});
     EXPECT_EQ(about.GlueForm, &fm);
-    EXPECT_EQ(about.GlueOffset.X, 7);
+    EXPECT_EQ(about.GlueOffset.x, 7);
 
     // Left and top adding up to 0: followers stay.
-    const WindowPos otherBefore = other.Bounds();
+    const WindowPos otherBefore = other.bounds();
     fm.drag({{-40, 40}});
-    EXPECT_EQ(fm.Bounds().x, -40);
-    EXPECT_EQ(other.Bounds(), otherBefore);
+    EXPECT_EQ(fm.bounds().x, -40);
+    EXPECT_EQ(other.bounds(), otherBefore);
 }
 
 TEST_F(GlueTest, ProductTestWrapsIn32Bits) {
@@ -173,11 +173,11 @@ TEST_F(GlueTest, ProductTestWrapsIn32Bits) {
     GlueRegistry reg([] { return ScreenRect{65536 - 2, 65536 - 2, 70000, 70000}; });
     StandIn w(reg, "w", {66000, 66000, 100, 100});
     w.drag({{65536, 65536}});
-    EXPECT_EQ(w.Bounds().x, 65536);
-    EXPECT_EQ(w.Bounds().y, 65536);
+    EXPECT_EQ(w.bounds().x, 65536);
+    EXPECT_EQ(w.bounds().y, 65536);
     w.drag({{65537, 65537}});
-    EXPECT_EQ(w.Bounds().x, 65536 - 2);
-    EXPECT_EQ(w.Bounds().y, 65536 - 2);
+    EXPECT_EQ(w.bounds().x, 65536 - 2);
+    EXPECT_EQ(w.bounds().y, 65536 - 2);
 }
 
 // The main window takes a hidden, unglued About window along, left and top
@@ -185,15 +185,15 @@ TEST_F(GlueTest, ProductTestWrapsIn32Bits) {
 // applies to each of them.
 TEST_F(GlueTest, MainWindowDragsAboutAlong) {
     StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
-    const int aboutX = kWorkArea.Right - kAboutW - 53;
+    const int aboutX = kWorkArea.right - kAboutW - 53;
     StandIn& about = window("fmAbout", {aboutX, 100, kAboutW, kAboutH});
 
     fm.drag({{350, 330}});
-    EXPECT_EQ(fm.Bounds().x, 350);
-    EXPECT_EQ(fm.Bounds().y, 330);
+    EXPECT_EQ(fm.bounds().x, 350);
+    EXPECT_EQ(fm.bounds().y, 330);
     // +50 brings its right edge 3 pixels from the work area's: it snaps.
     ASSERT_EQ(about.applied.size(), 2U);
-    EXPECT_EQ(about.applied[0].x, kWorkArea.Right - kAboutW);
+    EXPECT_EQ(about.applied[0].x, kWorkArea.right - kAboutW);
     EXPECT_EQ(about.applied[0].y, 100);
     EXPECT_EQ(about.applied[1].y, 130);
     EXPECT_EQ(about.GlueForm, nullptr);
@@ -208,18 +208,18 @@ TEST_F(GlueTest, GlueToMainRightEdgeAndFollow) {
     const int mainRight = 300 + kMainW;
 
     about.drag({{mainRight + 3, 304}, {mainRight + 4, 303}});
-    EXPECT_EQ(about.Bounds().x, mainRight);
-    EXPECT_EQ(about.Bounds().y, 300);
+    EXPECT_EQ(about.bounds().x, mainRight);
+    EXPECT_EQ(about.bounds().y, 300);
     EXPECT_EQ(about.GlueForm, &fm);
     // The offset is taken from the position before the last change, which
     // was already the snapped one.
-    EXPECT_EQ(about.GlueOffset.X, kMainW);
-    EXPECT_EQ(about.GlueOffset.Y, 0);
+    EXPECT_EQ(about.GlueOffset.x, kMainW);
+    EXPECT_EQ(about.GlueOffset.y, 0);
 
     fm.drag({{200, 250}});
-    EXPECT_EQ(fm.Bounds().x, 200);
-    EXPECT_EQ(about.Bounds().x, 200 + kMainW);
-    EXPECT_EQ(about.Bounds().y, 250);
+    EXPECT_EQ(fm.bounds().x, 200);
+    EXPECT_EQ(about.bounds().x, 200 + kMainW);
+    EXPECT_EQ(about.bounds().y, 250);
     // Following does not snap or re-glue; the follower moved in one change.
     EXPECT_EQ(about.GlueForm, &fm);
     EXPECT_TRUE(about.GlueEnabled);
@@ -230,8 +230,8 @@ TEST_F(GlueTest, OffsetComesFromThePositionBeforeTheChange) {
     StandIn& about = window("fmAbout", {900, 600, kAboutW, kAboutH});
     about.drag({{300 + kMainW + 2, 301}});
     EXPECT_EQ(about.GlueForm, &fm);
-    EXPECT_EQ(about.GlueOffset.X, 900 - 300);
-    EXPECT_EQ(about.GlueOffset.Y, 600 - 300);
+    EXPECT_EQ(about.GlueOffset.x, 900 - 300);
+    EXPECT_EQ(about.GlueOffset.y, 600 - 300);
 }
 
 // A window glued to a follower follows in turn, inside the follower's own
@@ -245,10 +245,10 @@ TEST_F(GlueTest, ChainsFollow) {
     c.GlueForm = &b;
     c.GlueOffset = {0, 100};
     a.drag({{320, 310}});
-    EXPECT_EQ(b.Bounds().x, 420);
-    EXPECT_EQ(b.Bounds().y, 310);
-    EXPECT_EQ(c.Bounds().x, 420);
-    EXPECT_EQ(c.Bounds().y, 410);
+    EXPECT_EQ(b.bounds().x, 420);
+    EXPECT_EQ(b.bounds().y, 310);
+    EXPECT_EQ(c.bounds().x, 420);
+    EXPECT_EQ(c.bounds().y, 410);
     EXPECT_EQ(b.GlueForm, &a);
     EXPECT_EQ(c.GlueForm, &b);
     EXPECT_EQ(c.applied.size(), 1U);
@@ -266,13 +266,13 @@ TEST_F(GlueTest, GlueRoundACircleEnds) {
     ASSERT_EQ(a.GlueForm, &b);
     b.drag({{602, 498}, {601, 499}});
     ASSERT_EQ(b.GlueForm, &c);
-    ASSERT_EQ(a.Bounds(), (WindowPos{700, 500, 100, 100}));
+    ASSERT_EQ(a.bounds(), (WindowPos{700, 500, 100, 100}));
 
     c.drag({{702, 602}});
     EXPECT_EQ(c.GlueForm, &a);
-    EXPECT_EQ(c.Bounds(), (WindowPos{700, 600, 100, 100}));
-    EXPECT_EQ(b.Bounds(), (WindowPos{700, 500, 100, 100}));
-    EXPECT_EQ(a.Bounds(), (WindowPos{800, 500, 100, 100}));
+    EXPECT_EQ(c.bounds(), (WindowPos{700, 600, 100, 100}));
+    EXPECT_EQ(b.bounds(), (WindowPos{700, 500, 100, 100}));
+    EXPECT_EQ(a.bounds(), (WindowPos{800, 500, 100, 100}));
     EXPECT_TRUE(a.GlueEnabled && b.GlueEnabled && c.GlueEnabled);
     // Two drag steps of its own and one move as c's follower.
     EXPECT_EQ(b.applied.size(), 3U);
@@ -291,10 +291,10 @@ TEST_F(GlueTest, MainWindowTakesSecondLinkAlong) {
     b.GlueForm = &a;
     b.GlueOffset = {0, 100};
     fm.drag({{320, 310}});
-    EXPECT_EQ(a.Bounds().x, 320 + kMainW);
-    EXPECT_EQ(a.Bounds().y, 310);
-    EXPECT_EQ(b.Bounds().x, 320 + kMainW);
-    EXPECT_EQ(b.Bounds().y, 410);
+    EXPECT_EQ(a.bounds().x, 320 + kMainW);
+    EXPECT_EQ(a.bounds().y, 310);
+    EXPECT_EQ(b.bounds().x, 320 + kMainW);
+    EXPECT_EQ(b.bounds().y, 410);
     EXPECT_EQ(a.GlueForm, &fm);
     EXPECT_EQ(b.GlueForm, nullptr);
 }
@@ -304,23 +304,23 @@ TEST_F(GlueTest, MainWindowTakesSecondLinkAlong) {
 TEST_F(GlueTest, NoWindowSnapBeforeFirstUserMove) {
     StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
     StandIn& about = window("fmAbout", {900, 600, kAboutW, kAboutH});
-    about.ChangePosition({300 + kMainW + 3, 302, kAboutW, kAboutH});
-    EXPECT_EQ(about.Bounds().x, 300 + kMainW + 3);
-    EXPECT_EQ(about.Bounds().y, 302);
+    about.changePosition({300 + kMainW + 3, 302, kAboutW, kAboutH});
+    EXPECT_EQ(about.bounds().x, 300 + kMainW + 3);
+    EXPECT_EQ(about.bounds().y, 302);
     EXPECT_EQ(about.GlueForm, nullptr);
     // Work-area snapping still applies.
-    about.ChangePosition({kWorkArea.Left + 4, 302, kAboutW, kAboutH});
-    EXPECT_EQ(about.Bounds().x, kWorkArea.Left);
+    about.changePosition({kWorkArea.left + 4, 302, kAboutW, kAboutH});
+    EXPECT_EQ(about.bounds().x, kWorkArea.left);
     (void)fm;
 }
 
 TEST_F(GlueTest, RestoredPositionSnapsToWorkArea) {
     StandIn& fm = window("fm", {356, 231, kMainW, kMainH});
-    fm.ChangePosition({kWorkArea.Left + 4, kWorkArea.Top + 5, kMainW, kMainH});
-    EXPECT_EQ(fm.Bounds().x, kWorkArea.Left);
-    EXPECT_EQ(fm.Bounds().y, kWorkArea.Top);
-    fm.ChangePosition({kWorkArea.Right - kMainW + 2, 500, kMainW, kMainH});
-    EXPECT_EQ(fm.Bounds().x, kWorkArea.Right - kMainW);
+    fm.changePosition({kWorkArea.left + 4, kWorkArea.top + 5, kMainW, kMainH});
+    EXPECT_EQ(fm.bounds().x, kWorkArea.left);
+    EXPECT_EQ(fm.bounds().y, kWorkArea.top);
+    fm.changePosition({kWorkArea.right - kMainW + 2, 500, kMainW, kMainH});
+    EXPECT_EQ(fm.bounds().x, kWorkArea.right - kMainW);
 }
 
 // The main window snaps to an About window that is not glued to it (hidden
@@ -337,13 +337,13 @@ TEST_F(GlueTest, MainSnapsToUngluedAboutOnly) {
         }
         fm.drag({{330, 300}});
         if (glued) {
-            EXPECT_EQ(fm.Bounds().x, 330);
-            EXPECT_EQ(about.Bounds().x, 330 + kMainW + 3);
+            EXPECT_EQ(fm.bounds().x, 330);
+            EXPECT_EQ(about.bounds().x, 330 + kMainW + 3);
         } else {
             // About went along by +30 (its own two changes), then the main
             // window closed the 3-pixel gap.
-            EXPECT_EQ(about.Bounds().x, 300 + kMainW + 3 + 30);
-            EXPECT_EQ(fm.Bounds().x, about.Bounds().x - kMainW);
+            EXPECT_EQ(about.bounds().x, 300 + kMainW + 3 + 30);
+            EXPECT_EQ(fm.bounds().x, about.bounds().x - kMainW);
             EXPECT_EQ(fm.GlueForm, nullptr);
         }
     }
@@ -374,7 +374,7 @@ TEST_F(GlueTest, TouchingOnlyAtACornerNeitherSnapsNorGlues) {
         StandIn fixed(reg, "fixed", other);
         StandIn w(reg, "w", {100, 600, 100, 100});
         w.drag({{c.x, c.y}});
-        EXPECT_EQ(w.Bounds(), (WindowPos{c.x, c.y, 100, 100}));
+        EXPECT_EQ(w.bounds(), (WindowPos{c.x, c.y, 100, 100}));
         EXPECT_EQ(w.GlueForm, nullptr);
     }
 }
@@ -385,8 +385,8 @@ TEST_F(GlueTest, SizingRightEdgeMeetsNeighbour) {
     StandIn& other = window("other", {600, 300, 100, 100});
     StandIn& w = window("w", {300, 300, 200, 100});
     w.SetMovingEdges(2);
-    w.ChangePosition({300, 300, 296, 100});
-    EXPECT_EQ(w.Bounds(), (WindowPos{300, 300, 300, 100}));
+    w.changePosition({300, 300, 296, 100});
+    EXPECT_EQ(w.bounds(), (WindowPos{300, 300, 300, 100}));
     EXPECT_EQ(w.GlueForm, &other);
 }
 

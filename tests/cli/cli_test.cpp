@@ -688,7 +688,7 @@ TEST_F(CliTest, ExitStatusesAndUsageErrors) {
     EXPECT_TRUE(help.Out.starts_with("Usage: zintarra-check")) << help.Out;
     const TRun version = run({"--version"});
     EXPECT_EQ(version.Status, 0);
-    EXPECT_EQ(version.Out, std::string("zintarra-check ") + zin::Version + "\n");
+    EXPECT_EQ(version.Out, std::string("zintarra-check ") + zin::kVersion + "\n");
 }
 
 TEST_F(CliTest, FileErrorsNameTheFileAndTheReason) {

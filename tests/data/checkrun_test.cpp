@@ -16,7 +16,7 @@ class CheckRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         saved_ = LangStrings;
-        for (int i = 0; i < LangStringCount; ++i)
+        for (int i = 0; i < kLangStringCount; ++i)
             LangStrings[static_cast<size_t>(i)] = "L" + std::to_string(i);
         LangStrings[1] = "Type";
         LangStrings[4] = "Number %s checked";

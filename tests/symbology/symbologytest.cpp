@@ -34,7 +34,7 @@ const TUnit& UnitOf(TBarcodeType type) {
 
 void KnownMessages::SetUp() {
     saved_ = LangStrings;
-    for (int i = 0; i < LangStringCount; ++i)
+    for (int i = 0; i < kLangStringCount; ++i)
         LangStrings[static_cast<std::size_t>(i)] = text(i);
 }
 
