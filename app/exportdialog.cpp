@@ -121,7 +121,15 @@ void TfmExport::buildControls() {
     btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->move(604, 8);
+    buildSettings();
+    buildPreview();
+    connectHandlers();
+    // Dragging the title or the grip moves the dialog.
+    CaptionRegion = new TCaptionRegion(this, QStringLiteral("R0,0,596,40"));
+}
 
+// The column of settings, a label beside each control.
+void TfmExport::buildSettings() {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("Controls"));
     column->setGeometry(16, 52, 256, 220);
@@ -167,7 +175,10 @@ void TfmExport::buildControls() {
     grid->addWidget(labXDimension, 5, 0, 1, 2);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(0, 1);
+}
 
+// The save button, the true-size preview, and the focus order.
+void TfmExport::buildPreview() {
     btnExport = new QPushButton(QIcon(QStringLiteral(":/chrome/diskette.png")), QString(), this);
     btnExport->setObjectName(QStringLiteral("btnExport"));
     btnExport->setDefault(true);
@@ -190,7 +201,9 @@ void TfmExport::buildControls() {
     setTabOrder(edBarWidthReduction, chkLightMargins);
     setTabOrder(chkLightMargins, btnExport);
     cbFormat->setFocus();
+}
 
+void TfmExport::connectHandlers() {
     connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] { SettingsChange(); });
     connect(edResolution, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
     connect(edMagnification, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
@@ -198,8 +211,6 @@ void TfmExport::buildControls() {
     connect(chkLightMargins, &QCheckBox::toggled, this, [this] { SettingsChange(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
     connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });
-    // Dragging the title or the grip moves the dialog.
-    CaptionRegion = new TCaptionRegion(this, QStringLiteral("R0,0,596,40"));
 }
 
 void TfmExport::relabel() {

@@ -98,6 +98,9 @@ class TfmExport : public TCustomGlueForm {
 
   private:
     void buildControls();
+    void buildSettings();
+    void buildPreview();
+    void connectHandlers();
     void relabel();
     void applySettings(const TExportSettings& settings);
     QString askPath();

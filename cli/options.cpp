@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -85,6 +87,86 @@ TParsedCommandLine usageError(std::string message) {
     return parsed;
 }
 
+// Whether name is an option that takes a value.
+bool takesValue(std::string_view name) {
+    return name == "--type" || name == "--format" || name == "--column" || name == "--input" ||
+           name == "--picture" || name == "--picture-format" || name == "--language" ||
+           name == "--data" || name == "--products" || name == "--magnification" ||
+           name == "--dpi" || name == "--bwr" || name == "--expect";
+}
+
+// Applies a choice from a list of names; the error when v names none.
+template <class T, class TNames>
+std::optional<std::string> applyChoice(std::string_view name, std::string_view v,
+                                       const TNames& names, T& target) {
+    const auto index = lookUp(names, v);
+    if (!index)
+        return std::string(name) + " must be one of " + choices(names) + ", not '" +
+               std::string(v) + "'";
+    target = static_cast<T>(*index);
+    return std::nullopt;
+}
+
+// The options of print-grade pictures; the error when v is out of range.
+std::optional<std::string> applyPrintValue(std::string_view name, std::string_view v,
+                                           TOptions& options) {
+    if (name == "--magnification") {
+        options.Magnification = decimalNumber(v, kMinMagnification, kMaxMagnification);
+        if (!options.Magnification)
+            return "--magnification must be a percentage from 80 to 200, not '" + std::string(v) +
+                   "'";
+    } else if (name == "--dpi") {
+        const auto dpi = positiveNumber(v);
+        if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi)
+            return "--dpi must be a whole number from 72 to 4800, not '" + std::string(v) + "'";
+        options.Dpi = *dpi;
+    } else {
+        const auto bwr = decimalNumber(v, 0, kMaxBarWidthReduction);
+        if (!bwr)
+            return "--bwr must be a width in mm from 0 to 0.1, not '" + std::string(v) + "'";
+        options.BarWidthReduction = *bwr;
+    }
+    return std::nullopt;
+}
+
+// Applies the value v of an option that takes one; the error when v does
+// not fit.
+std::optional<std::string> applyValue(std::string_view name, std::string_view v,
+                                      TOptions& options) {
+    if (name == "--type")
+        return applyChoice(name, v, kTypeNames, options.Type);
+    if (name == "--format")
+        return applyChoice(name, v, kFormatNames, options.Format);
+    if (name == "--picture-format")
+        return applyChoice(name, v, kPictureFormatNames, options.PictureFormat);
+    if (name == "--magnification" || name == "--dpi" || name == "--bwr")
+        return applyPrintValue(name, v, options);
+    if (name == "--column" || name == "--expect") {
+        const auto column = positiveNumber(v);
+        if (!column)
+            return std::string(name) + " must be a whole number from 1, not '" + std::string(v) +
+                   "'";
+        (name == "--column" ? options.Column : options.ExpectColumn) = *column;
+        return std::nullopt;
+    }
+    if (v.empty())
+        return "option '" + std::string(name) + "' needs a value";
+    if (name == "--input")
+        options.InputPath = v;
+    else if (name == "--picture")
+        options.PictureDir = v;
+    else if (name == "--language")
+        options.Language = v;
+    else if (name == "--data")
+        options.DataDir = std::string(v);
+    else
+        options.ProductsPath = std::string(v);
+    return std::nullopt;
+}
+
+// The options that exclude or need each other, once all are read.
+TParsedCommandLine checkCombinations(TParsedCommandLine parsed);
+
 } // namespace
 
 TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -132,71 +214,20 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         }
 
         const auto given = takeValue();
-        if (name != "--type" && name != "--format" && name != "--column" && name != "--input" &&
-            name != "--picture" && name != "--picture-format" && name != "--language" &&
-            name != "--data" && name != "--products" && name != "--magnification" &&
-            name != "--dpi" && name != "--bwr" && name != "--expect")
+        if (!takesValue(name))
             return usageError("unknown option '" + std::string(name) + "'");
         if (!given)
             return usageError("option '" + std::string(name) + "' needs a value");
-        const std::string_view v = *given;
-
-        if (name == "--type") {
-            const auto type = lookUp(kTypeNames, v);
-            if (!type)
-                return usageError("--type must be one of " + choices(kTypeNames) + ", not '" +
-                                  std::string(v) + "'");
-            options.Type = *type;
-        } else if (name == "--format") {
-            const auto format = lookUp(kFormatNames, v);
-            if (!format)
-                return usageError("--format must be one of " + choices(kFormatNames) + ", not '" +
-                                  std::string(v) + "'");
-            options.Format = static_cast<TOutputFormat>(*format);
-        } else if (name == "--picture-format") {
-            const auto format = lookUp(kPictureFormatNames, v);
-            if (!format)
-                return usageError("--picture-format must be one of " +
-                                  choices(kPictureFormatNames) + ", not '" + std::string(v) + "'");
-            options.PictureFormat = static_cast<TPictureFormat>(*format);
-        } else if (name == "--magnification") {
-            options.Magnification = decimalNumber(v, kMinMagnification, kMaxMagnification);
-            if (!options.Magnification)
-                return usageError("--magnification must be a percentage from 80 to 200, not '" +
-                                  std::string(v) + "'");
-        } else if (name == "--dpi") {
-            const auto dpi = positiveNumber(v);
-            if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi)
-                return usageError("--dpi must be a whole number from 72 to 4800, not '" +
-                                  std::string(v) + "'");
-            options.Dpi = *dpi;
-        } else if (name == "--bwr") {
-            const auto bwr = decimalNumber(v, 0, kMaxBarWidthReduction);
-            if (!bwr)
-                return usageError("--bwr must be a width in mm from 0 to 0.1, not '" +
-                                  std::string(v) + "'");
-            options.BarWidthReduction = *bwr;
-        } else if (name == "--column" || name == "--expect") {
-            const auto column = positiveNumber(v);
-            if (!column)
-                return usageError(std::string(name) + " must be a whole number from 1, not '" +
-                                  std::string(v) + "'");
-            (name == "--column" ? options.Column : options.ExpectColumn) = *column;
-        } else if (v.empty()) {
-            return usageError("option '" + std::string(name) + "' needs a value");
-        } else if (name == "--input") {
-            options.InputPath = v;
-        } else if (name == "--picture") {
-            options.PictureDir = v;
-        } else if (name == "--language") {
-            options.Language = v;
-        } else if (name == "--data") {
-            options.DataDir = std::string(v);
-        } else {
-            options.ProductsPath = std::string(v);
-        }
+        if (auto error = applyValue(name, *given, options))
+            return usageError(std::move(*error));
     }
+    return checkCombinations(parsed);
+}
 
+namespace {
+
+TParsedCommandLine checkCombinations(TParsedCommandLine parsed) {
+    const TOptions& options = parsed.Options;
     if (!options.Numbers.empty() && !options.InputPath.empty())
         return usageError("give numbers either as arguments or with --input, not both");
     if (!options.Numbers.empty() && (options.Column > 0 || options.Header))
@@ -208,13 +239,16 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     return parsed;
 }
 
+} // namespace
+
 bool printGrade(const TOptions& options) {
     return options.Magnification || (options.PictureFormat != TPictureFormat::Bmp &&
                                      options.PictureFormat != TPictureFormat::Png);
 }
 
-std::string helpText() {
-    return R"(Usage: zintarra-check [OPTION]... [NUMBER]...
+namespace {
+
+constexpr std::string_view kHelpText = R"(Usage: zintarra-check [OPTION]... [NUMBER]...
        zintarra-check --scan [OPTION]... [FILE]...
 Checks EAN-13, UPC-A, EAN-8 and UPC-E numbers as Zintarra does: detects the
 symbology, tests length and characters, corrects a wrong check digit, names
@@ -292,4 +326,9 @@ Exit status: 0 when every number is valid (and, with --expect, matches),
 1 when any was corrected, failed, not found, unreadable or a mismatch, 2 for
 a usage or file error.
 )";
+
+} // namespace
+
+std::string helpText() {
+    return std::string(kHelpText);
 }

@@ -3,7 +3,7 @@
 // check as a typed number (data/checkrun.h), which the callers run.
 #pragma once
 
-#include "symbology/types.h"
+#include "app/scan/symbol.h"
 
 #include <QImage>
 #include <QString>
@@ -13,16 +13,6 @@
 #include <vector>
 
 namespace scan {
-
-// One symbol found in a picture or on a PDF page.
-struct TScannedSymbol {
-    TBarcodeType Type = btAutodetect; // the symbology read: btEAN13 to btUPCE
-    std::string Number;               // the main symbol's digits
-    std::string AddOn;                // the EAN-2 or EAN-5 add-on's digits, empty when none
-    int Page = 0;                     // PDF page from 1; 0 for a picture
-    int X = 0;                        // centre of the symbol, in pixels of the picture
-    int Y = 0;                        // (PDF pages: of the page at RenderDpi)
-};
 
 enum class TScanStatus { Found, NotFound, Unreadable, Cancelled };
 
