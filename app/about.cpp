@@ -11,6 +11,7 @@
 #include "data/langids.h"
 #include "symbology/types.h"
 
+#include <QAction>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -86,6 +87,11 @@ TfmAbout::TfmAbout(const int& checkCount, QWidget* parent)
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
     connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });
+    // Escape closes the window as its close button does.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, [this] { btnCloseClick(); });
     CaptionRegion = new TCaptionRegion(this, QStringLiteral("R0,0,175,35"));
 
     FormCreate();

@@ -56,8 +56,9 @@ constexpr const TControlPlace* FindMainLayoutPlace(std::string_view name) {
 }
 
 // What a language entry labels on a control: its caption (label text, menu
-// item text) or its hint ("short|long").
-enum class TLabelPart { Caption, Hint };
+// item text), its hint ("short|long"), or only what screen readers say of it
+// (its accessible description).
+enum class TLabelPart { Caption, Hint, Description };
 
 // A control (widget, menu action or submenu, by object name) and the entry
 // that labels it.
@@ -84,6 +85,7 @@ inline constexpr std::array kRelabelRows = {
     TRelabelRow{"btnSaveProduct", msg::SaveProductHint,  TLabelPart::Hint},
     TRelabelRow{"Image",          msg::PictureHint,      TLabelPart::Hint},
     TRelabelRow{"memo",           msg::ResultHint,       TLabelPart::Hint},
+    TRelabelRow{"labHint",        msg::StatusLineDescription, TLabelPart::Description},
     TRelabelRow{"btnSave",        msg::SaveHint,         TLabelPart::Hint},
     TRelabelRow{"btnPrint",       msg::PrintHint,        TLabelPart::Hint},
     // The popup menu.

@@ -367,6 +367,16 @@ void Tfm::mnLangClick(QAction* Sender) {
     CurrentLanguage = FromStd(StripAccelerator(ToStd(CurrentLanguage)));
 }
 
+void Tfm::openMenuFromKeyboard() {
+    btnMenuClick();
+    // The first item is highlighted, so the arrow keys and Enter work at once.
+    for (QAction* item : Menu->actions())
+        if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+            Menu->setActiveAction(item);
+            break;
+        }
+}
+
 void Tfm::btnMenuClick() {
     Menu->popup(pos());
 }

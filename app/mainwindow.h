@@ -180,6 +180,8 @@ class Tfm : public TCustomGlueForm {
   private:
     // The builders, in app/mainwindowbuild.cpp.
     void buildControls();
+    void setKeyboardOrder();
+    void openMenuFromKeyboard();
     void buildFrame();
     void buildEntry();
     void buildResult();

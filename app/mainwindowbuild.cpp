@@ -98,6 +98,37 @@ void PaintFace(QWidget* w) {
 }
 
 // Applies one relabel row to the control of that name under window.
+// Whether a caption label names the control (its buddy).
+bool HasCaptionLabel(const QWidget* control) {
+    const QWidget* parent = control->parentWidget();
+    if (!parent)
+        return false;
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == control)
+            return true;
+    return false;
+}
+
+// A widget's hint or caption, also as what screen readers say of it: the
+// caption label names its control, the short hint names a control without
+// one, and the long hint describes it.
+void RelabelWidget(QWidget* widget, TLabelPart part, const QString& text) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (part == TLabelPart::Description) {
+        widget->setAccessibleDescription(text);
+    } else if (part == TLabelPart::Hint) {
+        SetHint(widget, text);
+        if (!HasCaptionLabel(widget) && !label)
+            widget->setAccessibleName(ShortHint(text));
+        widget->setAccessibleDescription(LongHint(text));
+    } else if (label) {
+        label->setText(text);
+        label->adjustSize();
+        if (QWidget* named = label->buddy())
+            named->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    }
+}
+
 void Relabel(QObject* window, const TRelabelRow& row) {
     QObject* target = window->findChild<QObject*>(QLatin1String(row.Name));
     if (auto* menu = qobject_cast<QMenu*>(target))
@@ -106,16 +137,10 @@ void Relabel(QObject* window, const TRelabelRow& row) {
     if (auto* action = qobject_cast<QAction*>(target)) {
         if (row.Part == TLabelPart::Caption)
             action->setText(text);
-        else
+        else if (row.Part == TLabelPart::Hint)
             SetHint(action, text);
     } else if (auto* widget = qobject_cast<QWidget*>(target)) {
-        auto* label = qobject_cast<QLabel*>(widget);
-        if (row.Part == TLabelPart::Hint)
-            SetHint(widget, text);
-        else if (label) {
-            label->setText(text);
-            label->adjustSize();
-        }
+        RelabelWidget(widget, row.Part, text);
     } else {
         qWarning("No control %s to relabel", row.Name);
     }
@@ -198,10 +223,13 @@ void Tfm::buildEntry() {
     edNumber->SetPasteFilter(
         [](const QString& pasted) { return FromStd(PastedNumber(ToStd(pasted))); });
     btnCheck = addButton(Panel, "btnCheck", "tick.png", &Tfm::btnCheckClick);
+    labType->setBuddy(cbType);
+    labNumber->setBuddy(edNumber);
 
     labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"));
     edProduct = MakeControl<QLineEdit>(Panel, "edProduct");
     btnSaveProduct = addButton(Panel, "btnSaveProduct", "diskette.png", &Tfm::btnSaveProductClick);
+    labProduct->setBuddy(edProduct);
 }
 
 // The picture, the description, saving and printing, and the web link.
@@ -226,10 +254,23 @@ void Tfm::buildResult() {
     fitLink();
     edLink->setEnabled(false);
 
-    setTabOrder(cbType, edNumber);
-    setTabOrder(edNumber, edProduct);
-    setTabOrder(edProduct, PanelImage);
-    setTabOrder(PanelImage, memo);
+    setKeyboardOrder();
+}
+
+// Tab goes through the workflow in its order: type, number, check, product
+// and its save button, the picture and its description, saving and printing
+// the picture, the web link. The flat buttons and the link take the focus
+// from the keyboard only, so a click leaves it where it was.
+void Tfm::setKeyboardOrder() {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{btnCheck, btnSaveProduct, btnSave, btnPrint, edLink})
+        control->setFocusPolicy(Qt::TabFocus);
+    // Tab leaves the description box instead of staying in it.
+    memo->setTabChangesFocus(true);
+    QWidget* const order[] = {cbType,     edNumber, btnCheck, edProduct, btnSaveProduct,
+                              PanelImage, memo,     btnSave,  btnPrint,  edLink};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 QAction* Tfm::addMenuItem(QAction* Tfm::*member, const char* name, const char* caption,
@@ -271,6 +312,13 @@ void Tfm::buildMenu() {
     addAction(actHelp);
     Menu->addAction(actHelp);
     connect(actHelp, &QAction::triggered, this, [this] { actHelpExecute(); });
+    // The menu from the keyboard: the Menu key and Shift+F10, anywhere in
+    // the window, before a control can take them for its own context menu.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("actMenuKey"));
+    menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] { openMenuFromKeyboard(); });
     mnHelp = actHelp;
     languageGroup_ = new QActionGroup(this);
     languageGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);

@@ -58,6 +58,7 @@ QToolButton {
 }
 QToolButton:hover { border: 1px solid #7f7f7f; }
 QToolButton:pressed, QToolButton:checked { border: 1px solid #404040; background: #c4c1bc; }
+QToolButton:focus { border: 1px dotted #404040; }
 QToolButton::menu-indicator { image: none; width: 0px; }
 )";
 

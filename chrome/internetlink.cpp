@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -72,6 +73,30 @@ void TInternetLink::mouseReleaseEvent(QMouseEvent* event) {
         QLabel::mouseReleaseEvent(event);
         return;
     }
+    open();
+}
+
+void TInternetLink::open() {
     const bool opened = !Link.isEmpty() && Opener != nullptr && Opener(Link);
     emit linkOpened(Link, opened);
+}
+
+void TInternetLink::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (isEnabled() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        open();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TInternetLink::focusInEvent(QFocusEvent* event) {
+    setHot(isEnabled());
+    QLabel::focusInEvent(event);
+}
+
+void TInternetLink::focusOutEvent(QFocusEvent* event) {
+    if (!underMouse())
+        setHot(false);
+    QLabel::focusOutEvent(event);
 }

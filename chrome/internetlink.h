@@ -37,10 +37,16 @@ class TInternetLink : public QLabel {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // With the keyboard focus the link looks as under the pointer, and Enter
+    // or Space opens it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     void setHot(bool hot);
+    void open();
 
     std::optional<QFont> FocusFont;
     QFont normalFont_;

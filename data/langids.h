@@ -53,6 +53,8 @@ inline constexpr int PrintHint = 50;
 inline constexpr int PrinterSetupItem = 51;
 inline constexpr int PrinterSetupHint = 52;
 inline constexpr int MenuHint = 53;
+// What screen readers say of the status line, which has no caption.
+inline constexpr int StatusLineDescription = 120;
 // Reading barcodes from pictures.
 inline constexpr int OpenPictureItem = 80;
 inline constexpr int OpenPictureHint = 81;
@@ -145,6 +147,7 @@ inline constexpr std::array kUsedEntries = {
     ExportBarWidthReductionLabel,
     ExportLightMarginsLabel,
     ExportXDimensionAdjusted,
+    StatusLineDescription,
 };
 // clang-format on
 

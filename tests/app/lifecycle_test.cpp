@@ -306,7 +306,8 @@ void LifecycleTest::languageChangeRelabelsAndKeepsTheType() {
 }
 
 // Every row of the relabel table names a control of the window, which shows
-// the row's entry as its caption or hint, in every shipped language.
+// the row's entry as its caption or hint (or gives it to screen readers as
+// its description), in every shipped language.
 void LifecycleTest::everyRelabelRowLabelsItsControl() {
     TAppTestEnv env;
     for (const QString& language :
@@ -322,6 +323,10 @@ void LifecycleTest::everyRelabelRowLabelsItsControl() {
             QVERIFY2(!entry.isEmpty(), qPrintable(language + QLatin1Char(' ') + name));
             if (row.Part == TLabelPart::Hint) {
                 QCOMPARE(Hint(control), entry);
+            } else if (row.Part == TLabelPart::Description) {
+                auto* widget = qobject_cast<QWidget*>(control);
+                QVERIFY2(widget, qPrintable(name));
+                QCOMPARE(widget->accessibleDescription(), entry);
             } else if (auto* action = qobject_cast<QAction*>(control)) {
                 QCOMPARE(action->text(), entry);
             } else {
