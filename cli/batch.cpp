@@ -11,6 +11,7 @@
 #include "data/checkrun.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
@@ -166,7 +167,7 @@ class TChecker {
         writer_.write(record);
 
         if (!options_.PictureDir.empty() && facts.Success)
-            return savePicture(static_cast<TBarcodeType>(facts.WorkingType));
+            return savePicture(static_cast<TBarcodeType>(facts.WorkingType), facts.AddOn);
         return true;
     }
 
@@ -182,27 +183,47 @@ class TChecker {
         if (facts.Product)
             record[fProduct] = *facts.Product;
         record[fMessage] = message_;
-        if (options_.Modules && facts.Success) {
-            const int count = upcean::EncodeModules(static_cast<TBarcodeType>(facts.WorkingType),
-                                                    number_, modules_);
-            for (int i = 0; i < count; ++i)
-                moduleText_[static_cast<size_t>(i)] =
-                    modules_[static_cast<size_t>(i)].Dark ? '1' : '0';
-            record[fModules] = std::string_view(moduleText_.data(), static_cast<size_t>(count));
+        record[fAddOn] = facts.AddOn;
+        if (options_.Modules && facts.Success)
+            record[fModules] = moduleText(facts);
+    }
+
+    // The symbol's modules as 0 and 1; an add-on follows after its gap of
+    // light modules.
+    std::string_view moduleText(const TCheckFacts& facts) {
+        const int count =
+            upcean::EncodeModules(static_cast<TBarcodeType>(facts.WorkingType), number_, modules_);
+        for (int i = 0; i < count; ++i)
+            moduleText_[static_cast<size_t>(i)] = modules_[static_cast<size_t>(i)].Dark ? '1' : '0';
+        size_t length = static_cast<size_t>(count);
+        if (!facts.AddOn.empty()) {
+            std::fill_n(moduleText_.begin() + count, addon::kGapModules, '0');
+            length += addon::kGapModules;
+            addon::TModuleText addOn;
+            const int addOnCount = addon::EncodeAddOn(facts.AddOn, addOn);
+            std::copy_n(addOn.begin(), addOnCount, moduleText_.begin() + static_cast<long>(length));
+            length += static_cast<size_t>(addOnCount);
         }
+        return std::string_view(moduleText_.data(), length);
     }
 
     // A picture that cannot be written whole is removed again. No sync to
     // disk per file: thousands of pictures would each wait for the disk.
-    bool savePicture(TBarcodeType type) {
-        const QString path = QDir(QString::fromStdString(options_.PictureDir))
-                                 .filePath(QString::fromStdString(number_) + pictureSuffix_);
+    // A number with an add-on is written as NUMBER+ADDON, so pictures of
+    // one number with different add-ons do not replace each other.
+    bool savePicture(TBarcodeType type, std::string_view addOn) {
+        QString name = QString::fromStdString(number_);
+        if (!addOn.empty())
+            name += QLatin1Char('+') +
+                    QLatin1String(addOn.data(), static_cast<qsizetype>(addOn.size()));
+        const QString path =
+            QDir(QString::fromStdString(options_.PictureDir)).filePath(name + pictureSuffix_);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return pictureError(path, file.errorString());
         QString reason;
-        const bool written =
-            printGrade_ ? writePrintGrade(type, file, reason) : writeWindowPicture(file, reason);
+        const bool written = printGrade_ ? writePrintGrade(type, addOn, file, reason)
+                                         : writeWindowPicture(file, reason);
         if (!written && reason.isEmpty())
             reason = QStringLiteral("the picture could not be encoded");
         file.close();
@@ -222,9 +243,9 @@ class TChecker {
         return writePicture(picture, exportFormat_, file, &reason);
     }
 
-    bool writePrintGrade(TBarcodeType type, QFile& file, QString& reason) {
-        const printlayout::TPrintLayout layout =
-            printlayout::computePrintLayout({type, number_, {}, {}}, printOptions_);
+    bool writePrintGrade(TBarcodeType type, std::string_view addOn, QFile& file, QString& reason) {
+        const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
+            {type, number_, std::string(addOn), addon::ModuleString(addOn)}, printOptions_);
         return writeExport(layout, exportFormat_, file, &reason);
     }
 
@@ -245,7 +266,7 @@ class TChecker {
     std::string message_;
     std::string shortened_;
     upcean::TModuleSequence modules_{};
-    std::array<char, upcean::kMaxModules> moduleText_{};
+    std::array<char, upcean::kMaxModules + addon::kGapModules + addon::kMaxModules> moduleText_{};
     TImage image_;
     bool allValid_ = true;
     std::string error_;

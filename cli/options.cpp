@@ -255,19 +255,23 @@ symbology, tests length and characters, corrects a wrong check digit, names
 the prefix's country or organisation and the stored product name.
 Numbers come from the arguments, else one per line from --input FILE or
 standard input. One result line is written per number, in input order.
+Under --type auto a number may carry an EAN-2 or EAN-5 add-on after a space
+or "+", as in "9780306406157 51299" or "9780306406157+51299".
 
   --type TYPE            auto (default), ean13, upca, ean8 or upce
   --format FORMAT        tsv (default), csv or json; tsv and csv begin with
                          a header line
   --modules              add the field 'modules': the symbol's modules as
-                         0 (light) and 1 (dark), left to right, no quiet zone
+                         0 (light) and 1 (dark), left to right, no quiet zone;
+                         an add-on's modules follow after 9 light modules
   --column N             check the N-th field of CSV or TSV lines (TSV when
                          the first line holds a TAB, else CSV)
   --header               the first input line is a header: it is not checked,
                          and the output's own header stands in its place
   --input FILE           read the numbers from FILE
   --picture DIR          write the picture of every successful check to
-                         DIR/NUMBER.bmp (or the format's own suffix)
+                         DIR/NUMBER.bmp (or the format's own suffix), as
+                         DIR/NUMBER+ADDON.bmp for a number with an add-on
   --picture-format FMT   bmp (default), png, svg, pdf, eps or tiff; svg, pdf
                          and eps are vector files with the digits as outlines
   --magnification PCT    print-grade pictures at PCT percent of GS1's nominal
@@ -301,13 +305,15 @@ not read further and counts as a number of wrong length. Read from a
 terminal, each answer is written at once.
 
 Fields: input, result, number, type, prefix_name, prefix_info, product,
-message[, modules]. result is one of valid, corrected, bad-length, bad-chars,
-no-type. number is the corrected number on 'corrected', else the input; type
-is the symbology that judged the number. Every field is written in UTF-8;
-text that is not UTF-8 (input, names and messages from files written on
-Windows) is read as Windows-1252. TSV turns TAB, CR and LF inside a field
-into spaces; CSV quotes as RFC 4180 and ends records with CR LF; JSON writes
-one object per line.
+message, addon[, modules]. result is one of valid, corrected, bad-length,
+bad-chars, no-type. number is the corrected number on 'corrected', else the
+input, without its add-on; type is the symbology that judged the number;
+addon holds the add-on's digits, empty without one. An add-on of neither 2
+nor 5 digits is a bad-length of the number's symbology. Every field is
+written in UTF-8; text that is not UTF-8 (input, names and messages from
+files written on Windows) is read as Windows-1252. TSV turns TAB, CR and LF
+inside a field into spaces; CSV quotes as RFC 4180 and ends records with CR
+LF; JSON writes one object per line.
 
 Pictures holding only black and white (all of them) are written with one
 bit per pixel in bmp, png and tiff.

@@ -51,15 +51,16 @@ enum TField : int {
     fPrefixInfo,
     fProduct,
     fMessage,
+    fAddOn,
     fPage,
     fPosition,
     fExpected,
     fModules,
 };
-inline constexpr int FieldCount = 13;
+inline constexpr int FieldCount = 14;
 inline constexpr std::array<std::string_view, FieldCount> FieldNames = {
-    "file",    "input",   "result", "number",   "type",     "prefix_name", "prefix_info",
-    "product", "message", "page",   "position", "expected", "modules"};
+    "file",    "input",   "result", "number", "type",     "prefix_name", "prefix_info",
+    "product", "message", "addon",  "page",   "position", "expected",    "modules"};
 static_assert(FieldNames[fModules] == "modules" && fModules == FieldCount - 1);
 using TRecord = std::array<std::string_view, FieldCount>;
 

@@ -3,6 +3,7 @@
 #include "data/constants.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "symbology/addon.h"
 #include "symbology/symbology.h"
 #include "symbology/text.h"
 #include "symbology/upcean.h"
@@ -31,6 +32,11 @@ const TSymbologyInfo* SymbologyInfo(int type) {
     if (type < btEAN13 || type > btUPCE)
         return nullptr;
     return &kSymbologies[static_cast<size_t>(type - btEAN13)];
+}
+
+int PanelWidthFor(const TSymbologyInfo& info, std::size_t addOnDigits) {
+    const int picture = symbology::AddOnPictureWidth(info.Type, addOnDigits, kModuleWidth);
+    return std::max(info.PanelWidth, picture + 2);
 }
 
 TBarcodeType DetectType(std::string_view Number) {
@@ -120,6 +126,17 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
 
     int working = SelectedType;
     if (SelectedType == btAutodetect) {
+        const addon::TNumberParts parts = addon::SplitAddOn(Number);
+        if (parts.Syntax != addon::TAddOnSyntax::None && DetectType(parts.Main) != btAutodetect) {
+            facts.AddOn.assign(parts.AddOn);
+            Number.resize(parts.Main.size()); // the number is the input's beginning
+            if (parts.Syntax == addon::TAddOnSyntax::WrongLength) {
+                facts.WorkingType = DetectType(Number);
+                facts.SymbologyRan = true;
+                CheckMessage = LangStrings[msg::AddOnWrongLength];
+                return facts;
+            }
+        }
         working = DetectType(Number);
         if (working == btAutodetect)
             CheckMessage = LangStrings[msg::NoTypeDetected];
@@ -129,9 +146,9 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
     if (info) {
         facts.SymbologyRan = true;
         if (Image) {
-            Image->SetSize(info->PanelWidth - 2, kPictureHeight);
-            facts.Result = symbology::CheckAndDraw(info->Type, Number, *Image, kModuleWidth,
-                                                   kBarHeight, CheckMessage);
+            Image->SetSize(PanelWidthFor(*info, facts.AddOn.size()) - 2, kPictureHeight);
+            facts.Result = symbology::CheckAndDraw(info->Type, Number, facts.AddOn, *Image,
+                                                   kModuleWidth, kBarHeight, CheckMessage);
         } else {
             facts.Result = upcean::CheckNumber(info->Type, Number, CheckMessage);
         }
@@ -163,10 +180,11 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefi
     out.SymbologyRan = facts.SymbologyRan;
     out.PrefixIndex = facts.PrefixIndex;
     out.Product = facts.Product;
+    out.AddOn = facts.AddOn;
 
     const TSymbologyInfo* info = SymbologyInfo(facts.WorkingType);
     if (info)
-        out.PanelWidth = info->PanelWidth;
+        out.PanelWidth = PanelWidthFor(*info, out.Success ? out.AddOn.size() : 0);
 
     if (!out.Success) {
         out.Lines.push_back(LangStrings[msg::FailureLabel] + out.CheckMessage);
@@ -179,6 +197,10 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefi
     if (!out.CheckMessage.empty())
         out.Lines.push_back(out.CheckMessage);
     out.Lines.push_back(FormatPattern(LangStrings[msg::NumberLine], out.Number));
+    if (!out.AddOn.empty())
+        out.Lines.push_back(FormatPattern(
+            LangStrings[out.AddOn.size() == 2 ? msg::AddOnEan2Line : msg::AddOnEan5Line],
+            out.AddOn));
 
     if (out.PrefixIndex >= 0) {
         const TPrefix& prefix = PrefixTable[static_cast<size_t>(out.PrefixIndex)];

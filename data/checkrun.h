@@ -9,6 +9,7 @@
 #include "symbology/types.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ struct TSymbologyInfo {
 };
 // Settings of btEAN13 to btUPCE; nullptr for any other value.
 const TSymbologyInfo* SymbologyInfo(int type);
+// Width of the frame around the picture of a symbol with an add-on of the
+// given number of digits (0 for none): the symbology's width, or wider when
+// the add-on needs it.
+int PanelWidthFor(const TSymbologyInfo& info, std::size_t addOnDigits);
 
 // The type to check under autodetect, from the length in characters and the
 // first character only; btAutodetect (0) when none fits.
@@ -56,7 +61,8 @@ struct TCheckOutcome {
     int WorkingType = 0;               // LastCheckType after the run: 0 when none detected
     TCheckResult Result = crBadLength; // meaningful when a symbology ran
     bool SymbologyRan = false;
-    std::string Number; // as CheckAndDraw returned it (LastCheckNumber)
+    std::string Number; // as CheckAndDraw returned it (LastCheckNumber), without any add-on
+    std::string AddOn;  // the add-on's 2 or 5 digits; empty for none
     std::string CheckMessage;
     int PanelWidth = 0;             // 0: the frame keeps its width
     std::vector<std::string> Lines; // the description, top to bottom
@@ -74,6 +80,9 @@ struct TCheckFacts {
     bool SymbologyRan = false;
     int PrefixIndex = -1;
     const std::string* Product = nullptr;
+    // The add-on's 2 or 5 digits; empty for none. After an add-on of wrong
+    // length, the digits read as one.
+    std::string AddOn;
 };
 
 // FindPrefix over one table, remembering its answers: every prefix key has
@@ -100,6 +109,11 @@ class TPrefixMemo {
 // The check part of RunCheck: chooses the type, checks (and draws when Image
 // is given), corrects Number in place, leaves the message in CheckMessage and
 // searches the prefix and the product. RunCheck is this plus the description.
+// Under autodetect a number followed by a space or "+" and 2 or 5 digits is
+// checked as the number, and the digits become the add-on (drawn right of
+// the symbol): Number is then cut to the number itself, and the add-on is
+// left in the facts. Digits after the separator that are neither 2 nor 5 of
+// them make the run fail with a wrong length for the detected symbology.
 TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
                        TPrefixMemo& Prefixes, const TProductStore* Products, TImage* Image);
 

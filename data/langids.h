@@ -66,6 +66,10 @@ inline constexpr int ScanEmptyFile = 86;  // reason: the file is empty
 inline constexpr int ScanNotAPicture = 87; // reason: no picture or PDF, or damaged or locked
 inline constexpr int ScanTooLarge = 88;    // reason, a pattern: "%s" takes "width x height"
 inline constexpr int ScanPickSymbol = 89;  // above the list of several symbols read
+// Add-ons (EAN-2, EAN-5).
+inline constexpr int AddOnEan2Line = 90;    // a pattern: "%s" takes the add-on's digits
+inline constexpr int AddOnEan5Line = 91;    // a pattern: "%s" takes the add-on's digits
+inline constexpr int AddOnWrongLength = 92; // message: an add-on of neither 2 nor 5 digits
 // Export for print and Copy picture.
 inline constexpr int ExportForPrintItem = 100; // menu caption; also the dialog's title
 inline constexpr int ExportForPrintHint = 101; // menu item and the dialog's save button
@@ -137,6 +141,9 @@ inline constexpr std::array kUsedEntries = {
     ScanNotAPicture,
     ScanTooLarge,
     ScanPickSymbol,
+    AddOnEan2Line,
+    AddOnEan5Line,
+    AddOnWrongLength,
     ExportForPrintItem,
     ExportForPrintHint,
     CopyPictureItem,

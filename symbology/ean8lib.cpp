@@ -8,8 +8,6 @@ namespace ean8lib {
 
 namespace {
 
-// Left edge of the first module.
-constexpr int kFirstModuleX = 2;
 // The whole number in one run under the bars. The text positions are fixed
 // and do not follow the module width.
 constexpr std::array<upcean::TTextRun, 1> kDigitRuns = {{

@@ -9,6 +9,9 @@
 
 namespace ean8lib {
 
+// Left edge of the first module in the picture.
+inline constexpr int kFirstModuleX = 2;
+
 // Check digit computed from positions 1 to N-1, which must be digits.
 int CheckDigit(const std::string& Number);
 // Paints one module whose left edge is x, from row 0 down to bottom.

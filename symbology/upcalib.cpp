@@ -8,8 +8,6 @@ namespace upcalib {
 
 namespace {
 
-// Left edge of the first module.
-constexpr int kFirstModuleX = 10;
 // The first and last digit stand outside the guards, the two halves under
 // the bars. The text positions are fixed and do not follow the module width.
 constexpr std::array<upcean::TTextRun, 4> kDigitRuns = {{

@@ -141,6 +141,20 @@ int NumberLength(TBarcodeType type) {
     }
 }
 
+int SymbolModules(TBarcodeType type) {
+    switch (type) {
+    case btEAN13:
+    case btUPCA:
+        return kMaxModules;
+    case btEAN8:
+        return 67;
+    case btUPCE:
+        return 51;
+    default:
+        return 0;
+    }
+}
+
 int Mod10CheckDigit(std::string_view data) {
     int sum = 0;
     int weight = 3;

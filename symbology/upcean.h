@@ -56,6 +56,9 @@ inline constexpr std::string_view kUpcEEndGuard = "010101";
 
 // Length N of a number of the symbology; 0 for btAutodetect or anything else.
 int NumberLength(TBarcodeType type);
+// Modules of the symbology's sequence: 95 for EAN-13 and UPC-A, 67 for
+// EAN-8, 51 for UPC-E; 0 for btAutodetect or anything else.
+int SymbolModules(TBarcodeType type);
 
 // UPC-A expansion of a UPC-E number by the zero-suppression rules: takes
 // the 8 characters of a UPC-E number (number system, six data digits, check

@@ -8,8 +8,6 @@ namespace upcelib {
 
 namespace {
 
-// Left edge of the first module.
-constexpr int kFirstModuleX = 10;
 // Number system and check digit beside the guards, raised 6 pixels above the
 // data digits. The text positions are fixed and do not follow the module width.
 constexpr std::array<upcean::TTextRun, 3> kDigitRuns = {{

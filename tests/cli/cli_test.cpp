@@ -8,6 +8,7 @@
 #include "data/constants.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 #include "tests/app/scan/testpictures.h"
@@ -285,7 +286,7 @@ TEST_F(CliTest, EachResultKindWithItsFields) {
         EXPECT_EQ(r.Status, c.Message == -1 ? 0 : 1);
         EXPECT_EQ(r.Err, "");
         const auto fields = record(r, 1);
-        ASSERT_EQ(fields.size(), 8u);
+        ASSERT_EQ(fields.size(), 9u);
         EXPECT_EQ(fields[0], c.Input);
         EXPECT_EQ(fields[1], c.Result);
         EXPECT_EQ(fields[2], c.Number);
@@ -336,7 +337,7 @@ TEST_F(CliTest, CsvQuotesAsRfc4180AndTheStoreStaysUntouched) {
     EXPECT_EQ(r.Status, 1);
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "input,result,number,type,prefix_name,prefix_info,product,message\r");
+    EXPECT_EQ(lines[0], "input,result,number,type,prefix_name,prefix_info,product,message,addon\r");
     // Every record ends in CR LF.
     for (const std::string& line : lines)
         EXPECT_TRUE(line.ends_with('\r'));
@@ -344,12 +345,12 @@ TEST_F(CliTest, CsvQuotesAsRfc4180AndTheStoreStaysUntouched) {
     EXPECT_TRUE(lines[2].starts_with("\"1,2\"\"3\",no-type,\"1,2\"\"3\",,")) << lines[2];
 
     const auto valid = parseCsv(lines[1].substr(0, lines[1].size() - 1));
-    ASSERT_EQ(valid.size(), 8u);
+    ASSERT_EQ(valid.size(), 9u);
     EXPECT_EQ(valid[0], "5449000000996");
     EXPECT_EQ(valid[1], "valid");
     EXPECT_EQ(valid[6], "Cola, \"Classic\" 1,5 l");
     EXPECT_EQ(valid[7], "");
-    EXPECT_EQ(parseCsv(lines[2].substr(0, lines[2].size() - 1)).size(), 8u);
+    EXPECT_EQ(parseCsv(lines[2].substr(0, lines[2].size() - 1)).size(), 9u);
 
     EXPECT_EQ(readFile(products_), kProducts);
 }
@@ -368,21 +369,21 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
                             prefixTable_[54].Name + "\",\"prefix_info\":\"" +
                             prefixTable_[54].Info +
                             "\",\"product\":\"Cola, \\\"Classic\\\" 1,5 l\",\"message\":\"\","
-                            "\"modules\":\"" +
+                            "\"addon\":\"\",\"modules\":\"" +
                             std::string(kWorkedExampleModules) + "\"}");
     // UTF-8 stays as it is; the line has 13 characters (16 bytes), so it is
     // checked as an EAN-13 number.
     const std::string escaped = "a\\\"b\\\\c\\u0001\\tqé€123";
-    EXPECT_EQ(lines[1], "{\"input\":\"" + escaped + "\",\"result\":\"bad-chars\",\"number\":\"" +
-                            escaped +
-                            "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
-                            "\"product\":\"\",\"message\":\"" +
-                            LangStrings[msg::BadCharsEAN13] + "\",\"modules\":\"\"}");
+    EXPECT_EQ(lines[1],
+              "{\"input\":\"" + escaped + "\",\"result\":\"bad-chars\",\"number\":\"" + escaped +
+                  "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
+                  "\"product\":\"\",\"message\":\"" +
+                  LangStrings[msg::BadCharsEAN13] + "\",\"addon\":\"\",\"modules\":\"\"}");
     // A line that is not UTF-8 is read as Windows-1252: 8 characters.
     EXPECT_EQ(lines[2], "{\"input\":\"„54490“ÿ\",\"result\":\"bad-chars\",\"number\":\"„54490“ÿ\","
                         "\"type\":\"EAN-8\",\"prefix_name\":\"\",\"prefix_info\":\"\","
                         "\"product\":\"\",\"message\":\"" +
-                            LangStrings[msg::BadCharsEAN8] + "\",\"modules\":\"\"}");
+                            LangStrings[msg::BadCharsEAN8] + "\",\"addon\":\"\",\"modules\":\"\"}");
 }
 
 // A CR inside a value (a bare one, not before LF) must not end a CSV record.
@@ -455,10 +456,10 @@ TEST_F(CliTest, AHostilePrefixTableIsRefusedAtOnce) {
 TEST_F(CliTest, TsvFieldsNeverBreakTheFormat) {
     const TRun r = run(withData({}), text("12345670\n12\r34\t56\n"));
     const auto named = record(r, 1);
-    ASSERT_EQ(named.size(), 8u);
+    ASSERT_EQ(named.size(), 9u);
     EXPECT_EQ(named[6], "Tab here");
     const auto odd = record(r, 2);
-    ASSERT_EQ(odd.size(), 8u);
+    ASSERT_EQ(odd.size(), 9u);
     EXPECT_EQ(odd[0], "12 34 56");
     EXPECT_EQ(odd[1], "bad-chars");
     EXPECT_EQ(odd[3], "EAN-8");
@@ -552,17 +553,53 @@ TEST_F(CliTest, ModulesOfEachSymbology) {
     const TRun r = run(
         withData({"--modules", "5449000000996", "036000291452", "12345670", "01234565", "12345"}));
     EXPECT_EQ(record(r, 0).back(), "modules");
-    EXPECT_EQ(record(r, 1)[8], kWorkedExampleModules);
-    EXPECT_EQ(record(r, 2)[8].size(), 95u);
-    EXPECT_EQ(record(r, 3)[8].size(), 67u);
-    EXPECT_EQ(record(r, 4)[8].size(), 51u);
-    EXPECT_EQ(record(r, 4)[8], upcean::ModuleString(btUPCE, "01234565"));
-    EXPECT_EQ(record(r, 5)[8], "");
+    EXPECT_EQ(record(r, 1)[9], kWorkedExampleModules);
+    EXPECT_EQ(record(r, 2)[9].size(), 95u);
+    EXPECT_EQ(record(r, 3)[9].size(), 67u);
+    EXPECT_EQ(record(r, 4)[9].size(), 51u);
+    EXPECT_EQ(record(r, 4)[9], upcean::ModuleString(btUPCE, "01234565"));
+    EXPECT_EQ(record(r, 5)[9], "");
+}
+
+// A number with an add-on under --type auto: the number is checked, the
+// add-on has its field, and the modules continue after a 9-module gap.
+TEST_F(CliTest, AddOnFieldAndModules) {
+    const TRun r = run(
+        withData({"--modules", "9780306406157 51299", "5449000000997+12", "5449000000996 123"}));
+    EXPECT_EQ(record(r, 0)[8], "addon");
+    EXPECT_EQ(record(r, 0)[9], "modules");
+    const auto book = record(r, 1);
+    ASSERT_EQ(book.size(), 10u);
+    EXPECT_EQ(book[0], "9780306406157 51299");
+    EXPECT_EQ(book[1], "valid");
+    EXPECT_EQ(book[2], "9780306406157");
+    EXPECT_EQ(book[3], "EAN-13");
+    EXPECT_EQ(book[8], "51299");
+    EXPECT_EQ(book[9], upcean::ModuleString(btEAN13, "9780306406157") + std::string(9, '0') +
+                           addon::ModuleString("51299"));
+    const auto corrected = record(r, 2);
+    EXPECT_EQ(corrected[1], "corrected");
+    EXPECT_EQ(corrected[2], "5449000000996");
+    EXPECT_EQ(corrected[8], "12");
+    EXPECT_EQ(corrected[9].size(), 95u + 9u + 20u);
+    // Neither 2 nor 5 digits: a wrong length for the number's symbology.
+    const auto wrong = record(r, 3);
+    EXPECT_EQ(wrong[1], "bad-length");
+    EXPECT_EQ(wrong[3], "EAN-13");
+    EXPECT_EQ(wrong[7], LangStrings[msg::AddOnLength]);
+    EXPECT_EQ(wrong[9], "");
+    EXPECT_EQ(r.Status, 1);
+
+    // A fixed type tests the whole value, as the window's edit masks do.
+    const TRun fixed = run(withData({"--type", "ean13", "9780306406157 51299"}));
+    EXPECT_EQ(record(fixed, 1)[1], "bad-length");
+    EXPECT_EQ(record(fixed, 1)[8], "");
 }
 
 TEST_F(CliTest, PicturesMatchTheMainWindowPixelForPixel) {
-    const std::vector<std::string> numbers = {"5449000000996", "4006381333932", "036000291452",
-                                              "12345670",      "01234565",      "12345"};
+    const std::vector<std::string> numbers = {
+        "5449000000996", "4006381333932", "036000291452",        "12345670",
+        "01234565",      "12345",         "9780306406157 51299", "036000291452+12"};
     for (const char* format : {"bmp", "png"}) {
         SCOPED_TRACE(format);
         const fs::path folder = dir_ / format;
@@ -577,7 +614,9 @@ TEST_F(CliTest, PicturesMatchTheMainWindowPixelForPixel) {
             TImage image;
             const TCheckOutcome expected =
                 RunCheck(btAutodetect, number, prefixTable_, nullptr, &image);
-            const fs::path path = folder / (expected.Number + "." + format);
+            const std::string name =
+                expected.Number + (expected.AddOn.empty() ? "" : "+" + expected.AddOn);
+            const fs::path path = folder / (name + "." + format);
             if (!expected.Success) {
                 EXPECT_FALSE(fs::exists(path));
                 continue;
@@ -767,7 +806,7 @@ TEST_F(CliTest, BinaryGarbageGivesOneCleanRecordPerLine) {
     ASSERT_EQ(static_cast<long>(lines.size()), inputLines + 1);
     for (size_t n = 1; n < lines.size(); ++n) {
         const auto fields = split(lines[n], '\t');
-        ASSERT_EQ(fields.size(), 8u) << n;
+        ASSERT_EQ(fields.size(), 9u) << n;
         EXPECT_TRUE(fields[1] == "no-type" || fields[1] == "bad-chars" || fields[1] == "bad-length")
             << fields[1];
     }

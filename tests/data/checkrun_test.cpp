@@ -5,8 +5,11 @@
 #include "tests/data/datatest.h"
 #include "tools/parencode.h"
 
+#include "data/langids.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,87 @@ TEST_F(CheckRunTest, ProductLookupTakesFirstEntryWithTheNumber) {
     EXPECT_EQ(*out.Product, "first");
     out = RunCheck(btAutodetect, "4006381333931", table_, &store, nullptr);
     EXPECT_EQ(out.Product, nullptr);
+}
+
+// A number with an add-on under autodetect: the number is checked, the
+// add-on is named below the number line and drawn in a wider picture.
+TEST_F(CheckRunTest, AutodetectedAddOnIsCheckedNamedAndWidensThePicture) {
+    LangStrings[msg::AddOnEan2] = "Issue %s";
+    LangStrings[msg::AddOnEan5] = "Price %s";
+    const struct {
+        const char* Input;
+        TBarcodeType Type;
+        const char* Number;
+        const char* AddOn;
+        const char* AddOnLine;
+        int PanelWidth; // symbol, gap, add-on, quiet zone and the frame's border
+    } cases[] = {
+        {"5449000000996 51299", btEAN13, "5449000000996", "51299", "Price 51299",
+         2 + 95 + 9 + 47 + 5 + 2},
+        {"5449000000997+12", btEAN13, "5449000000996", "12", "Issue 12", 2 + 95 + 9 + 20 + 5 + 2},
+        {"036000291452 12", btUPCA, "036000291452", "12", "Issue 12", 10 + 95 + 9 + 20 + 5 + 2},
+        {"96385074+00010", btEAN8, "96385074", "00010", "Price 00010", 2 + 67 + 9 + 47 + 5 + 2},
+        {"01234565 07", btUPCE, "01234565", "07", "Issue 07", 10 + 51 + 9 + 20 + 5 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input);
+        TImage image;
+        const TCheckOutcome out = RunCheck(btAutodetect, c.Input, table_, nullptr, &image);
+        ASSERT_TRUE(out.Success);
+        EXPECT_EQ(out.WorkingType, c.Type);
+        EXPECT_EQ(out.Number, c.Number);
+        EXPECT_EQ(out.AddOn, c.AddOn);
+        const auto numberLine = std::find(out.Lines.begin(), out.Lines.end(),
+                                          "Number " + std::string(c.Number) + " checked");
+        ASSERT_NE(numberLine, out.Lines.end());
+        ASSERT_NE(numberLine + 1, out.Lines.end());
+        EXPECT_EQ(numberLine[1], c.AddOnLine);
+        EXPECT_EQ(out.PanelWidth, c.PanelWidth);
+        EXPECT_EQ(image.Picture().Width(), c.PanelWidth - 2);
+        // The prefix, the link and the product belong to the number alone.
+        if (c.Type == btEAN13) {
+            EXPECT_NE(out.Link.find(std::string("val13=") + c.Number), std::string::npos);
+        }
+    }
+}
+
+TEST_F(CheckRunTest, AddOnOfWrongLengthFailsForTheDetectedSymbology) {
+    TImage image(10, 10);
+    image.Canvas();
+    const TCheckOutcome out = RunCheck(btAutodetect, "5449000000996 123", table_, nullptr, &image);
+    EXPECT_FALSE(out.Success);
+    EXPECT_EQ(out.WorkingType, btEAN13);
+    EXPECT_EQ(out.Result, crBadLength);
+    EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L" + std::to_string(msg::AddOnLength)});
+    EXPECT_TRUE(image.Empty());
+}
+
+// Only autodetect reads an add-on; a selected symbology tests the whole
+// value, and a value whose beginning is no number of any symbology keeps
+// its old reading.
+TEST_F(CheckRunTest, AddOnSyntaxOnlyUnderAutodetectAfterANumber) {
+    const struct {
+        int Selected;
+        const char* Input;
+        TCheckResult Result;
+        int WorkingType;
+    } cases[] = {
+        {btEAN13, "5449000000996 12", crBadLength, btEAN13},
+        {btAutodetect, "12345 12", crBadChars, btEAN8}, // 8 characters: EAN-8 with a space
+        {btAutodetect, "123456 12", crBadLength, 0},    // 9 characters: no type
+        {btAutodetect, "5449000000996+", crBadLength, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input);
+        const TCheckOutcome out = RunCheck(c.Selected, c.Input, table_, nullptr, nullptr);
+        EXPECT_FALSE(out.Success);
+        EXPECT_EQ(out.WorkingType, c.WorkingType);
+        EXPECT_EQ(out.SymbologyRan, c.WorkingType != 0);
+        if (out.SymbologyRan) {
+            EXPECT_EQ(out.Result, c.Result);
+        }
+        EXPECT_EQ(out.AddOn, "");
+    }
 }
 
 } // namespace

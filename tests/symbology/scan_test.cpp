@@ -1,6 +1,8 @@
 // Scan round trip: each unit's picture, enlarged by a whole factor without
 // smoothing inside a white quiet zone, is decoded by zbar, and the decoded
 // digits must be the number drawn.
+#include "symbology/addon.h"
+#include "symbology/symbology.h"
 #include "symbology/upcean.h"
 #include "tests/symbology/symbologytest.h"
 
@@ -40,13 +42,18 @@ std::vector<unsigned char> enlarged(const TBitmap& picture, int& width, int& hei
     return grey;
 }
 
-std::vector<TDecoded> decode(const TBitmap& picture) {
+// With addOns, zbar's EAN-2 and EAN-5 decoders are on as well.
+std::vector<TDecoded> decode(const TBitmap& picture, bool addOns = false) {
     int width = 0, height = 0;
     const std::vector<unsigned char> grey = enlarged(picture, width, height);
     zbar_image_scanner_t* scanner = zbar_image_scanner_create();
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (const zbar_symbol_type_t type : {ZBAR_EAN13, ZBAR_UPCA, ZBAR_EAN8, ZBAR_UPCE})
         zbar_image_scanner_set_config(scanner, type, ZBAR_CFG_ENABLE, 1);
+    if (addOns) {
+        zbar_image_scanner_set_config(scanner, ZBAR_EAN2, ZBAR_CFG_ENABLE, 1);
+        zbar_image_scanner_set_config(scanner, ZBAR_EAN5, ZBAR_CFG_ENABLE, 1);
+    }
     // Every row and column is scanned.
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_X_DENSITY, 1);
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, 1);
@@ -119,6 +126,39 @@ TEST(Scan, ZbarReadsTheNumberDrawn) {
         EXPECT_TRUE(matches(c.Type, number, decoded.front()))
             << c.Input << ": zbar read " << zbar_get_symbol_name(decoded.front().Type) << " "
             << decoded.front().Data;
+    }
+}
+
+// The picture with an add-on, as the main window draws it: zbar with its
+// EAN-2 and EAN-5 decoders reads the main symbol and the add-on apart.
+TEST(Scan, ZbarReadsTheAddOnBesideTheSymbol) {
+    const struct {
+        TBarcodeType Type;
+        const char* Number;
+        const char* AddOn;
+    } cases[] = {
+        {btEAN13, "9780306406157", "51299"}, {btEAN13, "9771234567003", "07"},
+        {btEAN13, "5449000000996", "00010"}, {btUPCA, "036000291452", "12"},
+        {btUPCA, "012345678905", "52495"},   {btEAN8, "96385074", "99"},
+        {btEAN8, "12345670", "24680"},       {btUPCE, "01234565", "12345"},
+        {btUPCE, "04252614", "03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Number) + "+" + c.AddOn);
+        const std::string_view addOn = c.AddOn;
+        TImage image(symbology::AddOnPictureWidth(c.Type, addOn.size(), 1), PictureHeight);
+        std::string number = c.Number, msg;
+        ASSERT_EQ(symbology::CheckAndDraw(c.Type, number, addOn, image, 1, 50, msg), crValid);
+        const std::vector<TDecoded> decoded = decode(image.Picture(), true);
+        ASSERT_EQ(decoded.size(), 2u);
+        const zbar_symbol_type_t addOnType = addOn.size() == 2 ? ZBAR_EAN2 : ZBAR_EAN5;
+        const bool mainFirst = decoded[0].Type != addOnType;
+        const TDecoded& main = decoded[mainFirst ? 0 : 1];
+        const TDecoded& read = decoded[mainFirst ? 1 : 0];
+        EXPECT_TRUE(matches(c.Type, number, main))
+            << "zbar read " << zbar_get_symbol_name(main.Type) << " " << main.Data;
+        EXPECT_EQ(read.Type, addOnType) << zbar_get_symbol_name(read.Type);
+        EXPECT_EQ(read.Data, addOn);
     }
 }
 
