@@ -260,6 +260,14 @@ void Tfm::showPicture(int panelWidth) {
     if (panelWidth > 0) {
         PanelImage->resize(panelWidth, kPanelImageHeight);
         ImageView->resize(panelWidth - 2, kPanelImageHeight - 2);
+        // A symbol with an add-on is wider than the design's frame: the
+        // description box then starts right of the frame, with the design's
+        // gap, and keeps its right edge.
+        const QRect frame = FindMainLayoutPlace("PanelImage")->Geometry;
+        const QRect box = FindMainLayoutPlace("memo")->Geometry;
+        const int left = std::max(box.left(), PanelImage->x() + panelWidth + box.left() -
+                                                  (frame.left() + frame.width()));
+        memo->setGeometry(left, box.top(), box.left() + box.width() - left, box.height());
     }
     ImageView->update();
 }

@@ -53,10 +53,14 @@ TBarcodeType DetectType(std::string_view Number) {
 }
 
 bool NumberComplete(int SelectedType, std::string_view Number) {
+    if (SelectedType == btAutodetect) {
+        const addon::TNumberParts parts = addon::SplitAddOn(Number);
+        if (parts.Syntax == addon::TAddOnSyntax::AddOn)
+            Number = parts.Main;
+        return Number.find(' ') == std::string_view::npos && DetectType(Number) != btAutodetect;
+    }
     if (Number.find(' ') != std::string_view::npos)
         return false;
-    if (SelectedType == btAutodetect)
-        return DetectType(Number) != btAutodetect;
     if (!SymbologyInfo(SelectedType))
         return false;
     return Number.size() ==

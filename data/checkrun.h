@@ -37,7 +37,9 @@ TBarcodeType DetectType(std::string_view Number);
 // check by itself. Under a symbology the value has that symbology's length
 // and no space (a blank position of the edit mask reads as a space); under
 // autodetect it has a length DetectType accepts and no space, whatever its
-// characters. Any other SelectedType (-1: nothing selected) is never complete.
+// characters, or it is such a number followed by a space or "+" and an
+// add-on of 2 or 5 digits. Any other SelectedType (-1: nothing selected) is
+// never complete.
 bool NumberComplete(int SelectedType, std::string_view Number);
 
 // The type under which a number read from a symbol of the symbology Read is

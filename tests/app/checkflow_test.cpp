@@ -3,6 +3,8 @@
 // product names.
 #include "tests/app/apptestenv.h"
 
+#include "app/imageview.h"
+#include "app/mainlayout.h"
 #include "app/platform/maskedit.h"
 #include "data/prefixes.h"
 
@@ -18,12 +20,52 @@
 
 #include "chrome/internetlink.h"
 
+#include <zbar.h>
+
+#include <vector>
+
 namespace {
 
 // The user picks an item of the type selector.
 void SelectType(Tfm& fm, int type) {
     fm.cbType->setCurrentIndex(type);
     emit fm.cbType->activated(type);
+}
+
+// What zbar's EAN/UPC decoders read in a picture, each symbol as
+// "TYPE:data". The picture is enlarged three times without smoothing inside a
+// white margin; addOns turns the EAN-2 and EAN-5 decoders on.
+QStringList ZbarRead(const QImage& picture, bool addOns) {
+    constexpr int scale = 3, margin = 36;
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const int width = grey.width() * scale + 2 * margin;
+    const int height = grey.height() * scale + 2 * margin;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height, 255);
+    for (int y = 0; y < grey.height() * scale; ++y)
+        for (int x = 0; x < grey.width() * scale; ++x)
+            pixels[static_cast<size_t>(y + margin) * width + x + margin] =
+                grey.constScanLine(y / scale)[x / scale];
+    zbar::zbar_image_scanner_t* scanner = zbar::zbar_image_scanner_create();
+    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    for (const zbar::zbar_symbol_type_t type :
+         {zbar::ZBAR_EAN13, zbar::ZBAR_UPCA, zbar::ZBAR_EAN8, zbar::ZBAR_UPCE})
+        zbar::zbar_image_scanner_set_config(scanner, type, zbar::ZBAR_CFG_ENABLE, 1);
+    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_EAN2, zbar::ZBAR_CFG_ENABLE, addOns);
+    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, addOns);
+    zbar::zbar_image_t* image = zbar::zbar_image_create();
+    zbar::zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar::zbar_image_set_size(image, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    zbar::zbar_image_set_data(image, pixels.data(), pixels.size(), nullptr);
+    QStringList read;
+    if (zbar::zbar_scan_image(scanner, image) > 0) {
+        for (const zbar::zbar_symbol_t* s = zbar::zbar_image_first_symbol(image); s;
+             s = zbar::zbar_symbol_next(s))
+            read << QLatin1String(zbar::zbar_get_symbol_name(zbar::zbar_symbol_get_type(s))) +
+                        QLatin1Char(':') + QLatin1String(zbar::zbar_symbol_get_data(s));
+    }
+    zbar::zbar_image_destroy(image);
+    zbar::zbar_image_scanner_destroy(scanner);
+    return read;
 }
 
 QString PrefixName(const Tfm& fm, const QString& number) {
@@ -55,6 +97,7 @@ class CheckFlowTest : public QObject {
     void correctionKeepsTheTypedNumber();
     void failureKeepsThePanelAndLeavesNoPicture();
     void runWithoutSelectionRefusesTheProductStore();
+    void addOnWidensThePictureAndScans();
 
     void productStoreThroughButtonAndEnter();
     void productStoreRefusedWithoutAType();
@@ -305,6 +348,18 @@ void CheckFlowTest::descriptionLines_data() {
     // character.
     QTest::newRow("EAN-13 with 12 digits") << int(btEAN13) << QStringLiteral("544900000099")
                                            << QStringList{"Failed: Bad EAN-13 chars"} << QString();
+    QTest::newRow("autodetect EAN-13 with an EAN-5 add-on")
+        << int(btAutodetect) << QStringLiteral("9780306406157 51299")
+        << QStringList{"Kind: EAN-13", "Number <9780306406157>", "Price <51299>", "Prefix: @",
+                       "Info: *"}
+        << ean13Query + QStringLiteral("9780306406157");
+    QTest::newRow("autodetect UPC-E with an EAN-2 add-on")
+        << int(btAutodetect) << QStringLiteral("01234565+07")
+        << QStringList{"Kind: UPC-E", "Number <01234565>", "Issue <07>", "Prefix: @", "Info: *"}
+        << QString();
+    QTest::newRow("autodetect, an add-on of three digits")
+        << int(btAutodetect) << QStringLiteral("5449000000996 123")
+        << QStringList{"Failed: Add-on of 2 or 5"} << QString();
     QTest::newRow("autodetect, letters: no type line")
         << int(btAutodetect) << QStringLiteral("ABCDEFGHIJKLM")
         << QStringList{"Failed: Bad EAN-13 chars"} << QString();
@@ -376,6 +431,49 @@ void CheckFlowTest::failureKeepsThePanelAndLeavesNoPicture() {
     QVERIFY(fm.edProduct->text().isEmpty());
     QCOMPARE(fm.LastCheckType, 0);
     QCOMPARE(fm.CheckMessage, std::string("No type"));
+}
+
+// A number with an add-on typed under autodetect: the check runs when the
+// add-on is complete, the frame widens and pushes the description box to the
+// right, and the picture the window shows scans with zbar, add-on included.
+void CheckFlowTest::addOnWidensThePictureAndScans() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->SetValue(QStringLiteral("9780306406157+5"));
+    fm.edNumber->setCursorPosition(15);
+    const int before = fm.CheckCount;
+    QTest::keyClicks(fm.edNumber, QStringLiteral("1"));
+    QCOMPARE(fm.CheckCount, before + 1); // "51" is a whole EAN-2 add-on
+    QCOMPARE(MemoLines(fm).value(2), QStringLiteral("Issue <51>"));
+    QTest::keyClicks(fm.edNumber, QStringLiteral("29"));
+    QCOMPARE(fm.CheckCount, before + 1);
+    QTest::keyClicks(fm.edNumber, QStringLiteral("9"));
+    QCOMPARE(fm.CheckCount, before + 2);
+    QCOMPARE(MemoLines(fm).value(2), QStringLiteral("Price <51299>"));
+    QCOMPARE(fm.LastCheckNumber, std::string("9780306406157"));
+
+    // Symbol, gap, add-on and its quiet zone, in a frame with its border.
+    const int frameWidth = 2 + 95 + 9 + 47 + 5 + 2;
+    QCOMPARE(fm.PanelImage->width(), frameWidth);
+    QCOMPARE(fm.ImageView->width(), frameWidth - 2);
+    const QRect box = FindMainLayoutPlace("memo")->Geometry;
+    QCOMPARE(fm.memo->x(), fm.PanelImage->geometry().right() + 1 + 4);
+    QCOMPARE(fm.memo->geometry().right(), box.right());
+    QCOMPARE(fm.memo->y(), box.y());
+
+    const QImage shown = fm.ImageView->grab().toImage();
+    QCOMPARE(shown.width(), frameWidth - 2);
+    const QStringList read = ZbarRead(shown, true);
+    QVERIFY2(read.contains(QStringLiteral("EAN-13:9780306406157")), qPrintable(read.join(' ')));
+    QVERIFY2(read.contains(QStringLiteral("EAN-5:51299")), qPrintable(read.join(' ')));
+
+    // The next symbol without an add-on gives the box its place back.
+    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.btnCheckClick();
+    QCOMPARE(fm.PanelImage->width(), 101);
+    QCOMPARE(fm.memo->geometry(), box);
 }
 
 void CheckFlowTest::runWithoutSelectionRefusesTheProductStore() {

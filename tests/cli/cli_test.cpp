@@ -586,7 +586,7 @@ TEST_F(CliTest, AddOnFieldAndModules) {
     const auto wrong = record(r, 3);
     EXPECT_EQ(wrong[1], "bad-length");
     EXPECT_EQ(wrong[3], "EAN-13");
-    EXPECT_EQ(wrong[7], LangStrings[msg::AddOnLength]);
+    EXPECT_EQ(wrong[7], LangStrings[msg::AddOnWrongLength]);
     EXPECT_EQ(wrong[9], "");
     EXPECT_EQ(r.Status, 1);
 

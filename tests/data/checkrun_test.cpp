@@ -126,6 +126,13 @@ TEST(NumberCompleteTest, StartsTheCheckOnlyForAFullValueOfTheSelectedType) {
         {btAutodetect, "ÄÄÄÄ", false, "autodetect: four characters of two bytes each"},
         {btAutodetect, "03600029145Ä", true, "autodetect: twelve characters, one accented"},
         {btAutodetect, "", false, "autodetect: empty"},
+        {btAutodetect, "9780306406157 51299", true, "autodetect: a number and an EAN-5 add-on"},
+        {btAutodetect, "9780306406157+12", true, "autodetect: a number and an EAN-2 add-on"},
+        {btAutodetect, "9780306406157 5129", false, "autodetect: an add-on still being typed"},
+        {btAutodetect, "9780306406157 ", false, "autodetect: the separator typed, no add-on yet"},
+        {btAutodetect, "97803 6406157 12", false, "autodetect: a space inside the number"},
+        {btAutodetect, "1234567 12", false, "autodetect: seven digits and an add-on"},
+        {btEAN13, "9780306406157 12", false, "EAN-13: no add-on under a fixed type"},
         {-1, "5449000000996", false, "nothing selected: never"},
         {7, "5449000000996", false, "a type that names no item: never"},
     };
@@ -266,8 +273,8 @@ TEST_F(CheckRunTest, ProductLookupTakesFirstEntryWithTheNumber) {
 // A number with an add-on under autodetect: the number is checked, the
 // add-on is named below the number line and drawn in a wider picture.
 TEST_F(CheckRunTest, AutodetectedAddOnIsCheckedNamedAndWidensThePicture) {
-    LangStrings[msg::AddOnEan2] = "Issue %s";
-    LangStrings[msg::AddOnEan5] = "Price %s";
+    LangStrings[msg::AddOnEan2Line] = "Issue %s";
+    LangStrings[msg::AddOnEan5Line] = "Price %s";
     const struct {
         const char* Input;
         TBarcodeType Type;
@@ -312,7 +319,8 @@ TEST_F(CheckRunTest, AddOnOfWrongLengthFailsForTheDetectedSymbology) {
     EXPECT_FALSE(out.Success);
     EXPECT_EQ(out.WorkingType, btEAN13);
     EXPECT_EQ(out.Result, crBadLength);
-    EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L" + std::to_string(msg::AddOnLength)});
+    EXPECT_EQ(out.Lines,
+              std::vector<std::string>{"Failed: L" + std::to_string(msg::AddOnWrongLength)});
     EXPECT_TRUE(image.Empty());
 }
 
