@@ -3,6 +3,7 @@
 // export writers (vector and raster) and the window's true-size preview.
 #pragma once
 
+#include "symbology/addon.h"
 #include "symbology/types.h"
 
 #include <string>
@@ -21,8 +22,8 @@ inline constexpr double kNominalBarHeight = 22.85;
 inline constexpr double kNominalBarHeightEan8 = 18.23;
 // Modules between the main symbol and an EAN-2/EAN-5 add-on, and the light
 // margin right of the add-on.
-inline constexpr int kAddOnGap = 9;
-inline constexpr int kAddOnQuietZone = 5;
+inline constexpr int kAddOnGap = addon::GapModules;
+inline constexpr int kAddOnQuietZone = addon::RightQuietModules;
 
 // The choices of an export.
 struct TPrintOptions {

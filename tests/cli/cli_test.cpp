@@ -655,30 +655,39 @@ TEST_F(CliTest, PrintGradePicturesAreTheExportsOfTheLayout) {
          {150, 0, 600}},
         {{"--magnification", "200", "--bwr", "0.05"}, TExportFormat::Bmp, {200, 0.05, 300}},
     };
-    const std::vector<std::pair<TBarcodeType, std::string>> numbers = {{btEAN13, "5449000000996"},
-                                                                       {btUPCA, "036000291452"},
-                                                                       {btEAN8, "12345670"},
-                                                                       {btUPCE, "01234565"}};
+    struct TNumber {
+        TBarcodeType Type;
+        std::string Number;
+        std::string AddOn; // given after a "+", and in the file name
+    };
+    const std::vector<TNumber> numbers = {{btEAN13, "5449000000996", ""},
+                                          {btUPCA, "036000291452", ""},
+                                          {btEAN8, "12345670", ""},
+                                          {btUPCE, "01234565", ""},
+                                          {btEAN13, "9780306406157", "51299"},
+                                          {btUPCA, "036000291452", "12"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Args[1]);
         const fs::path folder = dir_ / (c.Args[1] + std::to_string(&c - cases));
         std::vector<std::string> args = c.Args;
         args.insert(args.end(), {"--picture", folder.string()});
-        for (const auto& [type, number] : numbers)
-            args.push_back(number);
+        for (const TNumber& n : numbers)
+            args.push_back(n.AddOn.empty() ? n.Number : n.Number + "+" + n.AddOn);
         args.push_back("12345");
         const TRun r = run(withData(args));
         EXPECT_EQ(r.Status, 1) << r.Err;
         EXPECT_EQ(r.Err, "");
-        for (const auto& [type, number] : numbers) {
-            const printlayout::TPrintLayout layout =
-                printlayout::computePrintLayout({type, number, "", ""}, c.Options);
+        for (const TNumber& n : numbers) {
+            const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
+                {n.Type, n.Number, n.AddOn, addon::ModuleString(n.AddOn)}, c.Options);
             const QByteArray expected = exportBytes(layout, c.Format);
             ASSERT_FALSE(expected.isEmpty());
-            const fs::path path = folder / (number + exportSuffix(c.Format).toStdString());
-            EXPECT_TRUE(readFile(path) == expected.toStdString()) << number;
+            const std::string name = n.AddOn.empty() ? n.Number : n.Number + "+" + n.AddOn;
+            const fs::path path = folder / (name + exportSuffix(c.Format).toStdString());
+            EXPECT_TRUE(readFile(path) == expected.toStdString()) << name;
         }
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(numbers.size()));
     }
 }
 
