@@ -19,6 +19,7 @@
 #include "data/checkrun.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "symbology/addon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -235,6 +236,7 @@ void Tfm::btnCheckClick() {
     const std::string Number = ToStd(edNumber->Value());
     LastCheckType = SelectedType;
     LastCheckNumber = Number;
+    LastCheckAddOn.clear();
 
     const TCheckOutcome outcome = RunCheck(SelectedType, Number, PrefixTable, &ProductList, &Image);
     CheckMessage = outcome.CheckMessage;
@@ -250,6 +252,7 @@ void Tfm::btnCheckClick() {
             edLink->setEnabled(true);
         }
         LastCheckNumber = outcome.Number;
+        LastCheckAddOn = outcome.AddOn;
         if (outcome.Product)
             edProduct->setText(LangText(*outcome.Product));
     }
@@ -311,6 +314,8 @@ std::optional<printlayout::TPrintSymbol> Tfm::LastSymbol() const {
     printlayout::TPrintSymbol symbol;
     symbol.Type = static_cast<TBarcodeType>(LastCheckType);
     symbol.Number = LastCheckNumber;
+    symbol.AddOn = LastCheckAddOn;
+    symbol.AddOnModules = addon::ModuleString(LastCheckAddOn);
     return symbol;
 }
 

@@ -71,6 +71,7 @@ class Tfm : public TCustomGlueForm {
     int ModuleWidth = 0;
     int BarHeight = 0;
     std::string LastCheckNumber;
+    std::string LastCheckAddOn; // the add-on drawn beside the last symbol; empty for none
     std::string CheckMessage;
     TPrefixTable PrefixTable;
     QList<QAction*> LanguageItems;

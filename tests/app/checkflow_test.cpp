@@ -3,10 +3,12 @@
 // product names.
 #include "tests/app/apptestenv.h"
 
+#include "app/copypicture.h"
 #include "app/imageview.h"
 #include "app/mainlayout.h"
 #include "app/platform/maskedit.h"
 #include "data/prefixes.h"
+#include "symbology/addon.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -22,6 +25,7 @@
 
 #include <zbar.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -453,6 +457,16 @@ void CheckFlowTest::addOnWidensThePictureAndScans() {
     QCOMPARE(fm.CheckCount, before + 2);
     QCOMPARE(MemoLines(fm).value(2), QStringLiteral("Price <51299>"));
     QCOMPARE(fm.LastCheckNumber, std::string("9780306406157"));
+    // Exports and the copied picture are made of the same symbol.
+    const std::optional<printlayout::TPrintSymbol> symbol = fm.LastSymbol();
+    QVERIFY(symbol.has_value());
+    QCOMPARE(symbol->Number, std::string("9780306406157"));
+    QCOMPARE(symbol->AddOn, std::string("51299"));
+    QCOMPARE(symbol->AddOnModules, addon::ModuleString("51299"));
+    const std::unique_ptr<QMimeData> copied(PictureMimeData(*symbol, TExportSettings()));
+    const QImage copiedPng = QImage::fromData(copied->data(QStringLiteral("image/png")), "PNG");
+    const QStringList readCopied = ZbarRead(copiedPng, true);
+    QVERIFY2(readCopied.contains(QStringLiteral("EAN-5:51299")), qPrintable(readCopied.join(' ')));
 
     // Symbol, gap, add-on and its quiet zone, in a frame with its border.
     const int frameWidth = 2 + 95 + 9 + 47 + 5 + 2;
@@ -474,6 +488,7 @@ void CheckFlowTest::addOnWidensThePictureAndScans() {
     fm.btnCheckClick();
     QCOMPARE(fm.PanelImage->width(), 101);
     QCOMPARE(fm.memo->geometry(), box);
+    QCOMPARE(fm.LastSymbol()->AddOn, std::string());
 }
 
 void CheckFlowTest::runWithoutSelectionRefusesTheProductStore() {
