@@ -970,25 +970,26 @@ TEST_F(CliScanTest, OneRecordPerSymbolAndPerFileWithout) {
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 6u) << r.Out;
     EXPECT_EQ(lines[0], "file\tinput\tresult\tnumber\ttype\tprefix_name\tprefix_info\tproduct\t"
-                        "message\tpage\tposition");
+                        "message\taddon\tpage\tposition");
     // The usual fields, as for a typed number: the product store is asked too.
     const auto first = record(r, 1), second = record(r, 2);
     EXPECT_EQ(first,
               (std::vector<std::string>{both.string(), "5449000000996", "valid", "5449000000996",
                                         "EAN-13", prefixTable_[54].Name, prefixTable_[54].Info,
-                                        "Cola, \"Classic\" 1,5 l", "", "", first[10]}));
+                                        "Cola, \"Classic\" 1,5 l", "", "", "", first[11]}));
     EXPECT_EQ(second[1], "036000291452");
     EXPECT_EQ(second[4], "UPC-A");
     // Centres: the EAN-13 symbol on the left half, the UPC-A one on the right.
     const QImage picture(QString::fromStdString(both.string()));
     const auto x = [](const std::string& position) { return std::stoi(position); };
-    EXPECT_LT(x(first[10]), picture.width() / 2) << first[10];
-    EXPECT_GT(x(second[10]), picture.width() / 2) << second[10];
+    EXPECT_LT(x(first[11]), picture.width() / 2) << first[11];
+    EXPECT_GT(x(second[11]), picture.width() / 2) << second[11];
 
     const auto third = record(r, 3), fourth = record(r, 4), fifth = record(r, 5);
-    EXPECT_EQ(third, (std::vector<std::string>{
-                         blank.string(), "", "not-found", "", "", "", "", "",
-                         FormatPattern(LangStrings[msg::ScanNotFound], blank.string()), "", ""}));
+    EXPECT_EQ(third,
+              (std::vector<std::string>{
+                  blank.string(), "", "not-found", "", "", "", "", "",
+                  FormatPattern(LangStrings[msg::ScanNotFound], blank.string()), "", "", ""}));
     EXPECT_EQ(fourth[2], "unreadable");
     EXPECT_EQ(fourth[8], LangStrings[msg::ScanNotAPicture]);
     EXPECT_EQ(fifth[2], "unreadable");
@@ -1007,7 +1008,8 @@ TEST_F(CliScanTest, PdfPagesAsJsonAndModulesStayLast) {
     EXPECT_TRUE(
         objects[0].starts_with("{\"file\":\"" + pdf.string() + "\",\"input\":\"9780306406157\""))
         << objects[0];
-    EXPECT_NE(objects[0].find("\"message\":\"\",\"page\":\"1\",\"position\":\""), std::string::npos)
+    EXPECT_NE(objects[0].find("\"message\":\"\",\"addon\":\"\",\"page\":\"1\",\"position\":\""),
+              std::string::npos)
         << objects[0];
     EXPECT_NE(objects[1].find("\"page\":\"2\""), std::string::npos) << objects[1];
     EXPECT_TRUE(
@@ -1031,14 +1033,14 @@ TEST_F(CliScanTest, ExpectedNumbersFromAList) {
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 5u) << r.Out;
     EXPECT_EQ(lines[0], "file,input,result,number,type,prefix_name,prefix_info,product,message,"
-                        "page,position,expected\r");
+                        "addon,page,position,expected\r");
     const char* expected[] = {"match", "match", "mismatch", "mismatch"};
     for (size_t n = 1; n < lines.size(); ++n) {
         std::string line = lines[n];
         line.pop_back(); // CR
         const auto fields = parseCsv(line);
-        ASSERT_EQ(fields.size(), 12u) << line;
-        EXPECT_EQ(fields[11], expected[n - 1]) << line;
+        ASSERT_EQ(fields.size(), 13u) << line;
+        EXPECT_EQ(fields[12], expected[n - 1]) << line;
     }
 
     writeFile(list, ean13.string() + "\t5449000000996\n" + upca.string() + "\t036000291452\n");
