@@ -135,7 +135,7 @@ void DrawAddOn(std::string_view AddOn, TImage& Image, int ModuleWidth, int BarHe
         return;
     TCanvas& canvas = Image.Canvas();
     // The digits stand above the add-on in one text cell, the bars below it.
-    const int top = FontCellHeight;
+    const int top = kFontCellHeight;
     const int bottom = BarHeight + 10;
     // Dark modules are filled solid at any module width; the brush is white
     // again afterwards for the text cells.
@@ -151,7 +151,7 @@ void DrawAddOn(std::string_view AddOn, TImage& Image, int ModuleWidth, int BarHe
     const int digitWidth = upcean::kPatternModules * ModuleWidth;
     const int step = (upcean::kPatternModules + static_cast<int>(kDelineator.size())) * ModuleWidth;
     const int first = x + static_cast<int>(kAddOnGuard.size()) * ModuleWidth +
-                      (digitWidth - (FontAdvance - 1)) / 2;
+                      (digitWidth - (kFontAdvance - 1)) / 2;
     for (std::size_t k = 0; k < AddOn.size(); ++k)
         canvas.TextOut(first + static_cast<int>(k) * step, 0, AddOn.substr(k, 1));
 }

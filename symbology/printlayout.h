@@ -22,8 +22,8 @@ inline constexpr double kNominalBarHeight = 22.85;
 inline constexpr double kNominalBarHeightEan8 = 18.23;
 // Modules between the main symbol and an EAN-2/EAN-5 add-on, and the light
 // margin right of the add-on.
-inline constexpr int kAddOnGap = addon::GapModules;
-inline constexpr int kAddOnQuietZone = addon::RightQuietModules;
+inline constexpr int kAddOnGap = addon::kGapModules;
+inline constexpr int kAddOnQuietZone = addon::kRightQuietModules;
 
 // The choices of an export.
 struct TPrintOptions {

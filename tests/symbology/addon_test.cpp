@@ -117,7 +117,7 @@ TEST(AddOn, DrawnRightOfTheSymbolAfterTheGap) {
                     ASSERT_EQ(picture.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
                 } else if (!inAddOn) {
                     ASSERT_EQ(picture.Pixel(x, y), clWhite) << x << "," << y;
-                } else if (y >= FontCellHeight) {
+                } else if (y >= kFontCellHeight) {
                     const bool bar =
                         modules[static_cast<std::size_t>(module)] == '1' && y < BarHeight + 10;
                     ASSERT_EQ(dark, bar) << x << "," << y;
@@ -130,7 +130,7 @@ TEST(AddOn, DrawnRightOfTheSymbolAfterTheGap) {
             const int left = c.X + 4 + 9 * static_cast<int>(k);
             bool ink = false;
             for (int x = left; x < left + 7; ++x)
-                for (int y = 0; y < FontCellHeight; ++y)
+                for (int y = 0; y < kFontCellHeight; ++y)
                     ink = ink || picture.Pixel(x, y) == clBlack;
             EXPECT_TRUE(ink) << "digit " << k;
         }

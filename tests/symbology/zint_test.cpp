@@ -83,7 +83,7 @@ TEST(AddOn, ModuleStringsMatchZint) {
         const std::string modules = addon::ModuleString(c.AddOn);
         EXPECT_EQ(modules, zintModules("EANX", c.AddOn)) << c.AddOn << ": " << c.Rule;
         EXPECT_EQ(modules.size(), std::string_view(c.AddOn).size() == 2 ? 20u : 47u);
-        EXPECT_TRUE(modules.starts_with(addon::AddOnGuard)) << c.AddOn;
+        EXPECT_TRUE(modules.starts_with(addon::kAddOnGuard)) << c.AddOn;
     }
 }
 
@@ -108,7 +108,8 @@ TEST(AddOn, AfterEachSymbologyAsZintPlacesIt) {
     };
     for (const auto& c : cases) {
         const std::string ours = upcean::ModuleString(c.Type, c.Number) +
-                                 std::string(addon::GapModules, '0') + addon::ModuleString(c.AddOn);
+                                 std::string(addon::kGapModules, '0') +
+                                 addon::ModuleString(c.AddOn);
         EXPECT_EQ(ours, zintModules(c.Zint, std::string(c.Number) + "+" + c.AddOn))
             << c.Number << "+" << c.AddOn;
     }
