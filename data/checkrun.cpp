@@ -1,6 +1,5 @@
 #include "data/checkrun.h"
 
-#include "data/constants.h"
 #include "data/langids.h"
 #include "data/language.h"
 #include "symbology/addon.h"
@@ -14,10 +13,10 @@
 namespace {
 
 constexpr std::array<TSymbologyInfo, 4> kSymbologies = {{
-    {btEAN13, 101, 1000, true},
-    {btUPCA, 118, 894, false},
-    {btEAN8, 73, 1000, true},
-    {btUPCE, 73, 1000, false},
+    {btEAN13, 101, 1000},
+    {btUPCA, 118, 894},
+    {btEAN8, 73, 1000},
+    {btUPCE, 73, 1000},
 }};
 static_assert(kSymbologies[0].Type == btEAN13 && kSymbologies[3].Type == btUPCE);
 
@@ -86,38 +85,37 @@ std::string PastedNumber(std::string_view text) {
     return number.substr(first, number.find_last_not_of(kAround) - first + 1);
 }
 
-std::string LookupUrl(TBarcodeType type, std::string_view Number) {
-    const char* query = nullptr;
-    if (type == btEAN13)
-        query = "Bouton=Search%20for%20EAN-13%20number&langue=E&val13=";
-    else if (type == btEAN8)
-        query = "Bouton=Search%20for%20EAN-8%20number&langue=E&val8=";
-    else
-        return {};
-    std::string url = "http://";
-    url += zin::kGepirHost;
-    url += zin::kGepirPath;
-    url += '?';
-    url += query;
-    url += Number;
-    return url;
+const TPrefixTable& TPrefixMemo::TableFor(int type) const {
+    static const TPrefixTable kEmpty;
+    if (type == btEAN8)
+        return table8_ ? *table8_ : kEmpty;
+    return table_;
 }
 
 int TPrefixMemo::Find(std::string_view Number, int Limit) {
+    return find(table_, Number, Limit);
+}
+
+int TPrefixMemo::Find8(std::string_view Number) {
+    return find(TableFor(btEAN8), Number, 1000);
+}
+
+int TPrefixMemo::find(const TPrefixTable& table, std::string_view Number, int Limit) {
     const auto digit = [&](size_t i) { return Number[i] >= '0' && Number[i] <= '9'; };
     if (Number.size() < 3 || !digit(0) || !digit(1) || !digit(2))
-        return FindPrefix(table_, Number, Limit);
+        return FindPrefix(table, Number, Limit);
     const size_t head =
         static_cast<size_t>((Number[0] - '0') * 100 + (Number[1] - '0') * 10 + (Number[2] - '0'));
-    auto answers = std::find_if(answers_.begin(), answers_.end(),
-                                [&](const TAnswers& a) { return a.Limit == Limit; });
+    auto answers = std::find_if(answers_.begin(), answers_.end(), [&](const TAnswers& a) {
+        return a.Table == &table && a.Limit == Limit;
+    });
     if (answers == answers_.end()) {
-        answers = answers_.insert(answers_.end(), TAnswers{Limit, {}});
+        answers = answers_.insert(answers_.end(), TAnswers{&table, Limit, {}});
         answers->Index.fill(kUnknown);
     }
     std::int16_t& index = answers->Index[head];
     if (index == kUnknown)
-        index = static_cast<std::int16_t>(FindPrefix(table_, Number.substr(0, 3), Limit));
+        index = static_cast<std::int16_t>(FindPrefix(table, Number.substr(0, 3), Limit));
     return index;
 }
 
@@ -165,17 +163,22 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
     if (!facts.Success)
         return facts;
 
-    facts.PrefixIndex = Prefixes.Find(Number, info->PrefixLimit);
+    // EAN-8 numbers have GS1-8 prefixes; the others are known by their GTIN-13
+    // form, so that a UPC-A or UPC-E number gets the meaning of its digits.
+    const std::string form = PrefixForm(info->Type, Number);
+    facts.PrefixIndex =
+        info->Type == btEAN8 ? Prefixes.Find8(form) : Prefixes.Find(form, info->PrefixLimit);
+    facts.WebLookup = facts.PrefixIndex >= 0 && HasGlobalOwner(NumberKind(info->Type, Number));
     if (Products)
         facts.Product = Products->FindProductName(Number);
     return facts;
 }
 
 TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefixTable& PrefixTable,
-                       const TProductStore* Products, TImage* Image) {
+                       const TProductStore* Products, TImage* Image, const TMeaningTables& Tables) {
     TCheckOutcome out;
     out.Number = Number;
-    TPrefixMemo prefixes(PrefixTable);
+    TPrefixMemo prefixes(PrefixTable, Tables.Prefixes8);
     const TCheckFacts facts =
         CheckFacts(SelectedType, out.Number, out.CheckMessage, prefixes, Products, Image);
     out.Success = facts.Success;
@@ -207,11 +210,13 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefi
             out.AddOn));
 
     if (out.PrefixIndex >= 0) {
-        const TPrefix& prefix = PrefixTable[static_cast<size_t>(out.PrefixIndex)];
+        const TPrefix& prefix = prefixes.TableFor(info->Type)[static_cast<size_t>(out.PrefixIndex)];
         out.Lines.push_back(LangStrings[msg::CountryLine] + prefix.Name);
         out.Lines.push_back(LangStrings[msg::InfoLine] + prefix.Info);
-        if (info->WebLookup)
-            out.Link = LookupUrl(info->Type, out.Number);
     }
+    if (facts.WebLookup)
+        out.Link = LookupUrl(info->Type, out.Number);
+    out.Publication = PublicationForms(Tables.IsbnRanges, info->Type, out.Number);
+    AppendPublicationLines(out.Publication, out.Lines);
     return out;
 }

@@ -3,6 +3,7 @@
 // the batch checker both call this; neither repeats any of its logic.
 #pragma once
 
+#include "data/meaning.h"
 #include "data/prefixes.h"
 #include "data/products.h"
 #include "symbology/canvas.h"
@@ -19,8 +20,7 @@
 struct TSymbologyInfo {
     TBarcodeType Type;
     int PanelWidth;  // width of the frame around the picture
-    int PrefixLimit; // FindPrefix limit
-    bool WebLookup;  // GEPIR link offered
+    int PrefixLimit; // FindPrefix limit, applied to the number's GTIN-13 form
 };
 // Settings of btEAN13 to btUPCE; nullptr for any other value.
 const TSymbologyInfo* SymbologyInfo(int type);
@@ -54,9 +54,12 @@ int TypeForReadNumber(int SelectedType, TBarcodeType Read, std::string_view Numb
 // checked by itself exactly as a typed one.
 std::string PastedNumber(std::string_view text);
 
-// The GEPIR lookup address for a number of the symbology, or empty when the
-// symbology has no lookup.
-std::string LookupUrl(TBarcodeType type, std::string_view Number);
+// The tables beside the GTIN-13 prefix table that give a number its meaning;
+// without them EAN-8 numbers find no prefix and ISBNs are not hyphenated.
+struct TMeaningTables {
+    const TPrefixTable* Prefixes8 = nullptr; // GS1-8 prefixes (barcodes8.par)
+    const TIsbnRanges* IsbnRanges = nullptr; // the ISBN agency's ranges (isbnranges.par)
+};
 
 struct TCheckOutcome {
     bool Success = false;
@@ -66,11 +69,12 @@ struct TCheckOutcome {
     std::string Number; // as CheckAndDraw returned it (LastCheckNumber), without any add-on
     std::string AddOn;  // the add-on's 2 or 5 digits; empty for none
     std::string CheckMessage;
-    int PanelWidth = 0;             // 0: the frame keeps its width
-    std::vector<std::string> Lines; // the description, top to bottom
-    int PrefixIndex = -1;
+    int PanelWidth = 0;                   // 0: the frame keeps its width
+    std::vector<std::string> Lines;       // the description, top to bottom
+    int PrefixIndex = -1;                 // in the GS1-8 table for EAN-8 numbers
     std::string Link;                     // empty: the link stays disabled
     const std::string* Product = nullptr; // stored name for the number, if any
+    TPublicationForms Publication;        // ISBN, ISSN, ISMN of an EAN-13 number
 };
 
 // What one check establishes, without the description lines and the link:
@@ -80,32 +84,44 @@ struct TCheckFacts {
     int WorkingType = 0;               // as TCheckOutcome::WorkingType
     TCheckResult Result = crBadLength; // meaningful when a symbology ran
     bool SymbologyRan = false;
-    int PrefixIndex = -1;
+    int PrefixIndex = -1;   // in Prefixes.TableFor(WorkingType)
+    bool WebLookup = false; // a prefix owner is known: LookupUrl applies
     const std::string* Product = nullptr;
     // The add-on's 2 or 5 digits; empty for none. After an add-on of wrong
     // length, the digits read as one.
     std::string AddOn;
 };
 
-// FindPrefix over one table, remembering its answers: every prefix key has
-// two or three digits, so the answer for a number of digits follows from its
-// first three digits and the limit. A batch run then searches the table once
-// for each start instead of once for each number.
+// FindPrefix over the GTIN-13 table and the GS1-8 table, remembering its
+// answers: every prefix key has two or three digits, so the answer for a
+// number of digits follows from its first three digits and the limit. A batch
+// run then searches a table once for each start instead of once for each
+// number.
 class TPrefixMemo {
   public:
-    explicit TPrefixMemo(const TPrefixTable& PrefixTable) : table_(PrefixTable) {}
+    explicit TPrefixMemo(const TPrefixTable& PrefixTable,
+                         const TPrefixTable* PrefixTable8 = nullptr)
+        : table_(PrefixTable), table8_(PrefixTable8) {}
     const TPrefixTable& Table() const { return table_; }
+    // The table that knows numbers of the symbology: the GS1-8 table for
+    // EAN-8 (an empty one when none was given), else the GTIN-13 table.
+    const TPrefixTable& TableFor(int type) const;
     // The same as FindPrefix(Table(), Number, Limit).
     int Find(std::string_view Number, int Limit);
+    // The same as FindPrefix(TableFor(btEAN8), Number, 1000).
+    int Find8(std::string_view Number);
 
   private:
     static constexpr std::int16_t kUnknown = -2;
     struct TAnswers {
+        const TPrefixTable* Table;
         int Limit;
         std::array<std::int16_t, 1000> Index; // by the first three digits
     };
+    int find(const TPrefixTable& table, std::string_view Number, int Limit);
     const TPrefixTable& table_;
-    std::vector<TAnswers> answers_; // one for each limit asked
+    const TPrefixTable* table8_;
+    std::vector<TAnswers> answers_; // one for each table and limit asked
 };
 
 // The check part of RunCheck: chooses the type, checks (and draws when Image
@@ -123,4 +139,5 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
 // When Image is given it is sized for the symbology (panel width - 2 by 69),
 // emptied, and drawn on success; without an Image nothing is drawn.
 TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefixTable& PrefixTable,
-                       const TProductStore* Products, TImage* Image);
+                       const TProductStore* Products, TImage* Image,
+                       const TMeaningTables& Tables = {});

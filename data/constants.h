@@ -7,9 +7,10 @@ inline constexpr const char* kProductName = "Zintarra";
 inline constexpr const char* kVersion = "1.4";
 inline constexpr const char* kBuildLine = "Build 15 from 08/19/07";
 
-// Host of the GEPIR lookup service that the web lookup link opens.
-inline constexpr const char* kGepirHost = "gepir.gs1.org";
-inline constexpr const char* kGepirPath = "/cgi-bin/foxweb.exe/webedb/gepir_client_fox";
+// The web lookup of a number (GS1's "Verified by GS1", which followed GEPIR
+// at the end of 2023): this address followed by the number as a GTIN-14.
+inline constexpr const char* kLookupAddress =
+    "https://www.gs1.org/services/verified-by-gs1/results?gtin=";
 
 // The maker's web host (the About window's link goes to
 // http://<host>/cgi-bin/visits.pl), support address and web address line.

@@ -53,6 +53,14 @@ inline constexpr int PrintHint = 50;
 inline constexpr int PrinterSetupItem = 51;
 inline constexpr int PrinterSetupHint = 52;
 inline constexpr int MenuHint = 53;
+// Description lines of books, serials and printed music.
+inline constexpr int IsbnLabel = 60;        // in front of the hyphenated ISBN-13
+inline constexpr int Isbn10Label = 61;      // in front of the hyphenated ISBN-10
+inline constexpr int IsbnAgencyLabel = 62;  // in front of the group's language or country area
+inline constexpr int IsbnUnassigned = 63;   // the ISBN lies outside the agency's ranges
+inline constexpr int IssnLabel = 64;        // in front of the ISSN
+inline constexpr int IssnVariantLabel = 65; // in front of the issue or variant digits
+inline constexpr int IsmnLabel = 66;        // in front of the ISMN's M- form
 // What screen readers say of the status line, which has no caption.
 inline constexpr int StatusLineDescription = 120;
 // Reading barcodes from pictures.
@@ -131,6 +139,13 @@ inline constexpr std::array kUsedEntries = {
     PrinterSetupItem,
     PrinterSetupHint,
     MenuHint,
+    IsbnLabel,
+    Isbn10Label,
+    IsbnAgencyLabel,
+    IsbnUnassigned,
+    IssnLabel,
+    IssnVariantLabel,
+    IsmnLabel,
     OpenPictureItem,
     OpenPictureHint,
     ScanSourceLine,

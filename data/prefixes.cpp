@@ -73,11 +73,23 @@ void ParsePrefixText(std::string_view Text, TPrefixTable& PrefixTable) {
     }
 }
 
-void LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable) {
-    PrefixTable.fill({});
+namespace {
+
+void loadPrefixFile(const std::string& path, TPrefixTable& table) {
+    table.fill({});
     std::string text;
-    DecompressFile(AppDir + "barcodes.par", {}, text);
-    ParsePrefixText(text, PrefixTable);
+    DecompressFile(path, {}, text);
+    ParsePrefixText(text, table);
+}
+
+} // namespace
+
+void LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable) {
+    loadPrefixFile(AppDir + "barcodes.par", PrefixTable);
+}
+
+void LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8) {
+    loadPrefixFile(AppDir + "barcodes8.par", PrefixTable8);
 }
 
 int FindPrefix(const TPrefixTable& PrefixTable, std::string_view Number, int Limit) {

@@ -29,5 +29,9 @@ void ParsePrefixText(std::string_view Text, TPrefixTable& PrefixTable);
 // file leaves it empty.
 void LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable);
 
+// The same for the GS1-8 prefixes of EAN-8 numbers: AppDir + "barcodes8.par",
+// a container of the same form, read the same way.
+void LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8);
+
 // Index of the first filled entry below Limit whose key starts Number, or -1.
 int FindPrefix(const TPrefixTable& PrefixTable, std::string_view Number, int Limit);

@@ -1,5 +1,9 @@
-// parpack INPUT OUTPUT: packs any file into the compressed text container
-// that the program decodes (used at build time to make barcodes.par).
+// parpack [--strip-comments] INPUT OUTPUT: packs a file into the compressed
+// text container that the program decodes (used at build time to make
+// barcodes.par and the other packed tables). With --strip-comments the lines
+// that begin with "#" are left out, line ends and all, so a readable table
+// may carry its sources and date while the packed content holds data lines
+// only.
 #include "tools/parencode.h"
 
 #include <cstdio>
@@ -7,33 +11,56 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
+
+namespace {
+
+std::string withoutCommentLines(std::string_view content) {
+    std::string kept;
+    kept.reserve(content.size());
+    while (!content.empty()) {
+        const auto lf = content.find('\n');
+        const size_t length = lf == std::string_view::npos ? content.size() : lf + 1;
+        if (!content.starts_with('#'))
+            kept.append(content.substr(0, length));
+        content.remove_prefix(length);
+    }
+    return kept;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: parpack INPUT OUTPUT\n";
+    const bool strip = argc == 4 && std::string_view(argv[1]) == "--strip-comments";
+    if (argc != 3 && !strip) {
+        std::cerr << "usage: parpack [--strip-comments] INPUT OUTPUT\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    const char* inputPath = argv[argc - 2];
+    const char* outputPath = argv[argc - 1];
+    std::ifstream in(inputPath, std::ios::binary);
     if (!in) {
-        std::cerr << "parpack: cannot open " << argv[1] << '\n';
+        std::cerr << "parpack: cannot open " << inputPath << '\n';
         return 1;
     }
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        std::cerr << "parpack: cannot read " << argv[1] << '\n';
+        std::cerr << "parpack: cannot read " << inputPath << '\n';
         return 1;
     }
+    if (strip)
+        content = withoutCommentLines(content);
     const auto packed = EncodeContainer(content);
     if (!packed) {
-        std::cerr << "parpack: " << argv[1] << " is too large for the container\n";
+        std::cerr << "parpack: " << inputPath << " is too large for the container\n";
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
     out.write(packed->data(), static_cast<std::streamsize>(packed->size()));
     out.close();
     if (!out) {
-        std::cerr << "parpack: cannot write " << argv[2] << '\n';
-        std::remove(argv[2]);
+        std::cerr << "parpack: cannot write " << outputPath << '\n';
+        std::remove(outputPath);
         return 1;
     }
     return 0;

@@ -49,8 +49,7 @@ TEST_F(CheckRunTest, AutodetectedValidEan13DescribesTypeNumberPrefixAndLink) {
                                             "Prefix: Belgium & Luxembourg",
                                             "Info: GS1 Belgium & Luxembourg"};
     EXPECT_EQ(out.Lines, lines);
-    EXPECT_EQ(out.Link, "http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox"
-                        "?Bouton=Search%20for%20EAN-13%20number&langue=E&val13=5449000000996");
+    EXPECT_EQ(out.Link, "https://www.gs1.org/services/verified-by-gs1/results?gtin=05449000000996");
     EXPECT_EQ(image.Picture().Width(), 99);
     EXPECT_EQ(image.Picture().Height(), 69);
 }
@@ -63,7 +62,7 @@ TEST_F(CheckRunTest, CorrectionPutsMessageAboveNumberLineAndUsesCorrectedNumber)
     EXPECT_EQ(out.Lines[0], "Type: EAN-13");
     EXPECT_EQ(out.Lines[1], "L15");
     EXPECT_EQ(out.Lines[2], "Number 5449000000996 checked");
-    EXPECT_NE(out.Link.find("val13=5449000000996"), std::string::npos);
+    EXPECT_NE(out.Link.find("gtin=05449000000996"), std::string::npos);
 }
 
 TEST_F(CheckRunTest, DetectionUsesLengthAndFirstCharacterOnly) {
@@ -227,37 +226,52 @@ TEST_F(CheckRunTest, NothingSelectedFailsAtOnceAndLeavesNoType) {
     EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: "});
 }
 
-TEST_F(CheckRunTest, LinkOnlyForEanWithKnownPrefix) {
-    // UPC-A with a known prefix: prefix lines, no link.
+TEST_F(CheckRunTest, LinkForEverySymbologyWithAKnownOwner) {
+    // UPC-A and UPC-E are known by their GTIN-13 form and get the lookup too.
     TCheckOutcome upca = RunCheck(btUPCA, "036000291452", table_, nullptr, nullptr);
     ASSERT_TRUE(upca.Success);
     EXPECT_EQ(upca.Lines.back(), "Info: GS1 US");
-    EXPECT_TRUE(upca.Link.empty());
-    // UPC-E likewise.
+    EXPECT_NE(upca.Link.find("gtin=00036000291452"), std::string::npos);
     TCheckOutcome upce = RunCheck(btUPCE, "01234565", table_, nullptr, nullptr);
     ASSERT_TRUE(upce.Success);
-    EXPECT_EQ(upce.PrefixIndex, 1);
-    EXPECT_TRUE(upce.Link.empty());
+    EXPECT_EQ(upce.PrefixIndex, 0); // UPC-A 012345000065, GTIN-13 0012345000065
+    EXPECT_NE(upce.Link.find("gtin=00012345000065"), std::string::npos);
     // EAN-13 without a prefix entry: success, no prefix lines, no link.
     TCheckOutcome unknown = RunCheck(btEAN13, "7610000000004", table_, nullptr, nullptr);
     ASSERT_TRUE(unknown.Success);
     EXPECT_EQ(unknown.PrefixIndex, -1);
     EXPECT_EQ(unknown.Lines.size(), 1u);
     EXPECT_TRUE(unknown.Link.empty());
-    // EAN-8 with a known prefix gets the EAN-8 query.
-    TCheckOutcome ean8 = RunCheck(btEAN8, "20123451", table_, nullptr, nullptr);
+    // EAN-8 numbers are known by the GS1-8 table only.
+    TPrefixTable table8;
+    table8[40] = {"Germany", "GS1 Germany"};
+    table8[20] = {"Restricted circulation", "within a company"};
+    TCheckOutcome ean8 = RunCheck(btEAN8, "40170725", table_, nullptr, nullptr, {&table8});
     ASSERT_TRUE(ean8.Success);
-    EXPECT_NE(ean8.Link.find("Search%20for%20EAN-8%20number&langue=E&val8=20123451"),
-              std::string::npos);
+    EXPECT_EQ(ean8.Lines.back(), "Info: GS1 Germany");
+    EXPECT_NE(ean8.Link.find("gtin=00000040170725"), std::string::npos);
+    // A restricted number with a known prefix gets its prefix lines, no link.
+    TCheckOutcome inStore = RunCheck(btEAN8, "20123451", table_, nullptr, nullptr, {&table8});
+    ASSERT_TRUE(inStore.Success);
+    EXPECT_EQ(inStore.Lines.back(), "Info: within a company");
+    EXPECT_TRUE(inStore.Link.empty());
 }
 
-TEST_F(CheckRunTest, UpcaSearchStopsBelow894) {
+TEST_F(CheckRunTest, UpcaIsKnownByItsGtin13Form) {
+    // UPC-A 894000000005 is GTIN-13 0894000000005: a GS1 US number, not one
+    // of the 894 prefix; the search limit of 894 never comes into play.
     TCheckOutcome upca = RunCheck(btUPCA, "894000000005", table_, nullptr, nullptr);
     ASSERT_TRUE(upca.Success);
-    EXPECT_EQ(upca.PrefixIndex, -1);
+    EXPECT_EQ(upca.PrefixIndex, 8);
     TCheckOutcome ean13 = RunCheck(btEAN13, "8940000000001", table_, nullptr, nullptr);
     ASSERT_TRUE(ean13.Success);
     EXPECT_EQ(ean13.PrefixIndex, 894);
+    // Number system 4 is an in-store number (04), not Germany's 40.
+    table_[40] = {"Germany", "GS1 Germany"};
+    table_[4] = {"Restricted circulation", "within a company"};
+    TCheckOutcome inStore = RunCheck(btUPCA, "412345678903", table_, nullptr, nullptr);
+    EXPECT_EQ(inStore.PrefixIndex, 4);
+    EXPECT_TRUE(inStore.Link.empty());
 }
 
 TEST_F(CheckRunTest, ProductLookupTakesFirstEntryWithTheNumber) {

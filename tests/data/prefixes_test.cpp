@@ -177,11 +177,11 @@ TEST_F(ShippedPrefixes, KnownAssignmentsAcrossTheRange) {
     for (const auto& [number, name] : known)
         EXPECT_EQ(nameOf(number), name) << number;
     // Unassigned prefixes find nothing.
-    for (const char* number : {"1401234567890", "3811234567890", "6501234567890", "9201234567890"})
+    for (const char* number : {"1401234567890", "3901234567890", "6501234567890", "9201234567890"})
         EXPECT_EQ(nameOf(number), "") << number;
     // UPC-A searches below 894 only.
     EXPECT_EQ(nameOf("894123456789", 894), "");
-    EXPECT_EQ(nameOf("8941234567890"), "Bangladesh");
+    EXPECT_EQ(nameOf("8941234567890"), "GS1 Global Office");
 }
 
 TEST_F(ShippedPrefixes, EveryListedThreeDigitPrefixFindsItsOwnRow) {

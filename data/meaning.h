@@ -1,0 +1,62 @@
+// What a checked number means beyond its check digit: the form under which
+// the prefix tables know it, the kind of number its prefix makes it, whether
+// a web lookup can name its owner, and the ISBN, ISSN and ISMN forms of
+// books, serials and printed music. The window and the batch checker both
+// take these answers from here.
+#pragma once
+
+#include "data/publications.h"
+#include "symbology/types.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the prefix makes of a number.
+enum class TNumberKind {
+    Trade,                 // issued under a GS1 member organisation or the Global Office
+    RestrictedCirculation, // within a company or region only: in-store, variable measure
+    Coupon,
+    RefundReceipt,
+    Demonstration, // GS1's examples
+    NotUsed,       // GS1-8 prefixes 977-999
+    Serial,        // ISSN (977)
+    Book,          // ISBN (978, 979 but 979-0)
+    Music,         // ISMN (979-0)
+};
+
+// The digits under which the prefix tables know a checked number: EAN-13 as
+// it stands, UPC-A with a "0" in front, UPC-E expanded to UPC-A and then with
+// a "0" in front (all GTIN-13 forms); an EAN-8 number keeps its eight digits,
+// for the GS1-8 table. Empty for any other type.
+std::string PrefixForm(TBarcodeType type, std::string_view Number);
+
+// The kind of a checked number of the symbology.
+TNumberKind NumberKind(TBarcodeType type, std::string_view Number);
+
+// Whether the prefix has an owner that the web lookup can name: not for
+// restricted circulation, coupons, refund receipts, GS1's demonstration
+// numbers and GS1-8 prefixes that are not used.
+bool HasGlobalOwner(TNumberKind kind);
+
+// The number as a GTIN-14: padded with zeros in front, UPC-E expanded first.
+// Empty for any other type.
+std::string Gtin14(TBarcodeType type, std::string_view Number);
+
+// The web lookup address of a checked number (the lookup address followed by
+// its GTIN-14); empty for any other type. Whether the lookup is offered at all
+// is up to the caller (a prefix owner must be known).
+std::string LookupUrl(TBarcodeType type, std::string_view Number);
+
+// The ISBN, ISSN and ISMN of a checked EAN-13 number; all empty otherwise.
+struct TPublicationForms {
+    TIsbnForms Isbn;
+    std::string Issn;
+    std::string IssnVariant;
+    std::string Ismn;
+};
+TPublicationForms PublicationForms(const TIsbnRanges* ranges, TBarcodeType type,
+                                   std::string_view Number);
+
+// The description lines of those forms, each label from LangStrings.
+void AppendPublicationLines(const TPublicationForms& forms, std::vector<std::string>& lines);
