@@ -9,6 +9,7 @@
 #include "app/printexport/printexport.h"
 #include "app/scan/scan.h"
 #include "data/checkrun.h"
+#include "data/constants.h"
 #include "data/langids.h"
 #include "data/language.h"
 #include "symbology/addon.h"
@@ -99,9 +100,10 @@ bool expectedMatches(std::string_view expected, std::string_view number) {
 
 class TChecker {
   public:
-    TChecker(const TOptions& options, const TPrefixTable& PrefixTable,
+    TChecker(const TOptions& options, const TPrefixTable& PrefixTable, const TMeaningTables& Tables,
              const TProductStore& Products, TRecordWriter& writer)
-        : options_(options), prefixes_(PrefixTable), products_(Products), writer_(writer),
+        : options_(options), prefixes_(PrefixTable, Tables.Prefixes8),
+          isbnRanges_(Tables.IsbnRanges), products_(Products), writer_(writer),
           printGrade_(printGrade(options)), exportFormat_(exportFormatOf(options.PictureFormat)),
           pictureSuffix_(exportSuffix(exportFormat_)) {
         printOptions_.Magnification = options.Magnification.value_or(100.0);
@@ -176,7 +178,8 @@ class TChecker {
         if (facts.SymbologyRan)
             record[fType] = TypeNames[static_cast<size_t>(facts.WorkingType)];
         if (facts.PrefixIndex >= 0) {
-            const TPrefix& prefix = prefixes_.Table()[static_cast<size_t>(facts.PrefixIndex)];
+            const TPrefix& prefix =
+                prefixes_.TableFor(facts.WorkingType)[static_cast<size_t>(facts.PrefixIndex)];
             record[fPrefixName] = prefix.Name;
             record[fPrefixInfo] = prefix.Info;
         }
@@ -184,6 +187,8 @@ class TChecker {
             record[fProduct] = *facts.Product;
         record[fMessage] = message_;
         record[fAddOn] = facts.AddOn;
+        if (facts.Success)
+            meaningFields(facts, record);
         if (options_.Modules && facts.Success)
             record[fModules] = moduleText(facts);
     }
@@ -205,6 +210,22 @@ class TChecker {
             length += static_cast<size_t>(addOnCount);
         }
         return std::string_view(moduleText_.data(), length);
+    }
+
+    // The lookup address and the ISBN, ISSN and ISMN forms of a checked number.
+    void meaningFields(const TCheckFacts& facts, TRecord& record) {
+        const auto type = static_cast<TBarcodeType>(facts.WorkingType);
+        lookup_.clear();
+        if (facts.WebLookup) {
+            lookup_ = zin::LookupAddress;
+            lookup_ += Gtin14(type, number_);
+        }
+        record[fLookup] = lookup_;
+        publication_ = PublicationForms(isbnRanges_, type, number_);
+        record[fIsbn] = publication_.Isbn.Isbn13;
+        record[fIsbn10] = publication_.Isbn.Isbn10;
+        record[fIssn] = publication_.Issn;
+        record[fIsmn] = publication_.Ismn;
     }
 
     // A picture that cannot be written whole is removed again. No sync to
@@ -256,6 +277,9 @@ class TChecker {
 
     const TOptions& options_;
     TPrefixMemo prefixes_;
+    const TIsbnRanges* isbnRanges_;
+    std::string lookup_;
+    TPublicationForms publication_;
     const TProductStore& products_;
     TRecordWriter& writer_;
     bool printGrade_;
@@ -384,7 +408,8 @@ TValueHandler valueHandler(const TOptions& options, TChecker& checker, TScanner&
 } // namespace
 
 TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
-                      const TProductStore& Products, int outFd, int progressFd) {
+                      const TMeaningTables& Tables, const TProductStore& Products, int outFd,
+                      int progressFd) {
     TBatchResult result;
     const auto fail = [&](std::string message) {
         result.ExitStatus = 2;
@@ -412,7 +437,7 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
     TOutput out(outFd);
     TRecordWriter writer(out, options.Format,
                          {options.Scan, options.ExpectColumn > 0, options.Modules});
-    TChecker checker(options, PrefixTable, Products, writer);
+    TChecker checker(options, PrefixTable, Tables, Products, writer);
     TScanner scanner(checker);
     writer.writeHeader();
 

@@ -3,6 +3,7 @@
 
 #include "cli/options.h"
 
+#include "data/checkrun.h"
 #include "data/prefixes.h"
 #include "data/products.h"
 
@@ -16,5 +17,7 @@ struct TBatchResult {
 
 // Checks the numbers of the arguments, the input file or standard input, and
 // writes the records to outFd. LangStrings must already hold the language.
+// Tables gives the GS1-8 prefixes and the ISBN ranges.
 TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
-                      const TProductStore& Products, int outFd, int progressFd);
+                      const TMeaningTables& Tables, const TProductStore& Products, int outFd,
+                      int progressFd);

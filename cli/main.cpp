@@ -84,8 +84,13 @@ int main(int argc, char** argv) {
     if (!products.LoadProducts())
         return failWith(products.Path() + ": the product store cannot be read");
 
-    const TBatchResult result =
-        runBatch(options, prefixTable, products, sysio::kStdout, sysio::kStderr);
+    // The GS1-8 prefixes and the ISBN ranges add to the answers; without them
+    // EAN-8 numbers name no prefix and ISBNs are not hyphenated.
+    TPrefixTable prefixTable8;
+    LoadPrefixTable8(dataDir, prefixTable8);
+    const TIsbnRanges isbnRanges = LoadIsbnRanges(dataDir);
+    const TBatchResult result = runBatch(options, prefixTable, {&prefixTable8, &isbnRanges},
+                                         products, sysio::kStdout, sysio::kStderr);
     if (result.ExitStatus == 2)
         return failWith(result.Error);
     return result.ExitStatus;

@@ -305,11 +305,19 @@ not read further and counts as a number of wrong length. Read from a
 terminal, each answer is written at once.
 
 Fields: input, result, number, type, prefix_name, prefix_info, product,
-message, addon[, modules]. result is one of valid, corrected, bad-length,
-bad-chars, no-type. number is the corrected number on 'corrected', else the
-input, without its add-on; type is the symbology that judged the number;
-addon holds the add-on's digits, empty without one. An add-on of neither 2
-nor 5 digits is a bad-length of the number's symbology. Every field is
+message, addon, lookup, isbn, isbn10, issn, ismn[, modules]. result is one
+of valid, corrected, bad-length, bad-chars, no-type. number is the corrected
+number on 'corrected', else the input, without its add-on; type is the
+symbology that judged the number; addon holds the add-on's digits, empty
+without one. An add-on of neither 2 nor 5 digits is a bad-length of the
+number's symbology. prefix_name and prefix_info come from the GS1 prefix
+table, for EAN-8 numbers from the GS1-8 prefix table. lookup is the Verified
+by GS1 address of the number, empty where no owner can be named (restricted
+circulation, coupons, refund receipts, demonstration numbers, unknown
+prefixes). isbn is the ISBN-13 hyphenated by the ISBN agency's ranges, isbn10
+its ISBN-10 (978 only), issn the ISSN of a 977 number (like 0317-8471), ismn
+the M- form of a 979-0 number (like M-2306-7118-7); each is empty where it
+does not apply. Every field is
 written in UTF-8; text that is not UTF-8 (input, names and messages from
 files written on Windows) is read as Windows-1252. TSV turns TAB, CR and LF
 inside a field into spaces; CSV quotes as RFC 4180 and ends records with CR

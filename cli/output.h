@@ -52,15 +52,21 @@ enum TField : int {
     fProduct,
     fMessage,
     fAddOn,
+    fLookup,
+    fIsbn,
+    fIsbn10,
+    fIssn,
+    fIsmn,
     fPage,
     fPosition,
     fExpected,
     fModules,
 };
-inline constexpr int FieldCount = 14;
+inline constexpr int FieldCount = 19;
 inline constexpr std::array<std::string_view, FieldCount> FieldNames = {
-    "file",    "input",   "result", "number", "type",     "prefix_name", "prefix_info",
-    "product", "message", "addon",  "page",   "position", "expected",    "modules"};
+    "file",    "input",  "result", "number", "type", "prefix_name", "prefix_info",
+    "product", "message", "addon", "lookup", "isbn", "isbn10",      "issn",
+    "ismn",    "page",    "position", "expected", "modules"};
 static_assert(FieldNames[fModules] == "modules" && fModules == FieldCount - 1);
 using TRecord = std::array<std::string_view, FieldCount>;
 

@@ -158,6 +158,8 @@ class CliTest : public ::testing::Test {
         std::signal(SIGPIPE, SIG_IGN);
         ASSERT_TRUE(LoadLanguage(kDataDir, "English", LangStrings));
         LoadPrefixTable(kDataDir, prefixTable_);
+        LoadPrefixTable8(kDataDir, prefixTable8_);
+        isbnRanges_ = LoadIsbnRanges(kDataDir);
     }
 
     void SetUp() override {
@@ -242,11 +244,20 @@ class CliTest : public ::testing::Test {
     }
 
     static TPrefixTable prefixTable_;
+    static TPrefixTable prefixTable8_;
+    static TIsbnRanges isbnRanges_;
+    // The tables that zintarra-check reads beside barcodes.par.
+    static TMeaningTables tables() { return {&prefixTable8_, &isbnRanges_}; }
     fs::path dir_;
     fs::path products_;
 };
 
 TPrefixTable CliTest::prefixTable_;
+TPrefixTable CliTest::prefixTable8_;
+TIsbnRanges CliTest::isbnRanges_;
+
+// Fields of a record without --modules.
+constexpr size_t kFields = 14;
 
 // One record of TSV output: the header first, then record n at index n.
 std::vector<std::string> record(const TRun& run, size_t n) {
@@ -286,7 +297,7 @@ TEST_F(CliTest, EachResultKindWithItsFields) {
         EXPECT_EQ(r.Status, c.Message == -1 ? 0 : 1);
         EXPECT_EQ(r.Err, "");
         const auto fields = record(r, 1);
-        ASSERT_EQ(fields.size(), 9u);
+        ASSERT_EQ(fields.size(), kFields);
         EXPECT_EQ(fields[0], c.Input);
         EXPECT_EQ(fields[1], c.Result);
         EXPECT_EQ(fields[2], c.Number);
@@ -297,16 +308,61 @@ TEST_F(CliTest, EachResultKindWithItsFields) {
                              : std::string_view(c.Type) == "ean13" ? btEAN13
                              : std::string_view(c.Type) == "upca"  ? btUPCA
                                                                    : btUPCE;
-        const TCheckOutcome expected = RunCheck(selected, c.Input, prefixTable_, nullptr, nullptr);
+        const TCheckOutcome expected =
+            RunCheck(selected, c.Input, prefixTable_, nullptr, nullptr, tables());
         const TPrefix none;
-        const TPrefix& prefix = expected.PrefixIndex >= 0
-                                    ? prefixTable_[static_cast<size_t>(expected.PrefixIndex)]
-                                    : none;
+        const TPrefixTable& table = expected.WorkingType == btEAN8 ? prefixTable8_ : prefixTable_;
+        const TPrefix& prefix =
+            expected.PrefixIndex >= 0 ? table[static_cast<size_t>(expected.PrefixIndex)] : none;
         EXPECT_EQ(fields[4], prefix.Name);
         EXPECT_EQ(fields[5], prefix.Info);
+        EXPECT_EQ(fields[9], expected.Link);
     }
     // The build's prefix table knows the worked example's prefix.
     EXPECT_NE(record(run(withData({"5449000000996"})), 1)[4], "");
+}
+
+TEST_F(CliTest, LookupAndPublicationFieldsFollowTheMessage) {
+    struct TCase {
+        const char* Input;
+        const char* Lookup; // GTIN-14 of the lookup address, "" for none
+        const char* Isbn;
+        const char* Isbn10;
+        const char* Issn;
+        const char* Ismn;
+    };
+    // ISBN, ISSN and ISMN forms as python-stdnum gives them.
+    const TCase cases[] = {
+        {"9780306406157", "09780306406157", "978-0-306-40615-7", "0-306-40615-2", "", ""},
+        {"9791012345005", "09791012345005", "979-10-12-34500-5", "", "", ""},
+        {"9770317847001", "09770317847001", "", "", "0317-8471", ""},
+        {"9790230671187", "09790230671187", "", "", "", "M-2306-7118-7"},
+        {"036000291452", "00036000291452", "", "", "", ""},
+        {"01234565", "00012345000065", "", "", "", ""},
+        {"40170725", "00000040170725", "", "", "", ""},
+        {"2012345678903", "", "", "", "", ""}, // in-store number
+        {"21234569", "", "", "", "", ""},      // in-store EAN-8
+        {"9801234567892", "", "", "", "", ""}, // refund receipt
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Input);
+        const auto fields = record(run(withData({c.Input})), 1);
+        ASSERT_EQ(fields.size(), kFields);
+        const std::string lookup =
+            *c.Lookup ? "https://www.gs1.org/services/verified-by-gs1/results?gtin=" +
+                            std::string(c.Lookup)
+                      : "";
+        EXPECT_EQ(fields[9], lookup);
+        EXPECT_EQ(fields[10], c.Isbn);
+        EXPECT_EQ(fields[11], c.Isbn10);
+        EXPECT_EQ(fields[12], c.Issn);
+        EXPECT_EQ(fields[13], c.Ismn);
+    }
+    // A failed check has no meaning fields.
+    const auto failed = record(run(withData({"978030640615X"})), 1);
+    ASSERT_EQ(failed.size(), kFields);
+    for (size_t i = 8; i < kFields; ++i)
+        EXPECT_EQ(failed[i], "") << i;
 }
 
 TEST_F(CliTest, EmptyAndPaddedLinesKeepTheirPlace) {
@@ -337,7 +393,8 @@ TEST_F(CliTest, CsvQuotesAsRfc4180AndTheStoreStaysUntouched) {
     EXPECT_EQ(r.Status, 1);
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "input,result,number,type,prefix_name,prefix_info,product,message,addon\r");
+    EXPECT_EQ(lines[0], "input,result,number,type,prefix_name,prefix_info,product,message,addon,"
+                        "lookup,isbn,isbn10,issn,ismn\r");
     // Every record ends in CR LF.
     for (const std::string& line : lines)
         EXPECT_TRUE(line.ends_with('\r'));
@@ -345,12 +402,12 @@ TEST_F(CliTest, CsvQuotesAsRfc4180AndTheStoreStaysUntouched) {
     EXPECT_TRUE(lines[2].starts_with("\"1,2\"\"3\",no-type,\"1,2\"\"3\",,")) << lines[2];
 
     const auto valid = parseCsv(lines[1].substr(0, lines[1].size() - 1));
-    ASSERT_EQ(valid.size(), 9u);
+    ASSERT_EQ(valid.size(), kFields);
     EXPECT_EQ(valid[0], "5449000000996");
     EXPECT_EQ(valid[1], "valid");
     EXPECT_EQ(valid[6], "Cola, \"Classic\" 1,5 l");
     EXPECT_EQ(valid[7], "");
-    EXPECT_EQ(parseCsv(lines[2].substr(0, lines[2].size() - 1)).size(), 9u);
+    EXPECT_EQ(parseCsv(lines[2].substr(0, lines[2].size() - 1)).size(), kFields);
 
     EXPECT_EQ(readFile(products_), kProducts);
 }
@@ -369,7 +426,9 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
                             prefixTable_[54].Name + "\",\"prefix_info\":\"" +
                             prefixTable_[54].Info +
                             "\",\"product\":\"Cola, \\\"Classic\\\" 1,5 l\",\"message\":\"\","
-                            "\"addon\":\"\",\"modules\":\"" +
+                            "\"addon\":\"\",\"lookup\":\"https://www.gs1.org/services/verified-by-gs1/"
+                            "results?gtin=05449000000996\",\"isbn\":\"\",\"isbn10\":\"\",\"issn\":\"\","
+                            "\"ismn\":\"\",\"modules\":\"" +
                             std::string(kWorkedExampleModules) + "\"}");
     // UTF-8 stays as it is; the line has 13 characters (16 bytes), so it is
     // checked as an EAN-13 number.
@@ -378,12 +437,15 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
               "{\"input\":\"" + escaped + "\",\"result\":\"bad-chars\",\"number\":\"" + escaped +
                   "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
                   "\"product\":\"\",\"message\":\"" +
-                  LangStrings[msg::BadCharsEAN13] + "\",\"addon\":\"\",\"modules\":\"\"}");
+                  LangStrings[msg::BadCharsEAN13] + "\",\"addon\":\"\",\"lookup\":\"\",\"isbn\":\"\","
+                  "\"isbn10\":\"\",\"issn\":\"\",\"ismn\":\"\",\"modules\":\"\"}");
     // A line that is not UTF-8 is read as Windows-1252: 8 characters.
     EXPECT_EQ(lines[2], "{\"input\":\"„54490“ÿ\",\"result\":\"bad-chars\",\"number\":\"„54490“ÿ\","
                         "\"type\":\"EAN-8\",\"prefix_name\":\"\",\"prefix_info\":\"\","
                         "\"product\":\"\",\"message\":\"" +
-                            LangStrings[msg::BadCharsEAN8] + "\",\"addon\":\"\",\"modules\":\"\"}");
+                            LangStrings[msg::BadCharsEAN8] +
+                            "\",\"addon\":\"\",\"lookup\":\"\",\"isbn\":\"\",\"isbn10\":\"\","
+                            "\"issn\":\"\",\"ismn\":\"\",\"modules\":\"\"}");
 }
 
 // A CR inside a value (a bare one, not before LF) must not end a CSV record.
@@ -456,10 +518,10 @@ TEST_F(CliTest, AHostilePrefixTableIsRefusedAtOnce) {
 TEST_F(CliTest, TsvFieldsNeverBreakTheFormat) {
     const TRun r = run(withData({}), text("12345670\n12\r34\t56\n"));
     const auto named = record(r, 1);
-    ASSERT_EQ(named.size(), 9u);
+    ASSERT_EQ(named.size(), kFields);
     EXPECT_EQ(named[6], "Tab here");
     const auto odd = record(r, 2);
-    ASSERT_EQ(odd.size(), 9u);
+    ASSERT_EQ(odd.size(), kFields);
     EXPECT_EQ(odd[0], "12 34 56");
     EXPECT_EQ(odd[1], "bad-chars");
     EXPECT_EQ(odd[3], "EAN-8");
@@ -553,12 +615,12 @@ TEST_F(CliTest, ModulesOfEachSymbology) {
     const TRun r = run(
         withData({"--modules", "5449000000996", "036000291452", "12345670", "01234565", "12345"}));
     EXPECT_EQ(record(r, 0).back(), "modules");
-    EXPECT_EQ(record(r, 1)[9], kWorkedExampleModules);
-    EXPECT_EQ(record(r, 2)[9].size(), 95u);
-    EXPECT_EQ(record(r, 3)[9].size(), 67u);
-    EXPECT_EQ(record(r, 4)[9].size(), 51u);
-    EXPECT_EQ(record(r, 4)[9], upcean::ModuleString(btUPCE, "01234565"));
-    EXPECT_EQ(record(r, 5)[9], "");
+    EXPECT_EQ(record(r, 1)[kFields], kWorkedExampleModules);
+    EXPECT_EQ(record(r, 2)[kFields].size(), 95u);
+    EXPECT_EQ(record(r, 3)[kFields].size(), 67u);
+    EXPECT_EQ(record(r, 4)[kFields].size(), 51u);
+    EXPECT_EQ(record(r, 4)[kFields], upcean::ModuleString(btUPCE, "01234565"));
+    EXPECT_EQ(record(r, 5)[kFields], "");
 }
 
 // A number with an add-on under --type auto: the number is checked, the
@@ -567,27 +629,27 @@ TEST_F(CliTest, AddOnFieldAndModules) {
     const TRun r = run(
         withData({"--modules", "9780306406157 51299", "5449000000997+12", "5449000000996 123"}));
     EXPECT_EQ(record(r, 0)[8], "addon");
-    EXPECT_EQ(record(r, 0)[9], "modules");
+    EXPECT_EQ(record(r, 0)[kFields], "modules");
     const auto book = record(r, 1);
-    ASSERT_EQ(book.size(), 10u);
+    ASSERT_EQ(book.size(), kFields + 1);
     EXPECT_EQ(book[0], "9780306406157 51299");
     EXPECT_EQ(book[1], "valid");
     EXPECT_EQ(book[2], "9780306406157");
     EXPECT_EQ(book[3], "EAN-13");
     EXPECT_EQ(book[8], "51299");
-    EXPECT_EQ(book[9], upcean::ModuleString(btEAN13, "9780306406157") + std::string(9, '0') +
+    EXPECT_EQ(book[kFields], upcean::ModuleString(btEAN13, "9780306406157") + std::string(9, '0') +
                            addon::ModuleString("51299"));
     const auto corrected = record(r, 2);
     EXPECT_EQ(corrected[1], "corrected");
     EXPECT_EQ(corrected[2], "5449000000996");
     EXPECT_EQ(corrected[8], "12");
-    EXPECT_EQ(corrected[9].size(), 95u + 9u + 20u);
+    EXPECT_EQ(corrected[kFields].size(), 95u + 9u + 20u);
     // Neither 2 nor 5 digits: a wrong length for the number's symbology.
     const auto wrong = record(r, 3);
     EXPECT_EQ(wrong[1], "bad-length");
     EXPECT_EQ(wrong[3], "EAN-13");
     EXPECT_EQ(wrong[7], LangStrings[msg::AddOnWrongLength]);
-    EXPECT_EQ(wrong[9], "");
+    EXPECT_EQ(wrong[kFields], "");
     EXPECT_EQ(r.Status, 1);
 
     // A fixed type tests the whole value, as the window's edit masks do.
@@ -815,7 +877,7 @@ TEST_F(CliTest, BinaryGarbageGivesOneCleanRecordPerLine) {
     ASSERT_EQ(static_cast<long>(lines.size()), inputLines + 1);
     for (size_t n = 1; n < lines.size(); ++n) {
         const auto fields = split(lines[n], '\t');
-        ASSERT_EQ(fields.size(), 9u) << n;
+        ASSERT_EQ(fields.size(), kFields) << n;
         EXPECT_TRUE(fields[1] == "no-type" || fields[1] == "bad-chars" || fields[1] == "bad-length")
             << fields[1];
     }
