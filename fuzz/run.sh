@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets in a clang build of their own and runs each.
 #   fuzz/run.sh SECONDS [TARGET ...]
 # TARGET is one of: decompress decompress_file prefixes products language text
+# isbnranges
 # (default: all, one after another). New inputs go to the build folder's
 # corpus; the seeds in fuzz/corpus/<target>/ are read, never written.
 # Findings (crash-*, leak-*, timeout-*, oom-*) land in the build folder's
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET ...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(decompress decompress_file prefixes products language text)
+[ ${#targets[@]} -eq 0 ] && targets=(decompress decompress_file prefixes products language text isbnranges)
 
 build=${ZIN_FUZZ_BUILD_DIR:-build-fuzz}
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"

@@ -64,6 +64,13 @@ inline const char* const kTestLanguage = "// texts for the window tests\r\n"
                                          "49=Bad UPC-E chars\r\n"
                                          "51=Printer...\r\n"
                                          "53=Menu|Open the menu\r\n"
+                                         "60=ISBN \r\n"
+                                         "61=ISBN-10 \r\n"
+                                         "62=Area \r\n"
+                                         "63=No ISBN range\r\n"
+                                         "64=ISSN \r\n"
+                                         "65=Variant \r\n"
+                                         "66=ISMN \r\n"
                                          "90=Issue <%s>\r\n"
                                          "91=Price <%s>\r\n"
                                          "92=Add-on of 2 or 5\r\n"
@@ -80,7 +87,7 @@ inline const char* const kTestLanguage = "// texts for the window tests\r\n"
 
 class TAppTestEnv {
   public:
-    // A program folder holding barcodes.par and English.lng from the build
+    // A program folder holding the packed tables and English.lng from the build
     // and Test.lng with the texts above, settings in a folder of their own, products.dat in the
     // program folder.
     TAppTestEnv() {
@@ -91,6 +98,8 @@ class TAppTestEnv {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
         copyData(QStringLiteral("barcodes.par"));
+        copyData(QStringLiteral("barcodes8.par"));
+        copyData(QStringLiteral("isbnranges.par"));
         copyData(QStringLiteral("English.lng"));
         writeTestLanguage();
         location.AppDir = QDir::toNativeSeparators(appDir() + QLatin1Char('/')).toStdString();

@@ -7,6 +7,7 @@
 #include "app/imageview.h"
 #include "app/mainlayout.h"
 #include "app/platform/maskedit.h"
+#include "data/checkrun.h"
 #include "data/prefixes.h"
 #include "symbology/addon.h"
 
@@ -72,9 +73,15 @@ QStringList ZbarRead(const QImage& picture, bool addOns) {
     return read;
 }
 
-QString PrefixName(const Tfm& fm, const QString& number) {
-    const int index = FindPrefix(fm.PrefixTable, number.toStdString(), 1000);
-    return index < 0 ? QString() : LangText(fm.PrefixTable[static_cast<size_t>(index)].Name);
+// The prefix name the window shows for a number: EAN-8 numbers from the
+// GS1-8 table, the others by their GTIN-13 form.
+QString PrefixName(const Tfm& fm, int type, const QString& number) {
+    const std::string digits = number.toStdString();
+    const auto working =
+        static_cast<TBarcodeType>(type == btAutodetect ? DetectType(digits) : type);
+    const TPrefixTable& table = working == btEAN8 ? fm.PrefixTable8 : fm.PrefixTable;
+    const int index = FindPrefix(table, PrefixForm(working, digits), 1000);
+    return index < 0 ? QString() : LangText(table[static_cast<size_t>(index)].Name);
 }
 
 } // namespace
@@ -321,27 +328,50 @@ void CheckFlowTest::descriptionLines_data() {
     QTest::addColumn<QStringList>("lines"); // "@" stands for the prefix name
     QTest::addColumn<QString>("link");
 
-    const QString ean13Query =
-        QStringLiteral("http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox?"
-                       "Bouton=Search%20for%20EAN-13%20number&langue=E&val13=");
-    const QString ean8Query =
-        QStringLiteral("http://gepir.gs1.org/cgi-bin/foxweb.exe/webedb/gepir_client_fox?"
-                       "Bouton=Search%20for%20EAN-8%20number&langue=E&val8=");
+    const QString lookup =
+        QStringLiteral("https://www.gs1.org/services/verified-by-gs1/results?gtin=");
 
     QTest::newRow("autodetect EAN-13")
         << int(btAutodetect) << QStringLiteral("5449000000996")
         << QStringList{"Kind: EAN-13", "Number <5449000000996>", "Prefix: @", "Info: *"}
-        << ean13Query + QStringLiteral("5449000000996");
+        << lookup + QStringLiteral("05449000000996");
     QTest::newRow("autodetect EAN-8")
         << int(btAutodetect) << QStringLiteral("73513537")
         << QStringList{"Kind: EAN-8", "Number <73513537>", "Prefix: @", "Info: *"}
-        << ean8Query + QStringLiteral("73513537");
-    QTest::newRow("autodetect UPC-E from the leading zero")
+        << lookup + QStringLiteral("00000073513537");
+    QTest::newRow("autodetect UPC-E from the leading zero, looked up as UPC-A")
         << int(btAutodetect) << QStringLiteral("01234565")
-        << QStringList{"Kind: UPC-E", "Number <01234565>", "Prefix: @", "Info: *"} << QString();
-    QTest::newRow("UPC-A with a prefix has no link")
+        << QStringList{"Kind: UPC-E", "Number <01234565>", "Prefix: @", "Info: *"}
+        << lookup + QStringLiteral("00012345000065");
+    QTest::newRow("UPC-A with a prefix")
         << int(btUPCA) << QStringLiteral("036000291452")
-        << QStringList{"Number <036000291452>", "Prefix: @", "Info: *"} << QString();
+        << QStringList{"Number <036000291452>", "Prefix: @", "Info: *"}
+        << lookup + QStringLiteral("00036000291452");
+    QTest::newRow("in-store EAN-13: restricted, no link")
+        << int(btEAN13) << QStringLiteral("2012345678903")
+        << QStringList{"Number <2012345678903>", "Prefix: Restricted circulation", "Info: *"}
+        << QString();
+    QTest::newRow("in-store EAN-8: GS1-8 prefix 2, no link")
+        << int(btAutodetect) << QStringLiteral("21234569")
+        << QStringList{"Kind: EAN-8", "Number <21234569>", "Prefix: Restricted circulation",
+                       "Info: *"}
+        << QString();
+    QTest::newRow("book") << int(btEAN13) << QStringLiteral("9780306406157")
+                          << QStringList{"Number <9780306406157>",
+                                         "Prefix: @",
+                                         "Info: *",
+                                         "ISBN 978-0-306-40615-7",
+                                         "ISBN-10 0-306-40615-2",
+                                         "Area English language"}
+                          << lookup + QStringLiteral("09780306406157");
+    QTest::newRow("serial") << int(btEAN13) << QStringLiteral("9770317847001")
+                            << QStringList{"Number <9770317847001>", "Prefix: @", "Info: *",
+                                           "ISSN 0317-8471", "Variant 00"}
+                            << lookup + QStringLiteral("09770317847001");
+    QTest::newRow("printed music")
+        << int(btEAN13) << QStringLiteral("9790230671187")
+        << QStringList{"Number <9790230671187>", "Prefix: @", "Info: *", "ISMN M-2306-7118-7"}
+        << lookup + QStringLiteral("09790230671187");
     QTest::newRow("EAN-13 without a prefix has no link")
         << int(btEAN13) << QStringLiteral("1400000000007") << QStringList{"Number <1400000000007>"}
         << QString();
@@ -381,7 +411,7 @@ void CheckFlowTest::descriptionLines() {
     fm.edNumber->SetValue(number);
     fm.btnCheckClick();
 
-    const QString prefix = PrefixName(fm, number);
+    const QString prefix = PrefixName(fm, type, number);
     for (QString& line : lines)
         line.replace(QLatin1Char('@'), prefix);
     const QStringList shown = MemoLines(fm);
@@ -412,7 +442,7 @@ void CheckFlowTest::correctionKeepsTheTypedNumber() {
     QCOMPARE(shown.size(), 5);
     QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000997"));
     QCOMPARE(fm.LastCheckNumber, std::string("5449000000996"));
-    QVERIFY(fm.edLink->Link.endsWith(QStringLiteral("val13=5449000000996")));
+    QVERIFY(fm.edLink->Link.endsWith(QStringLiteral("gtin=05449000000996")));
     QCOMPARE(fm.PanelImage->width(), 101);
     QCOMPARE(fm.Image.Picture().Width(), 99);
     QCOMPARE(fm.Image.Picture().Height(), 69);

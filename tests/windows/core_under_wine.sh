@@ -25,7 +25,7 @@ cmake -S "$src" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DZIN_HOST_PARPACK="$native/tools/parpack" "${launcher[@]}" >/dev/null
-if ! cmake --build "$build" --target test_symbology_engine test_data_files test_data_checkrun \
+if ! cmake --build "$build" --target test_symbology_engine test_data_files test_data_checkrun test_data_meaning \
   zin_runtime_data >"$build/build.log" 2>&1; then
   tail -n 60 "$build/build.log"
   exit 1
@@ -38,7 +38,7 @@ fi
 # Each test program runs all its cases in one process (a Wine start costs
 # seconds, so not one start per case).
 status=0
-for program in test_symbology_engine test_data_files test_data_checkrun; do
+for program in test_symbology_engine test_data_files test_data_checkrun test_data_meaning; do
   echo "== $program.exe under Wine"
   "$src/tests/windows/wine_run.sh" "$build/bin/$program.exe" --gtest_brief=1 || status=1
 done
