@@ -9,7 +9,6 @@
 #include "app/printexport/printexport.h"
 #include "app/scan/scan.h"
 #include "data/checkrun.h"
-#include "data/constants.h"
 #include "data/langids.h"
 #include "data/language.h"
 #include "symbology/addon.h"
@@ -216,10 +215,8 @@ class TChecker {
     void meaningFields(const TCheckFacts& facts, TRecord& record) {
         const auto type = static_cast<TBarcodeType>(facts.WorkingType);
         lookup_.clear();
-        if (facts.WebLookup) {
-            lookup_ = zin::LookupAddress;
-            lookup_ += Gtin14(type, number_);
-        }
+        if (facts.WebLookup)
+            AppendLookupUrl(lookup_, facts.Form);
         record[fLookup] = lookup_;
         publication_ = PublicationForms(isbnRanges_, type, number_);
         record[fIsbn] = publication_.Isbn.Isbn13;

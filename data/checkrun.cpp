@@ -165,10 +165,11 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
 
     // EAN-8 numbers have GS1-8 prefixes; the others are known by their GTIN-13
     // form, so that a UPC-A or UPC-E number gets the meaning of its digits.
-    const std::string form = PrefixForm(info->Type, Number);
-    facts.PrefixIndex =
-        info->Type == btEAN8 ? Prefixes.Find8(form) : Prefixes.Find(form, info->PrefixLimit);
-    facts.WebLookup = facts.PrefixIndex >= 0 && HasGlobalOwner(NumberKind(info->Type, Number));
+    facts.Form = PrefixForm(info->Type, Number);
+    facts.PrefixIndex = info->Type == btEAN8 ? Prefixes.Find8(facts.Form)
+                                             : Prefixes.Find(facts.Form, info->PrefixLimit);
+    facts.WebLookup =
+        facts.PrefixIndex >= 0 && HasGlobalOwner(KindOfPrefixForm(info->Type, facts.Form));
     if (Products)
         facts.Product = Products->FindProductName(Number);
     return facts;

@@ -85,6 +85,7 @@ struct TCheckFacts {
     TCheckResult Result = crBadLength; // meaningful when a symbology ran
     bool SymbologyRan = false;
     int PrefixIndex = -1;   // in Prefixes.TableFor(WorkingType)
+    std::string Form;       // PrefixForm of the checked number (short: no allocation)
     bool WebLookup = false; // a prefix owner is known: LookupUrl applies
     const std::string* Product = nullptr;
     // The add-on's 2 or 5 digits; empty for none. After an add-on of wrong

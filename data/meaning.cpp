@@ -85,8 +85,11 @@ std::string PrefixForm(TBarcodeType type, std::string_view Number) {
 }
 
 TNumberKind NumberKind(TBarcodeType type, std::string_view Number) {
-    const std::string form = PrefixForm(type, Number);
-    if (form.empty())
+    return KindOfPrefixForm(type, PrefixForm(type, Number));
+}
+
+TNumberKind KindOfPrefixForm(TBarcodeType type, std::string_view form) {
+    if (form.size() < 3)
         return TNumberKind::Trade;
     const int prefix = (form[0] - '0') * 100 + (form[1] - '0') * 10 + (form[2] - '0');
     if (type == btEAN8)
@@ -117,16 +120,24 @@ std::string Gtin14(TBarcodeType type, std::string_view Number) {
 }
 
 std::string LookupUrl(TBarcodeType type, std::string_view Number) {
-    const std::string gtin = Gtin14(type, Number);
-    if (gtin.empty())
+    const std::string form = PrefixForm(type, Number);
+    if (form.empty())
         return {};
-    return zin::kLookupAddress + gtin;
+    std::string url;
+    AppendLookupUrl(url, form);
+    return url;
+}
+
+void AppendLookupUrl(std::string& out, std::string_view form) {
+    out += zin::kLookupAddress;
+    out.append(14 - std::min<size_t>(form.size(), 14), '0');
+    out += form;
 }
 
 TPublicationForms PublicationForms(const TIsbnRanges* ranges, TBarcodeType type,
                                    std::string_view Number) {
     TPublicationForms forms;
-    if (type != btEAN13 || !isChecked(type, Number) || !Number.starts_with("97"))
+    if (type != btEAN13 || !Number.starts_with("97") || !isChecked(type, Number))
         return forms;
     static const TIsbnRanges kNoRanges;
     forms.Isbn = IsbnForms(ranges ? *ranges : kNoRanges, Number);

@@ -33,6 +33,8 @@ std::string PrefixForm(TBarcodeType type, std::string_view Number);
 
 // The kind of a checked number of the symbology.
 TNumberKind NumberKind(TBarcodeType type, std::string_view Number);
+// The same from the number's PrefixForm (at least three digits).
+TNumberKind KindOfPrefixForm(TBarcodeType type, std::string_view form);
 
 // Whether the prefix has an owner that the web lookup can name: not for
 // restricted circulation, coupons, refund receipts, GS1's demonstration
@@ -47,6 +49,8 @@ std::string Gtin14(TBarcodeType type, std::string_view Number);
 // its GTIN-14); empty for any other type. Whether the lookup is offered at all
 // is up to the caller (a prefix owner must be known).
 std::string LookupUrl(TBarcodeType type, std::string_view Number);
+// Appends the lookup address of the number whose PrefixForm is form to out.
+void AppendLookupUrl(std::string& out, std::string_view form);
 
 // The ISBN, ISSN and ISMN of a checked EAN-13 number; all empty otherwise.
 struct TPublicationForms {
