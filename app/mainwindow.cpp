@@ -85,6 +85,8 @@ void Tfm::FormCreate() {
     chrome::ApplyRoundOutline(this);
     ProductList.LoadProducts();
     LoadPrefixTable(AppDir, PrefixTable);
+    LoadPrefixTable8(AppDir, PrefixTable8);
+    IsbnRanges = LoadIsbnRanges(AppDir);
     readSettings();
     ProcessSettings();
     fillLanguageMenu();
@@ -238,7 +240,8 @@ void Tfm::btnCheckClick() {
     LastCheckNumber = Number;
     LastCheckAddOn.clear();
 
-    const TCheckOutcome outcome = RunCheck(SelectedType, Number, PrefixTable, &ProductList, &Image);
+    const TCheckOutcome outcome = RunCheck(SelectedType, Number, PrefixTable, &ProductList, &Image,
+                                           {&PrefixTable8, &IsbnRanges});
     CheckMessage = outcome.CheckMessage;
     showPicture(outcome.PanelWidth);
 

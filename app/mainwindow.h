@@ -9,6 +9,7 @@
 #include "chrome/uCustomGlueForm.h"
 #include "data/prefixes.h"
 #include "data/products.h"
+#include "data/publications.h"
 #include "symbology/canvas.h"
 #include "symbology/printlayout.h"
 
@@ -74,6 +75,8 @@ class Tfm : public TCustomGlueForm {
     std::string LastCheckAddOn; // the add-on drawn beside the last symbol; empty for none
     std::string CheckMessage;
     TPrefixTable PrefixTable;
+    TPrefixTable PrefixTable8; // GS1-8 prefixes, for EAN-8 numbers
+    TIsbnRanges IsbnRanges;    // the ISBN agency's ranges, for books
     QList<QAction*> LanguageItems;
     std::string AppDir;
     QString CurrentLanguage;

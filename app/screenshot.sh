@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Starts the program under a virtual X display with fresh settings (the
-# default number is checked at the window's first activation) and writes a
-# screenshot of the screen. With "export" it first opens the export-for-print
-# dialog from the menu. With a scale (2 or 3) the display asks for 96 x scale
-# dpi (Xft.dpi), as a desktop scaled to 200 % or 300 % does.
-#   app/screenshot.sh [build-dir] [output.png] [export] [scale]
+# default number, or NUMBER when given, is checked at the window's first
+# activation) and writes a screenshot of the screen. With "export" it first
+# opens the export-for-print dialog from the menu. With a scale (2 or 3) the
+# display asks for 96 x scale dpi (Xft.dpi), as a desktop scaled to 200 % or
+# 300 % does. NUMBER has two or more digits.
+#   app/screenshot.sh [build-dir] [output.png] [export] [scale] [NUMBER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 out=${2:-$PWD/zintarra-screenshot.png}
 open_export=
 scale=1
+number=
 for option in "${@:3}"; do
   case "$option" in
     export) open_export=export ;;
     [1-9]) scale=$option ;;
+    [0-9]*) number=$option ;;
   esac
 done
 program=$build/bin/zintarra
@@ -24,7 +27,7 @@ work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 # Copy the program with its data, so products.dat of this run stays out of
 # the build tree.
-cp "$program" "$build"/bin/barcodes.par "$build"/bin/*.lng "$work"/
+cp "$program" "$build"/bin/*.par "$build"/bin/*.lng "$work"/
 cp "$build"/bin/*.chm "$work"/ 2>/dev/null || true
 
 display=:$((90 + RANDOM % 400))
@@ -39,6 +42,10 @@ export DISPLAY=$display HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
        XDG_DATA_HOME=$work/home/.local/share QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME"
 [ "$scale" = 1 ] || echo "Xft.dpi: $((96 * scale))" | xrdb -merge
+if [ -n "$number" ]; then
+  mkdir -p "$XDG_CONFIG_HOME/Tarnwick"
+  printf '[General]\nnumber=%s\nType=0\n' "$number" >"$XDG_CONFIG_HOME/Tarnwick/ZedIzed.conf"
+fi
 "$work/zintarra" &
 pid=$!
 # Wait for the window, then give it the focus: its first activation runs the
@@ -49,6 +56,8 @@ for _ in $(seq 100); do
 done
 [ -n "${win:-}" ] || { echo "the window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
+# The pointer goes to a corner, so no tooltip covers the window.
+xdotool mousemove 0 0 2>/dev/null || true
 sleep 1
 if [ "$open_export" = export ]; then
   # The menu button, then the item's accelerator.

@@ -277,13 +277,9 @@ TEST_F(MeaningTest, IssnAndIsmnForms) {
 }
 
 TEST_F(MeaningTest, DescriptionLinesOfABookASerialAndMusic) {
-    const std::vector<std::string> book = {
-        "Number 9780306406157",
-        "Country: Bookland",
-        "Info: ISBN: International Standard Book Number for books",
-        "ISBN: 978-0-306-40615-7",
-        "ISBN-10: 0-306-40615-2",
-        "Area: English language"};
+    const std::vector<std::string> book = {"Number 9780306406157",   "Country: Bookland",
+                                           "Info: Books (ISBN)",     "ISBN: 978-0-306-40615-7",
+                                           "ISBN-10: 0-306-40615-2", "Area: English language"};
     LangStrings[4] = "Number %s";
     EXPECT_EQ(check(btEAN13, "9780306406157").Lines, book);
     const TCheckOutcome serial = check(btEAN13, "9770317847001");
