@@ -328,7 +328,7 @@ bit per pixel in bmp, png and tiff.
 
 With --scan every symbol gives one record, with the fields file first and
 page (a PDF page from 1, empty for a picture) and position (x,y of the
-symbol's centre in pixels; PDF pages at 300 dpi) after message; input is
+symbol's centre in pixels; PDF pages at 300 dpi) after ismn; input is
 the number read. A file without a symbol gives one record with result
 not-found, a file that cannot be read one with result unreadable and the
 reason in message; neither stops the run. A number read is checked under

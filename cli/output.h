@@ -64,8 +64,8 @@ enum TField : int {
 };
 inline constexpr int FieldCount = 19;
 inline constexpr std::array<std::string_view, FieldCount> FieldNames = {
-    "file",    "input",  "result", "number", "type", "prefix_name", "prefix_info",
-    "product", "message", "addon", "lookup", "isbn", "isbn10",      "issn",
+    "file",    "input",   "result",   "number",   "type",   "prefix_name", "prefix_info",
+    "product", "message", "addon",    "lookup",   "isbn",   "isbn10",      "issn",
     "ismn",    "page",    "position", "expected", "modules"};
 static_assert(FieldNames[fModules] == "modules" && fModules == FieldCount - 1);
 using TRecord = std::array<std::string_view, FieldCount>;

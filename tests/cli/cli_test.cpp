@@ -421,24 +421,25 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
                                                               "54490\x93\xff\n"));
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "{\"input\":\"5449000000996\",\"result\":\"valid\",\"number\":"
-                        "\"5449000000996\",\"type\":\"EAN-13\",\"prefix_name\":\"" +
-                            prefixTable_[54].Name + "\",\"prefix_info\":\"" +
-                            prefixTable_[54].Info +
-                            "\",\"product\":\"Cola, \\\"Classic\\\" 1,5 l\",\"message\":\"\","
-                            "\"addon\":\"\",\"lookup\":\"https://www.gs1.org/services/verified-by-gs1/"
-                            "results?gtin=05449000000996\",\"isbn\":\"\",\"isbn10\":\"\",\"issn\":\"\","
-                            "\"ismn\":\"\",\"modules\":\"" +
-                            std::string(kWorkedExampleModules) + "\"}");
+    EXPECT_EQ(lines[0],
+              "{\"input\":\"5449000000996\",\"result\":\"valid\",\"number\":"
+              "\"5449000000996\",\"type\":\"EAN-13\",\"prefix_name\":\"" +
+                  prefixTable_[54].Name + "\",\"prefix_info\":\"" + prefixTable_[54].Info +
+                  "\",\"product\":\"Cola, \\\"Classic\\\" 1,5 l\",\"message\":\"\","
+                  "\"addon\":\"\",\"lookup\":\"https://www.gs1.org/services/verified-by-gs1/"
+                  "results?gtin=05449000000996\",\"isbn\":\"\",\"isbn10\":\"\",\"issn\":\"\","
+                  "\"ismn\":\"\",\"modules\":\"" +
+                  std::string(kWorkedExampleModules) + "\"}");
     // UTF-8 stays as it is; the line has 13 characters (16 bytes), so it is
     // checked as an EAN-13 number.
     const std::string escaped = "a\\\"b\\\\c\\u0001\\tqé€123";
-    EXPECT_EQ(lines[1],
-              "{\"input\":\"" + escaped + "\",\"result\":\"bad-chars\",\"number\":\"" + escaped +
-                  "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
-                  "\"product\":\"\",\"message\":\"" +
-                  LangStrings[msg::BadCharsEAN13] + "\",\"addon\":\"\",\"lookup\":\"\",\"isbn\":\"\","
-                  "\"isbn10\":\"\",\"issn\":\"\",\"ismn\":\"\",\"modules\":\"\"}");
+    EXPECT_EQ(lines[1], "{\"input\":\"" + escaped + "\",\"result\":\"bad-chars\",\"number\":\"" +
+                            escaped +
+                            "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
+                            "\"product\":\"\",\"message\":\"" +
+                            LangStrings[msg::BadCharsEAN13] +
+                            "\",\"addon\":\"\",\"lookup\":\"\",\"isbn\":\"\","
+                            "\"isbn10\":\"\",\"issn\":\"\",\"ismn\":\"\",\"modules\":\"\"}");
     // A line that is not UTF-8 is read as Windows-1252: 8 characters.
     EXPECT_EQ(lines[2], "{\"input\":\"„54490“ÿ\",\"result\":\"bad-chars\",\"number\":\"„54490“ÿ\","
                         "\"type\":\"EAN-8\",\"prefix_name\":\"\",\"prefix_info\":\"\","
@@ -638,7 +639,7 @@ TEST_F(CliTest, AddOnFieldAndModules) {
     EXPECT_EQ(book[3], "EAN-13");
     EXPECT_EQ(book[8], "51299");
     EXPECT_EQ(book[kFields], upcean::ModuleString(btEAN13, "9780306406157") + std::string(9, '0') +
-                           addon::ModuleString("51299"));
+                                 addon::ModuleString("51299"));
     const auto corrected = record(r, 2);
     EXPECT_EQ(corrected[1], "corrected");
     EXPECT_EQ(corrected[2], "5449000000996");
@@ -1032,26 +1033,28 @@ TEST_F(CliScanTest, OneRecordPerSymbolAndPerFileWithout) {
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 6u) << r.Out;
     EXPECT_EQ(lines[0], "file\tinput\tresult\tnumber\ttype\tprefix_name\tprefix_info\tproduct\t"
-                        "message\taddon\tpage\tposition");
+                        "message\taddon\tlookup\tisbn\tisbn10\tissn\tismn\tpage\tposition");
     // The usual fields, as for a typed number: the product store is asked too.
     const auto first = record(r, 1), second = record(r, 2);
     EXPECT_EQ(first,
-              (std::vector<std::string>{both.string(), "5449000000996", "valid", "5449000000996",
-                                        "EAN-13", prefixTable_[54].Name, prefixTable_[54].Info,
-                                        "Cola, \"Classic\" 1,5 l", "", "", "", first[11]}));
+              (std::vector<std::string>{
+                  both.string(), "5449000000996", "valid", "5449000000996", "EAN-13",
+                  prefixTable_[54].Name, prefixTable_[54].Info, "Cola, \"Classic\" 1,5 l", "", "",
+                  "https://www.gs1.org/services/verified-by-gs1/results?gtin=05449000000996", "",
+                  "", "", "", "", first[16]}));
     EXPECT_EQ(second[1], "036000291452");
     EXPECT_EQ(second[4], "UPC-A");
     // Centres: the EAN-13 symbol on the left half, the UPC-A one on the right.
     const QImage picture(QString::fromStdString(both.string()));
     const auto x = [](const std::string& position) { return std::stoi(position); };
-    EXPECT_LT(x(first[11]), picture.width() / 2) << first[11];
-    EXPECT_GT(x(second[11]), picture.width() / 2) << second[11];
+    EXPECT_LT(x(first[16]), picture.width() / 2) << first[16];
+    EXPECT_GT(x(second[16]), picture.width() / 2) << second[16];
 
     const auto third = record(r, 3), fourth = record(r, 4), fifth = record(r, 5);
-    EXPECT_EQ(third,
-              (std::vector<std::string>{
-                  blank.string(), "", "not-found", "", "", "", "", "",
-                  FormatPattern(LangStrings[msg::ScanNotFound], blank.string()), "", "", ""}));
+    EXPECT_EQ(third, (std::vector<std::string>{
+                         blank.string(), "", "not-found", "", "", "", "", "",
+                         FormatPattern(LangStrings[msg::ScanNotFound], blank.string()), "", "", "",
+                         "", "", "", "", ""}));
     EXPECT_EQ(fourth[2], "unreadable");
     EXPECT_EQ(fourth[8], LangStrings[msg::ScanNotAPicture]);
     EXPECT_EQ(fifth[2], "unreadable");
@@ -1070,8 +1073,12 @@ TEST_F(CliScanTest, PdfPagesAsJsonAndModulesStayLast) {
     EXPECT_TRUE(
         objects[0].starts_with("{\"file\":\"" + pdf.string() + "\",\"input\":\"9780306406157\""))
         << objects[0];
-    EXPECT_NE(objects[0].find("\"message\":\"\",\"addon\":\"\",\"page\":\"1\",\"position\":\""),
-              std::string::npos)
+    EXPECT_NE(
+        objects[0].find("\"message\":\"\",\"addon\":\"\",\"lookup\":\"https://www.gs1.org/"
+                        "services/verified-by-gs1/results?gtin=09780306406157\",\"isbn\":\"978-"
+                        "0-306-40615-7\",\"isbn10\":\"0-306-40615-2\",\"issn\":\"\",\"ismn\":"
+                        "\"\",\"page\":\"1\",\"position\":\""),
+        std::string::npos)
         << objects[0];
     EXPECT_NE(objects[1].find("\"page\":\"2\""), std::string::npos) << objects[1];
     EXPECT_TRUE(
@@ -1095,14 +1102,14 @@ TEST_F(CliScanTest, ExpectedNumbersFromAList) {
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 5u) << r.Out;
     EXPECT_EQ(lines[0], "file,input,result,number,type,prefix_name,prefix_info,product,message,"
-                        "addon,page,position,expected\r");
+                        "addon,lookup,isbn,isbn10,issn,ismn,page,position,expected\r");
     const char* expected[] = {"match", "match", "mismatch", "mismatch"};
     for (size_t n = 1; n < lines.size(); ++n) {
         std::string line = lines[n];
         line.pop_back(); // CR
         const auto fields = parseCsv(line);
-        ASSERT_EQ(fields.size(), 13u) << line;
-        EXPECT_EQ(fields[12], expected[n - 1]) << line;
+        ASSERT_EQ(fields.size(), 18u) << line;
+        EXPECT_EQ(fields[17], expected[n - 1]) << line;
     }
 
     writeFile(list, ean13.string() + "\t5449000000996\n" + upca.string() + "\t036000291452\n");
