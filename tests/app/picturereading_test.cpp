@@ -46,7 +46,8 @@ void Drop(Tfm& fm, const QString& path, QWidget* target = nullptr) {
 
 // The description a typed number gets under type, and where it was read.
 QStringList Expected(const Tfm& fm, int type, const std::string& number, const QString& source) {
-    const TCheckOutcome outcome = RunCheck(type, number, fm.PrefixTable, nullptr, nullptr);
+    const TCheckOutcome outcome = RunCheck(type, number, fm.PrefixTable, nullptr, nullptr,
+                                           {&fm.PrefixTable8, &fm.IsbnRanges});
     QStringList lines;
     for (const std::string& line : outcome.Lines)
         lines << LangText(line);
