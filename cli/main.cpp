@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
     if (!products.LoadProducts())
         return failWith(products.Path() + ": the product store cannot be read");
 
-    // The GS1-8 prefixes and the ISBN ranges add to the answers; without them
-    // EAN-8 numbers name no prefix and ISBNs are not hyphenated.
+    // GS1-8 prefixes and ISBN ranges: without them no EAN-8 prefix, no hyphens.
     TPrefixTable prefixTable8;
     LoadPrefixTable8(dataDir, prefixTable8);
     const TIsbnRanges isbnRanges = LoadIsbnRanges(dataDir);
