@@ -76,7 +76,9 @@ QStringList ZbarRead(const QImage& picture, bool addOns) {
 // The prefix name the window shows for a number: EAN-8 numbers from the
 // GS1-8 table, the others by their GTIN-13 form.
 QString PrefixName(const Tfm& fm, int type, const QString& number) {
-    const std::string digits = number.toStdString();
+    // The number without an add-on after a space or "+".
+    const std::string typed = number.toStdString();
+    const std::string digits = typed.substr(0, typed.find_first_of(" +"));
     const auto working =
         static_cast<TBarcodeType>(type == btAutodetect ? DetectType(digits) : type);
     const TPrefixTable& table = working == btEAN8 ? fm.PrefixTable8 : fm.PrefixTable;
@@ -384,13 +386,19 @@ void CheckFlowTest::descriptionLines_data() {
                                            << QStringList{"Failed: Bad EAN-13 chars"} << QString();
     QTest::newRow("autodetect EAN-13 with an EAN-5 add-on")
         << int(btAutodetect) << QStringLiteral("9780306406157 51299")
-        << QStringList{"Kind: EAN-13", "Number <9780306406157>", "Price <51299>", "Prefix: @",
-                       "Info: *"}
-        << ean13Query + QStringLiteral("9780306406157");
+        << QStringList{"Kind: EAN-13",
+                       "Number <9780306406157>",
+                       "Price <51299>",
+                       "Prefix: @",
+                       "Info: *",
+                       "ISBN 978-0-306-40615-7",
+                       "ISBN-10 0-306-40615-2",
+                       "Area English language"}
+        << lookup + QStringLiteral("09780306406157");
     QTest::newRow("autodetect UPC-E with an EAN-2 add-on")
         << int(btAutodetect) << QStringLiteral("01234565+07")
         << QStringList{"Kind: UPC-E", "Number <01234565>", "Issue <07>", "Prefix: @", "Info: *"}
-        << QString();
+        << lookup + QStringLiteral("00012345000065");
     QTest::newRow("autodetect, an add-on of three digits")
         << int(btAutodetect) << QStringLiteral("5449000000996 123")
         << QStringList{"Failed: Add-on of 2 or 5"} << QString();

@@ -321,7 +321,7 @@ TEST_F(CheckRunTest, AutodetectedAddOnIsCheckedNamedAndWidensThePicture) {
         EXPECT_EQ(image.Picture().Width(), c.PanelWidth - 2);
         // The prefix, the link and the product belong to the number alone.
         if (c.Type == btEAN13) {
-            EXPECT_NE(out.Link.find(std::string("val13=") + c.Number), std::string::npos);
+            EXPECT_NE(out.Link.find(std::string("gtin=0") + c.Number), std::string::npos);
         }
     }
 }
