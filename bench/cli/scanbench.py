@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Reading pictures: zintarra-check --scan beside zxing-cpp's own ZXingReader
 (Debian zxing-cpp-tools) on the same files in one run.
 

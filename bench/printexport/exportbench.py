@@ -23,11 +23,14 @@ def ean13(rng: random.Random) -> str:
 
 def timed(command: list, folder: str) -> tuple:
     """Wall seconds and CPU seconds (user + system) of one run into an empty
-    folder. On a shared machine the CPU time is the steadier of the two."""
+    folder. On a shared machine the CPU time is the steadier of the two. The
+    run starts in that folder: zint --batch names its files after the data
+    and writes them to the working folder, whatever -o says."""
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     start = time.perf_counter()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             cwd=folder)
     _, status, usage = os.wait4(child.pid, 0)
     seconds = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) not in (0, 1):
