@@ -2,13 +2,13 @@
 
 #include <ZXing/ReadBarcode.h>
 
-#include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace scan {
 
@@ -17,22 +17,25 @@ namespace {
 // A pass after the first: one binariser on the picture scaled and turned.
 struct TPass {
     ZXing::Binarizer Binarizer;
-    double Scale;
+    double ScaleX; // across the bars of an upright symbol
+    double ScaleY;
     double Angle; // degrees; zxing-cpp itself also tries each pass turned by 90
 };
 
-// Ordered by what most often rescues a photo the first pass missed (on a
-// set of real product photos): low resolution (twice the size), uneven light
-// (fixed and global thresholds), fine noise (half the size); then steep
-// angles, which the row scans and their 90-degree turn leave out.
-constexpr std::array<TPass, 7> kRetryPasses = {{
-    {ZXing::Binarizer::LocalAverage, 2.0, 0},
-    {ZXing::Binarizer::FixedThreshold, 1.0, 0},
-    {ZXing::Binarizer::LocalAverage, 0.5, 0},
-    {ZXing::Binarizer::GlobalHistogram, 2.0, 0},
-    {ZXing::Binarizer::GlobalHistogram, 1.0, 0},
-    {ZXing::Binarizer::LocalAverage, 1.0, 45},
-    {ZXing::Binarizer::LocalAverage, 1.0, -45},
+// Ordered by what rescues most for its time a photo the first pass missed
+// (measured on a set of real product photos): uneven light (a fixed
+// threshold), fine noise (half the size), low resolution (twice as wide:
+// the bars gain pixels, the rows scanned stay as many); then steep angles,
+// which the row scans and their 90-degree turn leave out. One turn by 45
+// degrees serves both directions, since the 90-degree turn of the turned
+// picture is the other one; it is drawn at 0.7 of the size so that it has
+// the area of the picture. Global-histogram passes and a turn by -45 degrees
+// rescued no photo the passes here miss.
+constexpr std::array<TPass, 4> kRetryPasses = {{
+    {ZXing::Binarizer::FixedThreshold, 1.0, 1.0, 0},
+    {ZXing::Binarizer::LocalAverage, 0.5, 0.5, 0},
+    {ZXing::Binarizer::LocalAverage, 2.0, 1.0, 0},
+    {ZXing::Binarizer::LocalAverage, 1 / std::numbers::sqrt2, 1 / std::numbers::sqrt2, 45},
 }};
 
 // Pictures are not enlarged beyond this side length: it would cost much and
@@ -182,37 +185,70 @@ std::vector<TScannedSymbol> readOnce(const QImage& grey, const ZXing::DecodeHint
 // worst, and a symbol large enough to matter stays readable at this size.
 constexpr int kMaxTurnedSide = 2500;
 
+// The grey picture drawn through an affine map onto a new one of the given
+// size: each new pixel is the bilinear mean of the four pixels around the
+// point toSource takes its centre to, and points off the picture are white
+// paper. At a scale of 1/2 that is the mean of each 2 x 2 square. Stepping
+// in 16.16 fixed point keeps this a small part of a pass.
+QImage resampled(const QImage& grey, const QTransform& toSource, QSize size) {
+    constexpr int kBits = 16;
+    constexpr qint64 kOne = qint64(1) << kBits;
+    const auto fixed = [](double v) { return static_cast<qint64>(std::llround(v * kOne)); };
+    const qint64 width = grey.width(), height = grey.height(), stride = grey.bytesPerLine();
+    const uchar* bits = grey.constBits();
+    const auto pixel = [&](qint64 x, qint64 y) -> int {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 255;
+        return bits[y * stride + x];
+    };
+    QImage out(size, QImage::Format_Grayscale8);
+    const qint64 stepX = fixed(toSource.m11()), stepY = fixed(toSource.m12());
+    for (int row = 0; row < size.height(); ++row) {
+        // Pixel centres at half-way points; pixel i of the picture covers
+        // [i, i + 1), so its centre is i + 0.5.
+        const QPointF first = toSource.map(QPointF(0.5, row + 0.5)) - QPointF(0.5, 0.5);
+        qint64 x = fixed(first.x()), y = fixed(first.y());
+        uchar* to = out.scanLine(row);
+        for (int column = 0; column < size.width(); ++column, x += stepX, y += stepY) {
+            const qint64 left = x >> kBits, top = y >> kBits;
+            const int fx = static_cast<int>(x & (kOne - 1)) >> 8,
+                      fy = static_cast<int>(y & (kOne - 1)) >> 8; // 0..255
+            int topLeft, topRight, bottomLeft, bottomRight;
+            if (left >= 0 && top >= 0 && left + 1 < width && top + 1 < height) {
+                const uchar* at = bits + top * stride + left;
+                topLeft = at[0], topRight = at[1], bottomLeft = at[stride],
+                bottomRight = at[stride + 1];
+            } else {
+                topLeft = pixel(left, top), topRight = pixel(left + 1, top),
+                bottomLeft = pixel(left, top + 1), bottomRight = pixel(left + 1, top + 1);
+            }
+            const int upper = topLeft * (256 - fx) + topRight * fx;
+            const int lower = bottomLeft * (256 - fx) + bottomRight * fx;
+            to[column] = static_cast<uchar>((upper * (256 - fy) + lower * fy + (1 << 15)) >> 16);
+        }
+    }
+    return out;
+}
+
 // A pass after the first reads one picture, without shrunk steps: the
 // scales it tries are steps of their own.
 std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pass) {
     const ZXing::DecodeHints hints = hintsFor(pass.Binarizer);
-    const int side = std::max(grey.width(), grey.height());
-    double scale = pass.Scale;
-    if (scale > 1 && side * scale > kMaxEnlargedSide)
+    double scaleX = pass.ScaleX, scaleY = pass.ScaleY;
+    if (std::max(grey.width() * scaleX, grey.height() * scaleY) > kMaxEnlargedSide &&
+        std::max(scaleX, scaleY) > 1)
         return {};
-    if (scale == 1 && pass.Angle == 0)
+    if (scaleX == 1 && scaleY == 1 && pass.Angle == 0)
         return readOnce(grey, hints, QTransform(), false);
-    if (pass.Angle != 0 && side * scale > kMaxTurnedSide)
-        scale = static_cast<double>(kMaxTurnedSide) / side;
-    const QTransform transform = QTransform().scale(scale, scale).rotate(pass.Angle);
-    const QTransform placed = QImage::trueMatrix(transform, grey.width(), grey.height());
-    if (pass.Angle == 0) {
-        const QImage scaled = grey.scaled(transform.mapRect(grey.rect()).size(),
-                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return readOnce(scaled.convertToFormat(QImage::Format_Grayscale8), hints, placed.inverted(),
-                        false);
-    }
-    // Drawn onto white paper, so corners a turn uncovers read as paper.
-    QImage paper(transform.mapRect(grey.rect()).size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    {
-        QPainter painter(&paper);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(placed);
-        painter.drawImage(0, 0, grey);
-    }
-    return readOnce(paper.convertToFormat(QImage::Format_Grayscale8), hints, placed.inverted(),
-                    false);
+    const int side = std::max(grey.width(), grey.height());
+    if (pass.Angle != 0 && side * scaleX > kMaxTurnedSide)
+        scaleX = scaleY = static_cast<double>(kMaxTurnedSide) / side;
+    const QTransform transform = QTransform().scale(scaleX, scaleY).rotate(pass.Angle);
+    // Placed so that the whole turned picture lies at positive coordinates.
+    const QTransform toOriginal =
+        QImage::trueMatrix(transform, grey.width(), grey.height()).inverted();
+    const QSize size = transform.mapRect(grey.rect()).size();
+    return readOnce(resampled(grey, toOriginal, size), hints, toOriginal, false);
 }
 
 } // namespace

@@ -58,9 +58,14 @@ TScanReport unreadable(TUnreadable reason, std::string detail = {}) {
 QImage toGrey(const QImage& image) {
     if (image.format() == QImage::Format_Grayscale8)
         return image;
-    QImage rgb(image.size(), QImage::Format_RGB32);
-    rgb.fill(Qt::white);
-    QPainter(&rgb).drawImage(0, 0, image);
+    QImage rgb;
+    if (image.hasAlphaChannel()) {
+        rgb = QImage(image.size(), QImage::Format_RGB32);
+        rgb.fill(Qt::white);
+        QPainter(&rgb).drawImage(0, 0, image);
+    } else {
+        rgb = image.convertToFormat(QImage::Format_RGB32);
+    }
     QImage grey(image.size(), QImage::Format_Grayscale8);
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
