@@ -506,14 +506,13 @@ void Tfm::pastePicture() {
 }
 
 void Tfm::PictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name) {
-    const int type = TypeForReadNumber(SelectedType, symbol.Type, symbol.Number);
-    if (type != SelectedType) {
-        cbType->setCurrentIndex(type);
+    const TReadInput read = ReadNumberInput(SelectedType, symbol.Type, symbol.Number, symbol.AddOn);
+    if (read.Type != SelectedType) {
+        cbType->setCurrentIndex(read.Type);
         cbTypeChange();
     }
     // The UPC-E mask holds the leading "0" itself.
-    const std::string number = scan::CheckInput(symbol);
-    edNumber->SetValue(FromStd(SelectedType == btUPCE ? number.substr(1) : number));
+    edNumber->SetValue(FromStd(SelectedType == btUPCE ? read.Number.substr(1) : read.Number));
     btnCheckClick();
     memo->appendPlainText(LangText(scan::SourceLine(ToStd(name), symbol.Page)));
 }

@@ -118,9 +118,9 @@ class TChecker {
 
     // Checks a number read from a symbol, under the type that fits it.
     bool checkRead(const scan::TScannedSymbol& symbol, const TScanFields& fields) {
-        const std::string input = scan::CheckInput(symbol);
-        return checkAs(TypeForReadNumber(options_.Type, symbol.Type, symbol.Number), input, false,
-                       fields);
+        const TReadInput read =
+            ReadNumberInput(options_.Type, symbol.Type, symbol.Number, symbol.AddOn);
+        return checkAs(read.Type, read.Number, false, fields);
     }
 
     // The one record of a file in which no number was read.

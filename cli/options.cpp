@@ -329,12 +329,14 @@ bit per pixel in bmp, png and tiff.
 With --scan every symbol gives one record, with the fields file first and
 page (a PDF page from 1, empty for a picture) and position (x,y of the
 symbol's centre in pixels; PDF pages at 300 dpi) after ismn; input is
-the number read. A file without a symbol gives one record with result
-not-found, a file that cannot be read one with result unreadable and the
-reason in message; neither stops the run. A number read is checked under
---type when it is of that symbology, else as detected. With --expect the
-field expected, before modules, is match or mismatch: the same digits, or
-the same GTIN (leading zeros aside) for 12- and 13-digit numbers.
+the number read, with "+" and its add-on when the symbol has one. A file
+without a symbol gives one record with result not-found, a file that cannot
+be read one with result unreadable and the reason in message; neither stops
+the run. A number read is checked under --type when it is of that
+symbology, else as detected; one with an add-on is checked as under --type
+auto, which reads add-ons. With --expect the field expected, before
+modules, is match or mismatch: the same digits, or the same GTIN (leading
+zeros aside) for 12- and 13-digit numbers.
 
 Exit status: 0 when every number is valid (and, with --expect, matches),
 1 when any was corrected, failed, not found, unreadable or a mismatch, 2 for

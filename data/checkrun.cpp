@@ -66,10 +66,14 @@ bool NumberComplete(int SelectedType, std::string_view Number) {
            static_cast<size_t>(upcean::NumberLength(static_cast<TBarcodeType>(SelectedType)));
 }
 
-int TypeForReadNumber(int SelectedType, TBarcodeType Read, std::string_view Number) {
+TReadInput ReadNumberInput(int SelectedType, TBarcodeType Read, std::string_view Number,
+                           std::string_view AddOn) {
+    const bool detected = DetectType(Number) == Read;
+    if (detected && !AddOn.empty())
+        return {btAutodetect, std::string(Number) + "+" + std::string(AddOn)};
     if (SelectedType == Read)
-        return SelectedType;
-    return DetectType(Number) == Read ? btAutodetect : Read;
+        return {SelectedType, std::string(Number)};
+    return {detected ? btAutodetect : Read, std::string(Number)};
 }
 
 std::string PastedNumber(std::string_view text) {

@@ -42,11 +42,21 @@ TBarcodeType DetectType(std::string_view Number);
 // never complete.
 bool NumberComplete(int SelectedType, std::string_view Number);
 
-// The type under which a number read from a symbol of the symbology Read is
-// checked: the selected type when it is Read; otherwise autodetect, unless
-// detection would take the number for another symbology (an EAN-8 number
-// that begins with "0" reads as UPC-E by its length), then Read itself.
-int TypeForReadNumber(int SelectedType, TBarcodeType Read, std::string_view Number);
+// What the check is given for a number read from a symbol of the
+// symbology Read, with its add-on's digits (empty when it has none).
+struct TReadInput {
+    int Type;           // the type the number is checked under
+    std::string Number; // the number as typed under that type
+};
+
+// The selected type when it is Read; otherwise autodetect, unless detection
+// would take the number for another symbology (an EAN-8 number that begins
+// with "0" reads as UPC-E by its length), then Read itself. A symbol with an
+// add-on is checked under autodetect, the only type that takes one, as the
+// number, "+" and the add-on; where autodetect cannot be used the add-on is
+// left out.
+TReadInput ReadNumberInput(int SelectedType, TBarcodeType Read, std::string_view Number,
+                           std::string_view AddOn);
 
 // The text that a paste puts into the number field under autodetect. What a
 // spreadsheet cell copies around a number is dropped: TABs anywhere, line

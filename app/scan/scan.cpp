@@ -206,11 +206,6 @@ std::string ReasonText(const TScanReport& report) {
     return LangStrings[msg::ScanNotAPicture];
 }
 
-std::string CheckInput(const TScannedSymbol& symbol) {
-    // The check takes the main number; the add-on stays with the symbol.
-    return symbol.Number;
-}
-
 std::string SourceLine(const std::string& name, int page) {
     std::string line = LangStrings[msg::ScanSourceLine];
     if (!name.empty())

@@ -54,10 +54,6 @@ TScanReport ScanImage(const QImage& image, const TScanOptions& options = {},
 // file name: "the file is empty." and the like.
 std::string ReasonText(const TScanReport& report);
 
-// The number as the check takes it: the main number, with "+" and the
-// add-on when the symbol has one and the check understands add-ons.
-std::string CheckInput(const TScannedSymbol& symbol);
-
 // Where the number came from, for the description: "Read from the picture:
 // label.pdf, page 2". name may be empty (a pasted picture).
 std::string SourceLine(const std::string& name, int page);

@@ -1064,6 +1064,21 @@ TEST_F(CliScanTest, OneRecordPerSymbolAndPerFileWithout) {
     EXPECT_EQ(valid.Status, 0);
 }
 
+TEST_F(CliScanTest, AddOnIsCheckedWithItsSymbolWhateverTheType) {
+    const auto book = pictures_.symbol("addon5.png", "EANX", "978030640615+51299");
+    for (const char* type : {"auto", "ean13"}) {
+        const TRun r = run(withData({"--type", type, "--scan", book.string()}));
+        EXPECT_EQ(r.Status, 0) << type << r.Out;
+        const auto fields = record(r, 1);
+        ASSERT_EQ(fields.size(), 17u) << r.Out;
+        EXPECT_EQ(fields[1], "9780306406157+51299") << type;
+        EXPECT_EQ(fields[2], "valid");
+        EXPECT_EQ(fields[3], "9780306406157");
+        EXPECT_EQ(fields[9], "51299");
+        EXPECT_EQ(fields[11], "978-0-306-40615-7");
+    }
+}
+
 TEST_F(CliScanTest, PdfPagesAsJsonAndModulesStayLast) {
     const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157", "5449000000996"});
     const TRun json = run(withData({"--scan", "--format", "json", "--modules", pdf.string()}));

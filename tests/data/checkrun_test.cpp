@@ -366,4 +366,39 @@ TEST_F(CheckRunTest, AddOnSyntaxOnlyUnderAutodetectAfterANumber) {
     }
 }
 
+// A number read from a symbol, as the window and zintarra-check pass it on:
+// it is checked as the symbology read, add-on included, whatever type was
+// selected before.
+TEST_F(CheckRunTest, ReadNumberIsCheckedAsTheSymbologyReadWithItsAddOn) {
+    const struct {
+        int Selected;
+        TBarcodeType Read;
+        const char* Number;
+        const char* AddOn;
+        int Type; // the type ReadNumberInput chooses
+        const char* AddOnChecked;
+    } cases[] = {
+        {btEAN13, btEAN13, "5449000000996", "", btEAN13, ""},
+        {btUPCA, btEAN13, "5449000000996", "", btAutodetect, ""},
+        {btEAN13, btEAN13, "9780306406157", "51299", btAutodetect, "51299"},
+        {btAutodetect, btUPCA, "036000291452", "12", btAutodetect, "12"},
+        {btUPCE, btUPCE, "01234565", "", btUPCE, ""},
+        {btEAN13, btUPCE, "01234565", "07", btAutodetect, "07"},
+        // Autodetect would take an EAN-8 beginning with 0 for UPC-E; the
+        // add-on cannot go with EAN-8's own type and is left out.
+        {btAutodetect, btEAN8, "01234565", "", btEAN8, ""},
+        {btEAN13, btEAN8, "01234565", "12", btEAN8, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Number) + " " + c.AddOn);
+        const TReadInput read = ReadNumberInput(c.Selected, c.Read, c.Number, c.AddOn);
+        EXPECT_EQ(read.Type, c.Type);
+        const TCheckOutcome out = RunCheck(read.Type, read.Number, table_, nullptr, nullptr);
+        EXPECT_TRUE(out.Success);
+        EXPECT_EQ(out.WorkingType, c.Read);
+        EXPECT_EQ(out.Number, c.Number);
+        EXPECT_EQ(out.AddOn, c.AddOnChecked);
+    }
+}
+
 } // namespace
