@@ -69,6 +69,7 @@ class PictureReadingTest : public QObject {
     void openedThroughTheMenu();
     void droppedOnTheWindowOrAField();
     void typeKeptWhenItFitsAndSwitchedWhenNot();
+    void addOnReadWithItsSymbol();
     void severalSymbolsOfferAChoice();
     void noSymbolOrNoPictureChangesNothing();
     void pastedPicture();
@@ -154,6 +155,23 @@ void PictureReadingTest::typeKeptWhenItFitsAndSwitchedWhenNot() {
     QTRY_COMPARE(MemoLines(w.fm), Expected(w.fm, btAutodetect, "036000291452",
                                            QStringLiteral("Read from the picture: upca.png")));
     QCOMPARE(w.fm.cbType->currentIndex(), int(btAutodetect));
+}
+
+void PictureReadingTest::addOnReadWithItsSymbol() {
+    TAppTestEnv env;
+    const QString book = MakeSymbol(PictureDir(env) + QStringLiteral("/book.png"),
+                                    QStringLiteral("EANX"), QStringLiteral("978030640615+51299"));
+    TWindows w(env, QStringLiteral("English"));
+    // EAN-13 takes no add-on: the type switches to autodetect, which does.
+    SelectType(w.fm, btEAN13);
+    Drop(w.fm, book);
+    QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
+    QCOMPARE(w.fm.SelectedType, int(btAutodetect));
+    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("9780306406157+51299"));
+    const QStringList lines = MemoLines(w.fm);
+    QCOMPARE(lines, Expected(w.fm, btAutodetect, "9780306406157+51299",
+                             QStringLiteral("Read from the picture: book.png")));
+    QVERIFY(lines.contains(LangText(FormatPattern(LangStrings[msg::AddOnEan5Line], "51299"))));
 }
 
 void PictureReadingTest::severalSymbolsOfferAChoice() {
