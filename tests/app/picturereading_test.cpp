@@ -18,7 +18,10 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -73,6 +76,7 @@ class PictureReadingTest : public QObject {
     void severalSymbolsOfferAChoice();
     void noSymbolOrNoPictureChangesNothing();
     void pastedPicture();
+    void longReadingShowsProgressAndCancels();
 };
 
 // A folder for the test's pictures inside the test's program folder.
@@ -265,6 +269,52 @@ void PictureReadingTest::pastedPicture() {
     QTest::keyClick(w.fm.cbType, Qt::Key_V, Qt::ControlModifier);
     QTRY_COMPARE(MemoLines(w.fm),
                  Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")));
+}
+
+void PictureReadingTest::longReadingShowsProgressAndCancels() {
+    TAppTestEnv env;
+    // Forty blank A4 pages: read at 300 dpi with every extra pass, many
+    // seconds of work.
+    const QString pdf = PictureDir(env) + QStringLiteral("/blank.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        for (int page = 1; page < 40; ++page)
+            writer.newPage();
+    }
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.edNumber->SetValue(QStringLiteral("12345670"));
+    w.fm.btnCheckClick();
+    const QStringList before = MemoLines(w.fm);
+    // The Cancel button, and Escape, end the reading at its next pass:
+    // neither a message nor a change follows.
+    for (const bool escape : {false, true}) {
+        bool shown = false;
+        TModalWatcher watcher([&](QWidget* modal) {
+            auto* progress = qobject_cast<QProgressDialog*>(modal);
+            if (!progress) {
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+                return;
+            }
+            shown = true;
+            QCOMPARE(progress->labelText(), QStringLiteral("blank.pdf"));
+            QVERIFY(progress->maximum() > 1);
+            if (escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else if (auto* button = progress->findChild<QPushButton*>())
+                button->click();
+        });
+        Drop(w.fm, pdf);
+        QVERIFY(w.fm.PictureReading->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy(), 3000);
+        QTest::qWait(100);
+        QCOMPARE(watcher.seen, 1);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(MemoLines(w.fm), before);
+        QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("12345670"));
+    }
 }
 
 QTEST_MAIN(PictureReadingTest)
