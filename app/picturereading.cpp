@@ -117,7 +117,9 @@ void TPictureReading::showProgress() {
         progress_->setLabelText(name_);
         progress_->setWindowModality(Qt::WindowModal);
         progress_->setMinimumDuration(0);
+        // The Cancel button, and Escape or closing the dialog, stop the reading.
         connect(progress_, &QProgressDialog::canceled, this, [this] { cancel_ = true; });
+        connect(progress_, &QProgressDialog::rejected, this, [this] { cancel_ = true; });
     }
     progress_->setMaximum(total_);
     progress_->setValue(std::min(done_.load(), total_.load() - 1));
