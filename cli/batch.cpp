@@ -340,7 +340,8 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd,
                const TValueHandler& handle, std::string& error) {
     const std::string inputName = options.InputPath.empty() ? "standard input" : options.InputPath;
     const std::uint64_t totalBytes = sysio::regularFileSize(inFd);
-    TProgress progress(progressFd, totalBytes);
+    TProgress progress(progressFd, totalBytes,
+                       options.Scan ? TProgressUnit::Files : TProgressUnit::Lines);
     TLineReader reader(inFd, kMaxLine);
     const bool interactive = sysio::isTerminal(inFd);
     std::string_view line;
@@ -402,6 +403,28 @@ TValueHandler valueHandler(const TOptions& options, TChecker& checker, TScanner&
     };
 }
 
+// Checks the numbers, or scans the files, given as arguments. False stops
+// the run.
+bool checkArguments(const TOptions& options, TChecker& checker, TScanner& scanner, int progressFd) {
+    if (!options.Scan) {
+        // Numbers lose the spaces around them.
+        for (const std::string& argument : options.Numbers)
+            if (!checker.check(trimLine(argument), false))
+                return false;
+        return true;
+    }
+    // Arguments name files exactly.
+    TProgress progress(progressFd, options.Numbers.size(), TProgressUnit::Files);
+    std::uint64_t done = 0;
+    for (const std::string& argument : options.Numbers) {
+        if (!scanner.scanFile(argument, std::nullopt))
+            return false;
+        ++done;
+        progress.update(done, done);
+    }
+    return true;
+}
+
 } // namespace
 
 TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
@@ -441,11 +464,7 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
     std::string scratch, scratch2, error;
     bool ok = true;
     if (!options.Numbers.empty()) {
-        // Arguments name files exactly; numbers lose the spaces around them.
-        for (const std::string& argument : options.Numbers)
-            if (!(ok = options.Scan ? scanner.scanFile(argument, std::nullopt)
-                                    : checker.check(trimLine(argument), false)))
-                break;
+        ok = checkArguments(options, checker, scanner, progressFd);
     } else {
         ok = readInput(options, inFd, out, progressFd,
                        valueHandler(options, checker, scanner, scratch, scratch2), error);

@@ -5,19 +5,26 @@
 #include <chrono>
 #include <cstdint>
 
+// What the run counts: lines of numbers, or files read for symbols (each
+// of which takes long enough to be counted on its own).
+enum class TProgressUnit { Lines, Files };
+
 class TProgress {
   public:
-    // totalBytes: the input's size when known, else 0. fd: where to draw.
-    TProgress(int fd, std::uint64_t totalBytes);
+    // fd: where to draw. total: the size of the work in what update's first
+    // argument counts (the input's bytes, or the number of files given as
+    // arguments), 0 when unknown.
+    TProgress(int fd, std::uint64_t total, TProgressUnit unit = TProgressUnit::Lines);
     ~TProgress();
     TProgress(const TProgress&) = delete;
     TProgress& operator=(const TProgress&) = delete;
 
-    // Cheap enough to call for every line.
-    void update(std::uint64_t bytesDone, std::uint64_t linesDone) {
-        if (enabled_ && ++sinceLook_ >= kLinesPerLook) {
+    // Cheap enough to call for every line. done counts in total's unit;
+    // count is the lines or files done.
+    void update(std::uint64_t done, std::uint64_t count) {
+        if (enabled_ && ++sinceLook_ >= lookEvery_) {
             sinceLook_ = 0;
-            look(bytesDone, linesDone);
+            look(done, count);
         }
     }
     // Removes the line; the run's own messages follow on a clean line.
@@ -32,12 +39,16 @@ class TProgress {
     static constexpr std::chrono::milliseconds kDelay{1000};
     static constexpr std::chrono::milliseconds kInterval{100};
 
-    void look(std::uint64_t bytesDone, std::uint64_t linesDone);
+    void look(std::uint64_t done, std::uint64_t count);
+    // Whether the line shows from the start: a large input of lines.
+    bool immediate() const;
 
     int fd_;
     bool enabled_;
     bool shown_ = false;
-    std::uint64_t totalBytes_;
+    std::uint64_t total_;
+    TProgressUnit unit_;
+    std::uint32_t lookEvery_;
     std::uint32_t sinceLook_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDrawn_;

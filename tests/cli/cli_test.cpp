@@ -16,6 +16,9 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,6 @@
 #include <random>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -47,6 +49,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kExe = ZIN_CHECK_EXE;
+// util-linux's prlimit: runs a program under resource limits.
+const std::string kPrlimit = "/usr/bin/prlimit";
 const std::string kDataDir = ZIN_DATA_DIR;
 
 // The module string of the worked example EAN-13 5449000000996.
@@ -74,7 +78,6 @@ struct TRun {
     int Status = -1; // exit status, 128 + signal when killed
     std::string Out;
     std::string Err;
-    long MaxRssKb = 0;
 };
 
 // Writes the child's standard input; the pipe is closed after it returns.
@@ -204,7 +207,11 @@ class CliTest : public ::testing::Test {
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
+        // Under a data limit the checker runs through prlimit, which sets
+        // the limit and then becomes the checker.
         std::vector<std::string> argv = {kExe};
+        if (dataLimitMb_ > 0)
+            argv = {kPrlimit, "--data=" + std::to_string(dataLimitMb_ << 20), "--", kExe};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
         for (std::string& arg : argv)
@@ -213,14 +220,14 @@ class CliTest : public ::testing::Test {
 
         pid_t pid = 0;
         const int spawned =
-            posix_spawn(&pid, kExe.c_str(), &actions, &attributes, pointers.data(), environ);
+            posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, pointers.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         ::close(input[0]);
         TRun result;
         if (spawned != 0) {
             ::close(input[1]);
-            ADD_FAILURE() << "cannot start " << kExe;
+            ADD_FAILURE() << "cannot start " << argv[0];
             return result;
         }
         if (feed)
@@ -228,15 +235,37 @@ class CliTest : public ::testing::Test {
         ::close(input[1]);
 
         int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
+        ::waitpid(pid, &status, 0);
         result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.MaxRssKb = usage.ru_maxrss;
         if (ownOutput)
             result.Out = readFile(outPath);
         if (stderrFd < 0)
             result.Err = readFile(errPath);
         return result;
+    }
+
+    // A run whose standard error is a terminal, and what the terminal showed.
+    std::pair<TRun, std::string> runOnTerminal(const std::vector<std::string>& args) const {
+        int master = -1, slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return {};
+        }
+        std::string terminal;
+        std::thread reader([&] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0)
+                    break; // EIO once the last writer is gone
+                terminal.append(buffer, static_cast<size_t>(n));
+            }
+        });
+        TRun shown = run(args, {}, slave);
+        ::close(slave);
+        reader.join();
+        ::close(master);
+        return {std::move(shown), std::move(terminal)};
     }
 
     static TFeed text(std::string data) {
@@ -250,6 +279,12 @@ class CliTest : public ::testing::Test {
     static TMeaningTables tables() { return {&prefixTable8_, &isbnRanges_}; }
     fs::path dir_;
     fs::path products_;
+    // The heap and other private data the next runs may take, in MiB; 0 for
+    // no limit. A run that would take more fails to allocate: the checker
+    // stops with an error or is killed, so its result shows it. (The peak
+    // memory a child reports is no measure: a child spawned by this large
+    // process inherits this process's peak.)
+    long dataLimitMb_ = 0;
 };
 
 TPrefixTable CliTest::prefixTable_;
@@ -509,11 +544,11 @@ TEST_F(CliTest, AHostilePrefixTableIsRefusedAtOnce) {
     fs::copy_file(fs::path(kDataDir) / "English.lng", data / "English.lng");
     writeFile(data / "barcodes.par",
               std::string("\xFF\xFF\xFF\xFF\x01\x00\x41\xFF\xFF\xFF\xFF", 11));
+    dataLimitMb_ = 200;
     const TRun r =
         run({"--data", data.string(), "--products", products_.string(), "5449000000996"});
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find("the prefix table cannot be read"), std::string::npos) << r.Err;
-    EXPECT_LT(r.MaxRssKb, 200 * 1024);
 }
 
 TEST_F(CliTest, TsvFieldsNeverBreakTheFormat) {
@@ -849,6 +884,7 @@ TEST_F(CliTest, HundredMegabyteLineIsOneRecordWithBoundedMemory) {
             writeAll(fd, chunk);
         writeAll(fd, "\n036000291452\n");
     };
+    dataLimitMb_ = 64;
     const TRun r = run(withData({}), feed);
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "");
@@ -857,7 +893,6 @@ TEST_F(CliTest, HundredMegabyteLineIsOneRecordWithBoundedMemory) {
     EXPECT_EQ(record(r, 2)[0], std::string(32, '7') + "...");
     EXPECT_EQ(record(r, 2)[1], "no-type");
     EXPECT_EQ(record(r, 3)[1], "valid");
-    EXPECT_LT(r.MaxRssKb, 64 * 1024);
 
     const TRun fixed = run(withData({"--type", "ean8"}), feed);
     EXPECT_EQ(record(fixed, 2)[1], "bad-length");
@@ -931,22 +966,7 @@ TEST_F(CliTest, ProgressOnlyOnATerminal) {
     EXPECT_EQ(quiet.Status, 0);
     EXPECT_EQ(quiet.Err, "");
 
-    int master = -1, slave = -1;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    std::string terminal;
-    std::thread reader([&] {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                break; // EIO once the last writer is gone
-            terminal.append(buffer, static_cast<size_t>(n));
-        }
-    });
-    const TRun shown = run(withData({"--input", file.string()}), {}, slave);
-    ::close(slave);
-    reader.join();
-    ::close(master);
+    const auto [shown, terminal] = runOnTerminal(withData({"--input", file.string()}));
     EXPECT_EQ(shown.Status, 0);
     EXPECT_EQ(shown.Out, quiet.Out);
     EXPECT_NE(terminal.find("lines/s"), std::string::npos) << terminal;
@@ -1142,19 +1162,48 @@ TEST_F(CliScanTest, ExpectedNumbersFromAList) {
     }
 }
 
+TEST_F(CliScanTest, ProgressCountsFilesOnATerminal) {
+    // Blank A4 pages, read at 300 dpi with every extra pass: a few seconds
+    // for four files, so the line is drawn after its first second.
+    const fs::path pdf = pictures_.path("blank.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf.string()));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        for (int page = 1; page < 3; ++page)
+            writer.newPage();
+    }
+    const fs::path list = dir_ / "files.txt";
+    const std::vector<std::string> files(4, pdf.string());
+    std::string names;
+    for (const std::string& name : files)
+        names += name + "\n";
+    writeFile(list, names);
+    for (const auto& args :
+         {std::vector<std::string>{"--scan", files[0], files[1], files[2], files[3]},
+          std::vector<std::string>{"--scan", "--input", list.string()}}) {
+        const auto [shown, terminal] = runOnTerminal(withData(args));
+        EXPECT_EQ(shown.Status, 1);
+        EXPECT_EQ(splitLines(shown.Out).size(), 5u);
+        EXPECT_NE(terminal.find(" files  "), std::string::npos) << args[1] << terminal;
+        EXPECT_NE(terminal.find(" files/s"), std::string::npos) << terminal;
+        EXPECT_TRUE(terminal.ends_with("\r\x1b[K")) << terminal;
+    }
+}
+
 TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
     // 20,000 x 20,000 white pixels: a few kilobytes of PNG, 1.6 GB had the
     // checker decoded it in colour.
     const fs::path huge = pictures_.path("huge.png");
     writeWhitePng(huge, 20000, 20000);
     const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    dataLimitMb_ = 256;
     const TRun r = run(withData({"--scan", huge.string(), ean13.string()}));
     EXPECT_EQ(r.Status, 1);
     ASSERT_EQ(splitLines(r.Out).size(), 3u) << r.Out;
     EXPECT_EQ(record(r, 1)[2], "unreadable");
     EXPECT_EQ(record(r, 1)[8], FormatPattern(LangStrings[msg::ScanTooLarge], "20000 x 20000"));
     EXPECT_EQ(record(r, 2)[2], "valid");
-    EXPECT_LT(r.MaxRssKb, 256 * 1024);
 
     const QImageReader header(QString::fromStdString(huge.string()));
     EXPECT_EQ(header.size(), QSize(20000, 20000)); // the file is what it claims
