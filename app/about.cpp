@@ -12,7 +12,6 @@
 #include "symbology/types.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -134,16 +133,6 @@ void TfmAbout::SetCloseHints(const QString& hint) {
     SetHint(OKButton, hint);
 }
 
-void TfmAbout::ShowModal() {
-    setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(this, &TfmAbout::closed, &loop, &QEventLoop::quit);
-    show();
-    raise();
-    activateWindow();
-    loop.exec();
-}
-
 void TfmAbout::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
         // Centred on the screen the first time; afterwards where it was last.
@@ -156,9 +145,4 @@ void TfmAbout::showEvent(QShowEvent* event) {
     }
     TCustomGlueForm::showEvent(event);
     FormActivate();
-}
-
-void TfmAbout::closeEvent(QCloseEvent* event) {
-    TCustomGlueForm::closeEvent(event);
-    emit closed();
 }

@@ -29,8 +29,6 @@ class TfmAbout : public TCustomGlueForm {
     void OKButtonClick();
     void btnCloseClick();
 
-    // Shows the window modally and returns when it is closed.
-    void ShowModal();
     // The hints of both close buttons, set when a language is applied.
     void SetCloseHints(const QString& hint);
 
@@ -44,12 +42,8 @@ class TfmAbout : public TCustomGlueForm {
     // The caption area that moves the window; it has no menu.
     TCaptionRegion* CaptionRegion = nullptr;
 
-  signals:
-    void closed();
-
   protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     const int& checkCount_;

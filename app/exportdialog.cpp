@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -313,13 +312,7 @@ void TfmExport::btnCloseClick() {
 
 bool TfmExport::ShowModal() {
     exported_ = false;
-    setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(this, &TfmExport::closed, &loop, &QEventLoop::quit);
-    show();
-    raise();
-    activateWindow();
-    loop.exec();
+    TCustomGlueForm::ShowModal();
     return exported_;
 }
 
@@ -344,11 +337,6 @@ void TfmExport::showEvent(QShowEvent* event) {
     TCustomGlueForm::showEvent(event);
     // The screen is known now; the preview follows its density.
     SettingsChange();
-}
-
-void TfmExport::closeEvent(QCloseEvent* event) {
-    TCustomGlueForm::closeEvent(event);
-    emit closed();
 }
 
 void TfmExport::keyPressEvent(QKeyEvent* event) {

@@ -88,12 +88,8 @@ class TfmExport : public TCustomGlueForm {
     QPushButton* btnExport = nullptr;
     TCaptionRegion* CaptionRegion = nullptr;
 
-  signals:
-    void closed();
-
   protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:

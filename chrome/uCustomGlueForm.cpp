@@ -1,5 +1,7 @@
 #include "chrome/uCustomGlueForm.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -25,6 +27,21 @@ TCustomGlueForm::TCustomGlueForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), chrome::glue::GlueWindow(registry()) {}
 
 TCustomGlueForm::~TCustomGlueForm() = default;
+
+void TCustomGlueForm::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &TCustomGlueForm::closed, &loop, &QEventLoop::quit);
+    show();
+    raise();
+    activateWindow();
+    loop.exec();
+}
+
+void TCustomGlueForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
 
 void TCustomGlueForm::SetPosition(int left, int top) {
     const chrome::glue::WindowPos b = bounds();

@@ -37,14 +37,21 @@ class TCustomGlueForm : public QWidget, public chrome::glue::GlueWindow {
     void endCaptionDrag();
     bool isCaptionDragging() const { return dragging_; }
 
+    // Shows the window application-modal and returns once it is closed.
+    void ShowModal();
+
     // The registry of all glue windows of the process, in creation order.
     static chrome::glue::GlueRegistry& registry();
 
     chrome::glue::WindowPos bounds() const override;
     bool isMain() const override;
 
+  signals:
+    void closed();
+
   protected:
     void applyBounds(const chrome::glue::WindowPos& pos) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     bool dragging_ = false;
