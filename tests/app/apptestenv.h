@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -183,6 +185,16 @@ class TModalWatcher {
     QTimer timer_;
     QPointer<QWidget> last_;
 };
+
+// Chooses path in an open file dialog, as a user typing it would, and
+// accepts. selectFile alone leaves the name field as it is while that has
+// the keyboard focus, which the dialog may or may not have been given yet.
+inline void ChooseInFileDialog(QFileDialog* dialog, const QString& path) {
+    dialog->selectFile(path);
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
 
 inline QStringList MemoLines(const Tfm& fm) {
     return fm.memo->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -43,8 +43,7 @@ struct TSaveAnswer {
             dialog->reject();
             return;
         }
-        dialog->selectFile(target);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        ChooseInFileDialog(dialog, target);
     }
 };
 

@@ -100,8 +100,7 @@ void PictureReadingTest::openedThroughTheMenu() {
     TModalWatcher watcher([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
-        dialog->selectFile(picture);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        ChooseInFileDialog(dialog, picture);
     });
     const int checks = w.fm.CheckCount;
     w.fm.mnOpenPicture->trigger();
