@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPdfDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace scan {
 
@@ -53,43 +55,70 @@ TScanReport unreadable(TUnreadable reason, std::string detail = {}) {
     return report;
 }
 
-// One byte per pixel, weighted as zxing-cpp weighs red, green and blue;
-// transparent parts (artwork often has them) are paper.
-QImage toGrey(const QImage& image) {
-    if (image.format() == QImage::Format_Grayscale8)
+// Rows converted at a time: a band of about this many bytes in colour.
+constexpr qsizetype kBandBytes = 4 << 20;
+
+// Rows top to top + count of the picture as opaque RGB32; transparent parts
+// (artwork often has them) are paper.
+QImage colourBand(const QImage& image, int top, int count) {
+    if (image.format() == QImage::Format_RGB32) // the rows themselves, not a copy
+        return QImage(image.constScanLine(top), image.width(), count, image.bytesPerLine(),
+                      QImage::Format_RGB32);
+    const QImage band = image.copy(0, top, image.width(), count);
+    if (!band.hasAlphaChannel())
+        return band.convertToFormat(QImage::Format_RGB32);
+    QImage paper(band.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, band);
+    return paper;
+}
+
+// One byte per pixel, weighted as zxing-cpp weighs red, green and blue, each
+// pixel the mean of a shrink x shrink square of the picture. The picture is
+// converted a band of rows at a time, so one stored in few bits per pixel
+// never exists at full size in four bytes per pixel.
+QImage toGrey(const QImage& image, int shrink) {
+    if (shrink == 1 && image.format() == QImage::Format_Grayscale8)
         return image;
-    QImage rgb;
-    if (image.hasAlphaChannel()) {
-        rgb = QImage(image.size(), QImage::Format_RGB32);
-        rgb.fill(Qt::white);
-        QPainter(&rgb).drawImage(0, 0, image);
-    } else {
-        rgb = image.convertToFormat(QImage::Format_RGB32);
-    }
-    QImage grey(image.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uchar* to = grey.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x)
-            to[x] = static_cast<uchar>(
-                (306 * qRed(from[x]) + 601 * qGreen(from[x]) + 117 * qBlue(from[x]) + 0x200) >> 10);
+    const int width = image.width() / shrink, height = image.height() / shrink;
+    QImage grey(width, height, QImage::Format_Grayscale8);
+    const int bandRows =
+        shrink * std::max<int>(1, int(kBandBytes / (4 * qsizetype(image.width()) * shrink)));
+    std::vector<int> sums(static_cast<size_t>(width));
+    const int square = shrink * shrink;
+    for (int top = 0; top < height * shrink; top += bandRows) {
+        const QImage band = colourBand(image, top, std::min(bandRows, height * shrink - top));
+        for (int row = 0; row < band.height(); row += shrink) {
+            std::fill(sums.begin(), sums.end(), square / 2);
+            for (int dy = 0; dy < shrink; ++dy) {
+                const auto* from = reinterpret_cast<const QRgb*>(band.constScanLine(row + dy));
+                for (int x = 0; x < width; ++x)
+                    for (int dx = 0; dx < shrink; ++dx, ++from)
+                        sums[size_t(x)] += (306 * qRed(*from) + 601 * qGreen(*from) +
+                                            117 * qBlue(*from) + 0x200) >>
+                                           10;
+            }
+            uchar* to = grey.scanLine((top + row) / shrink);
+            for (int x = 0; x < width; ++x)
+                to[x] = static_cast<uchar>(sums[size_t(x)] / square);
+        }
     }
     return grey;
 }
 
-// Reads one page into the report; scaleBack turns the picture's pixels into
-// those the report gives.
-void readPage(const QImage& image, double scaleBack, int page, const TScanOptions& options,
-              TTally& tally, TScanReport& report) {
+// Reads one page into the report, shrunk by shrink while it is turned grey;
+// scaleBack turns the picture's pixels into those the report gives.
+void readPage(const QImage& image, int shrink, double scaleBack, int page,
+              const TScanOptions& options, TTally& tally, TScanReport& report) {
     if (!tally.step())
         return;
     std::vector<TScannedSymbol> symbols =
-        ReadSymbols(toGrey(image), std::chrono::milliseconds(options.RetryMilliseconds),
+        ReadSymbols(toGrey(image, shrink), std::chrono::milliseconds(options.RetryMilliseconds),
                     [&tally] { return tally.step(); });
     for (TScannedSymbol& symbol : symbols) {
         symbol.Page = page;
-        symbol.X = static_cast<int>(std::lround(symbol.X * scaleBack));
-        symbol.Y = static_cast<int>(std::lround(symbol.Y * scaleBack));
+        symbol.X = static_cast<int>(std::lround((symbol.X + 0.5) * shrink * scaleBack - 0.5));
+        symbol.Y = static_cast<int>(std::lround((symbol.Y + 0.5) * shrink * scaleBack - 0.5));
         report.Symbols.push_back(std::move(symbol));
     }
     tally.pageDone(std::max(page, 1));
@@ -108,37 +137,86 @@ std::string sizeText(QSize size) {
     return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
+qint64 pixelsOf(QSize size) {
+    return qint64(size.width()) * size.height();
+}
+
 // The smallest of 2, 4 and 8 that brings size within maxPixels, or 0.
 int shrinkStep(QSize size, qint64 maxPixels) {
     for (int step = 2; step <= 8; step *= 2)
-        if (qint64(size.width() / step) * (size.height() / step) <= maxPixels)
+        if (pixelsOf(size / step) <= maxPixels)
             return step;
     return 0;
 }
 
+// The smallest whole shrink that brings size within maxPixels.
+int shrinkFactor(QSize size, qint64 maxPixels) {
+    int shrink = 1;
+    while (pixelsOf(size / shrink) > maxPixels)
+        ++shrink;
+    return shrink;
+}
+
+// The memory the reader's picture takes while it is decoded: by its format,
+// four bytes a pixel when that is not known before decoding. Qt's PNG
+// reader asks for four bytes a pixel even for a 1-bit picture.
+qint64 decodedBytes(QImageReader& reader, QSize size) {
+    const QImage::Format format = reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid || reader.format() == "png"
+                         ? 32
+                         : QImage::toPixelFormat(format).bitsPerPixel();
+    return pixelsOf(size) * bits / 8;
+}
+
+// Qt refuses to decode a picture above its allocation limit (128 MiB by
+// default); pictures of the default pixel limit in colour must pass.
+void allowDecodingTheLimit() {
+    static const bool raised = [] {
+        const auto needed = static_cast<int>((TScanOptions{}.MaxPixels * 4 >> 20) + 1);
+        if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < needed)
+            QImageReader::setAllocationLimit(needed);
+        return true;
+    }();
+    (void)raised;
+}
+
 TScanReport scanPicture(QFile& file, const TScanOptions& options, const TProgressFn& progress) {
+    allowDecodingTheLimit();
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return unreadable(TUnreadable::NotAPicture);
     // Huge pictures are shrunk while they are decoded where the decoder can
-    // do that in steps of 1/2, 1/4 or 1/8 (JPEG), and refused otherwise,
-    // before any pixel is read: memory stays bounded by the limit.
+    // do that in steps of 1/2, 1/4 or 1/8 (JPEG). Others are decoded whole
+    // when they take no more memory than a colour picture of the limit's
+    // size (a 1-bit TIFF of a page at 1200 dpi does) and shrunk as they turn
+    // grey; the rest are refused before any pixel is read. Memory stays
+    // bounded by the limit.
     const QSize size = reader.size();
     double scaleBack = 1;
-    if (size.isValid() && qint64(size.width()) * size.height() > options.MaxPixels) {
+    int shrink = 1;
+    if (size.isValid() && pixelsOf(size) > options.MaxPixels) {
         const int step = shrinkStep(size, options.MaxPixels);
-        if (reader.format() != "jpeg" || step == 0)
+        if (reader.format() == "jpeg" && step != 0) {
+            reader.setScaledSize(size / step);
+            scaleBack = double(size.width()) / (size.width() / step);
+        } else if (decodedBytes(reader, size) <= options.MaxPixels * 4) {
+            shrink = shrinkFactor(size, options.MaxPixels);
+        } else {
             return unreadable(TUnreadable::TooLarge, sizeText(size));
-        reader.setScaledSize(size / step);
-        scaleBack = double(size.width()) / (size.width() / step);
+        }
     }
     const QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
+        // A decoder may need more memory than the format promised and stop
+        // at the allocation limit.
+        if (shrink > 1)
+            return unreadable(TUnreadable::TooLarge, sizeText(size));
         return unreadable(TUnreadable::NotAPicture);
+    }
     TScanReport report;
     TTally tally(progress, 1);
-    readPage(image, scaleBack, 0, options, tally, report);
+    readPage(image, shrink, scaleBack, 0, options, tally, report);
     finish(report, tally);
     return report;
 }
@@ -155,7 +233,7 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
         if (full.width() * full.height() > double(options.MaxPixels))
             shrink = std::sqrt(double(options.MaxPixels) / (full.width() * full.height()));
         const QSize pixels = (full * shrink).toSize().expandedTo(QSize(1, 1));
-        readPage(document.render(page, pixels), full.width() / pixels.width(), page + 1, options,
+        readPage(document.render(page, pixels), 1, full.width() / pixels.width(), page + 1, options,
                  tally, report);
     }
     finish(report, tally);
@@ -182,11 +260,10 @@ TScanReport ScanImage(const QImage& image, const TScanOptions& options,
                       const TProgressFn& progress) {
     if (image.isNull())
         return unreadable(TUnreadable::NotAPicture);
-    if (qint64(image.width()) * image.height() > options.MaxPixels)
-        return unreadable(TUnreadable::TooLarge, sizeText(image.size()));
+    // Already in memory: a huge one is shrunk as it turns grey.
     TScanReport report;
     TTally tally(progress, 1);
-    readPage(image, 1, 0, options, tally, report);
+    readPage(image, shrinkFactor(image.size(), options.MaxPixels), 1, 0, options, tally, report);
     finish(report, tally);
     return report;
 }

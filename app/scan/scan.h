@@ -27,8 +27,10 @@ struct TScanReport {
 };
 
 struct TScanOptions {
-    // Pictures above this many pixels are read downscaled where their format
-    // allows it, else refused: memory stays bounded whatever the file says.
+    // Pictures above this many pixels are read shrunk: JPEGs while they are
+    // decoded, others once decoded when they take no more memory than a
+    // colour picture of this size (few bits per pixel); the rest are refused.
+    // Memory stays bounded whatever the file says.
     qint64 MaxPixels = 50'000'000;
     // Time for the extra passes (other binarisers, scales, rotations) on a
     // page where the first pass found nothing; 0 turns them off.

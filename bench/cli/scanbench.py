@@ -43,12 +43,12 @@ def zxing_numbers(zxing: str, picture: str) -> tuple:
 def check_numbers(check: list, pictures: list) -> dict:
     """Main numbers zintarra-check reads, by picture, from one process."""
     done = run(check + ["--scan", "--format", "json"] + pictures)
-    found = {
-picture: [] for picture in pictures}
+    found = {picture: [] for picture in pictures}
     for line in done.stdout.decode(errors="replace").splitlines():
         record = json.loads(line)
+        # The input is the number read, with "+" and the add-on when it has one.
         if record["input"]:
-            found[record["file"]].append(record["input"])
+            found[record["file"]].append(record["input"].split("+")[0])
     return found
 
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -146,13 +147,14 @@ TEST_F(ReaderTest, UnreadableFilesSayWhy) {
     EXPECT_EQ(scanOf(blank).Status, TScanStatus::NotFound);
 }
 
-TEST_F(ReaderTest, HugePicturesShrunkWhileDecodedOrRefused) {
+TEST_F(ReaderTest, HugePicturesShrunkOrRefused) {
     // 4520 x 2320 pixels, over a limit of one million.
     const auto ean13 = folder_.symbol("ean13.png", "EANX", "5449000000996", 20);
     const QImage picture(QString::fromStdString(ean13.string()));
     ASSERT_EQ(picture.size(), QSize(4520, 2320));
     scan::TScanOptions limited;
     limited.MaxPixels = 1'000'000;
+    // JPEG: shrunk while it is decoded.
     const auto jpeg = folder_.convert("big.jpg", quoted(ean13), "-quality 90");
     const TScanReport shrunk = scanOf(jpeg, limited);
     expectOne(shrunk, {"jpeg", btEAN13, "5449000000996", ""});
@@ -163,11 +165,27 @@ TEST_F(ReaderTest, HugePicturesShrunkWhileDecodedOrRefused) {
     EXPECT_NEAR(shrunk.Symbols[0].Y, whole.Symbols[0].Y, 60);
     EXPECT_NEAR(whole.Symbols[0].X, picture.width() / 2, picture.width() / 20);
 
-    // PNG cannot be shrunk while it is decoded: refused before any pixel.
-    const TScanReport refused = scanOf(ean13, limited);
-    EXPECT_EQ(refused.Status, TScanStatus::Unreadable);
-    EXPECT_EQ(refused.Reason, scan::TUnreadable::TooLarge);
-    EXPECT_EQ(refused.Detail, "4520 x 2320");
+    // A 1-bit TIFF, as prepress artwork comes, takes 1.3 MB decoded: within
+    // the memory of a colour picture of the limit, so it is decoded and
+    // shrunk as it turns grey.
+    const auto bilevel =
+        folder_.convert("big.tif", quoted(ean13), "-type bilevel -compress Group4");
+    ASSERT_EQ(QImageReader(QString::fromStdString(bilevel.string())).imageFormat(),
+              QImage::Format_Mono);
+    const TScanReport oneBit = scanOf(bilevel, limited);
+    expectOne(oneBit, {"1-bit tiff", btEAN13, "5449000000996", ""});
+    EXPECT_NEAR(oneBit.Symbols[0].X, whole.Symbols[0].X, 20);
+    EXPECT_NEAR(oneBit.Symbols[0].Y, whole.Symbols[0].Y, 60);
+
+    // Pictures that would take more (an 8-bit grey TIFF; PNG, which Qt
+    // decodes at four bytes a pixel) are refused before any pixel is read.
+    const auto grey = folder_.convert("grey.tif", quoted(ean13), "-type grayscale -depth 8");
+    for (const fs::path& file : {grey, ean13}) {
+        const TScanReport refused = scanOf(file, limited);
+        EXPECT_EQ(refused.Status, TScanStatus::Unreadable) << file;
+        EXPECT_EQ(refused.Reason, scan::TUnreadable::TooLarge);
+        EXPECT_EQ(refused.Detail, "4520 x 2320");
+    }
     // Within the default limit the same picture is read.
     expectOne(scanOf(ean13), {"png", btEAN13, "5449000000996", ""});
 }
@@ -218,6 +236,12 @@ TEST_F(ReaderTest, PictureInMemory) {
     const QImage picture(QString::fromStdString(ean8.string()));
     expectOne(scan::ScanImage(picture), {"pasted", btEAN8, "12345670", ""});
     EXPECT_EQ(scan::ScanImage(QImage()).Status, TScanStatus::Unreadable);
+    // A picture over the limit is already in memory: shrunk, not refused.
+    scan::TScanOptions limited;
+    limited.MaxPixels = picture.width() * picture.height() / 5;
+    const TScanReport shrunk = scan::ScanImage(picture.scaled(picture.size() * 2), limited);
+    expectOne(shrunk, {"pasted, shrunk", btEAN8, "12345670", ""});
+    EXPECT_NEAR(shrunk.Symbols[0].X, picture.width(), picture.width() / 10);
 }
 
 } // namespace
