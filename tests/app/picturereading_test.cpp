@@ -175,6 +175,11 @@ void PictureReadingTest::addOnReadWithItsSymbol() {
     QCOMPARE(lines, Expected(w.fm, btAutodetect, "9780306406157+51299",
                              QStringLiteral("Read from the picture: book.png")));
     QVERIFY(lines.contains(LangText(FormatPattern(LangStrings[msg::AddOnEan5Line], "51299"))));
+    if (const QByteArray shots = qgetenv("ZIN_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        w.fm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+        w.fm.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/picture-addon.png"));
+    }
 }
 
 void PictureReadingTest::severalSymbolsOfferAChoice() {
