@@ -299,10 +299,31 @@ class TScanner {
   public:
     explicit TScanner(TChecker& checker) : checker_(checker) {}
 
+    // While it lives, the reading of each file reports to progress how far
+    // it has come.
+    class TProgressLink {
+      public:
+        TProgressLink(TScanner& scanner, TProgress& progress) : scanner_(scanner) {
+            scanner_.progress_ = &progress;
+        }
+        ~TProgressLink() { scanner_.progress_ = nullptr; }
+        TProgressLink(const TProgressLink&) = delete;
+        TProgressLink& operator=(const TProgressLink&) = delete;
+
+      private:
+        TScanner& scanner_;
+    };
+
     // False after a picture could not be written (the checker tells why).
     bool scanFile(std::string_view file, std::optional<std::string_view> expected) {
-        const scan::TScanReport report =
-            scan::ScanFile(QFile::decodeName(QByteArray(file.data(), qsizetype(file.size()))));
+        scan::TProgressFn inside;
+        if (progress_)
+            inside = [this](int done, int total) {
+                progress_->inside(static_cast<double>(done) / total);
+                return true;
+            };
+        const scan::TScanReport report = scan::ScanFile(
+            QFile::decodeName(QByteArray(file.data(), qsizetype(file.size()))), {}, inside);
         TScanFields fields{file, {}, {}, expected};
         if (report.Status == scan::TScanStatus::NotFound) {
             checker_.writeUnread("not-found", FormatPattern(LangStrings[msg::ScanNotFound], file),
@@ -326,6 +347,7 @@ class TScanner {
 
   private:
     TChecker& checker_;
+    TProgress* progress_ = nullptr;
     std::string page_;
     std::string position_;
 };
@@ -337,11 +359,12 @@ using TValueHandler = std::function<bool(std::string_view value, bool cut, char 
 // Hands every input line to handle: without the byte order mark and the
 // header, trimmed. Fills result when reading fails.
 bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd,
-               const TValueHandler& handle, std::string& error) {
+               const TValueHandler& handle, TScanner& scanner, std::string& error) {
     const std::string inputName = options.InputPath.empty() ? "standard input" : options.InputPath;
     const std::uint64_t totalBytes = sysio::regularFileSize(inFd);
     TProgress progress(progressFd, totalBytes,
                        options.Scan ? TProgressUnit::Files : TProgressUnit::Lines);
+    const TScanner::TProgressLink link(scanner, progress);
     TLineReader reader(inFd, kMaxLine);
     const bool interactive = sysio::isTerminal(inFd);
     std::string_view line;
@@ -415,6 +438,7 @@ bool checkArguments(const TOptions& options, TChecker& checker, TScanner& scanne
     }
     // Arguments name files exactly.
     TProgress progress(progressFd, options.Numbers.size(), TProgressUnit::Files);
+    const TScanner::TProgressLink link(scanner, progress);
     std::uint64_t done = 0;
     for (const std::string& argument : options.Numbers) {
         if (!scanner.scanFile(argument, std::nullopt))
@@ -467,7 +491,7 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
         ok = checkArguments(options, checker, scanner, progressFd);
     } else {
         ok = readInput(options, inFd, out, progressFd,
-                       valueHandler(options, checker, scanner, scratch, scratch2), error);
+                       valueHandler(options, checker, scanner, scratch, scratch2), scanner, error);
     }
     if (!ok) {
         out.flush();

@@ -27,7 +27,7 @@ TProgress::TProgress(int fd, std::uint64_t total, TProgressUnit unit)
       lookEvery_(unit == TProgressUnit::Lines ? kLinesPerLook : 1),
       start_(std::chrono::steady_clock::now()), lastDrawn_(start_) {
     if (enabled_ && immediate())
-        look(0, 0);
+        look();
 }
 
 bool TProgress::immediate() const {
@@ -38,7 +38,7 @@ TProgress::~TProgress() {
     finish();
 }
 
-void TProgress::look(std::uint64_t done, std::uint64_t count) {
+void TProgress::look() {
     const auto now = std::chrono::steady_clock::now();
     const bool due =
         shown_ ? now - lastDrawn_ >= kInterval : (immediate() || now - start_ >= kDelay);
@@ -47,24 +47,32 @@ void TProgress::look(std::uint64_t done, std::uint64_t count) {
     lastDrawn_ = now;
     shown_ = true;
 
-    char text[160];
     const char* what = unit_ == TProgressUnit::Lines ? "lines" : "files";
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = seconds > 0 ? static_cast<double>(count) / seconds : 0;
-    const auto counted = static_cast<unsigned long long>(count);
+    const double rate = seconds > 0 ? static_cast<double>(count_) / seconds : 0;
+    char counts[96];
+    std::snprintf(counts, sizeof counts, "%llu %s  %.*f %s/s",
+                  static_cast<unsigned long long>(count_), what, rate < 10 ? 1 : 0, rate, what);
+    std::string text = "\r";
     if (total_ > 0) {
         const double fraction =
-            std::min(1.0, static_cast<double>(done) / static_cast<double>(total_));
+            std::min(1.0, static_cast<double>(done_) / static_cast<double>(total_));
         const int filled = static_cast<int>(fraction * kBarWidth);
         std::string bar(static_cast<std::size_t>(filled), '#');
         bar.resize(kBarWidth, '.');
-        std::snprintf(text, sizeof text, "\r[%s] %3d%%  %llu %s  %.*f %s/s\x1b[K", bar.c_str(),
-                      static_cast<int>(fraction * 100), counted, what, rate < 10 ? 1 : 0, rate,
-                      what);
-    } else {
-        std::snprintf(text, sizeof text, "\r%llu %s  %.*f %s/s\x1b[K", counted, what,
-                      rate < 10 ? 1 : 0, rate, what);
+        char head[64];
+        std::snprintf(head, sizeof head, "[%s] %3d%%  ", bar.c_str(),
+                      static_cast<int>(fraction * 100));
+        text += head;
     }
+    text += counts;
+    if (inside_ > 0) {
+        char file[32];
+        std::snprintf(file, sizeof file, "  current file %d%%",
+                      static_cast<int>(std::min(inside_, 1.0) * 100));
+        text += file;
+    }
+    text += "\x1b[K";
     writeAll(fd_, text);
 }
 

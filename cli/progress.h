@@ -22,10 +22,20 @@ class TProgress {
     // Cheap enough to call for every line. done counts in total's unit;
     // count is the lines or files done.
     void update(std::uint64_t done, std::uint64_t count) {
+        done_ = done;
+        count_ = count;
+        inside_ = 0;
         if (enabled_ && ++sinceLook_ >= lookEvery_) {
             sinceLook_ = 0;
-            look(done, count);
+            look();
         }
+    }
+    // How far the work on the next file has come, from 0 to 1: a PDF of
+    // many pages takes long on its own.
+    void inside(double fraction) {
+        inside_ = fraction;
+        if (enabled_)
+            look();
     }
     // Removes the line; the run's own messages follow on a clean line.
     void finish();
@@ -39,7 +49,7 @@ class TProgress {
     static constexpr std::chrono::milliseconds kDelay{1000};
     static constexpr std::chrono::milliseconds kInterval{100};
 
-    void look(std::uint64_t done, std::uint64_t count);
+    void look();
     // Whether the line shows from the start: a large input of lines.
     bool immediate() const;
 
@@ -50,6 +60,9 @@ class TProgress {
     TProgressUnit unit_;
     std::uint32_t lookEvery_;
     std::uint32_t sinceLook_ = 0;
+    std::uint64_t done_ = 0;
+    std::uint64_t count_ = 0;
+    double inside_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDrawn_;
 };

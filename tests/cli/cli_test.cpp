@@ -1187,6 +1187,8 @@ TEST_F(CliScanTest, ProgressCountsFilesOnATerminal) {
         EXPECT_EQ(splitLines(shown.Out).size(), 5u);
         EXPECT_NE(terminal.find(" files  "), std::string::npos) << args[1] << terminal;
         EXPECT_NE(terminal.find(" files/s"), std::string::npos) << terminal;
+        // Between files the line tells how far the file being read has come.
+        EXPECT_NE(terminal.find("  current file "), std::string::npos) << terminal;
         EXPECT_TRUE(terminal.ends_with("\r\x1b[K")) << terminal;
     }
 }
