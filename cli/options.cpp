@@ -338,6 +338,10 @@ auto, which reads add-ons. With --expect the field expected, before
 modules, is match or mismatch: the same digits, or the same GTIN (leading
 zeros aside) for 12- and 13-digit numbers.
 
+A run that lasts more than a second draws a progress line on standard error
+when that is a terminal: lines checked, or with --scan files read and how
+far the file being read has come. The line is removed at the end.
+
 Exit status: 0 when every number is valid (and, with --expect, matches),
 1 when any was corrected, failed, not found, unreadable or a mismatch, 2 for
 a usage or file error.
