@@ -112,6 +112,11 @@ void readPage(const QImage& image, int shrink, double scaleBack, int page,
               const TScanOptions& options, TTally& tally, TScanReport& report) {
     if (!tally.step())
         return;
+    // A damaged PDF page may render as nothing.
+    if (image.width() < 1 || image.height() < 1) {
+        tally.pageDone(std::max(page, 1));
+        return;
+    }
     std::vector<TScannedSymbol> symbols =
         ReadSymbols(toGrey(image, shrink), std::chrono::milliseconds(options.RetryMilliseconds),
                     [&tally] { return tally.step(); });

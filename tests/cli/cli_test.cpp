@@ -34,6 +34,7 @@
 #include <iterator>
 #include <pty.h>
 #include <random>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -1191,6 +1192,51 @@ TEST_F(CliScanTest, ProgressCountsFilesOnATerminal) {
         EXPECT_NE(terminal.find("  current file "), std::string::npos) << terminal;
         EXPECT_TRUE(terminal.ends_with("\r\x1b[K")) << terminal;
     }
+}
+
+// Damaged files, as a broken download or a disk error leaves them: cut short
+// or with bytes changed. Each gives its records, and the run goes on.
+TEST_F(CliScanTest, DamagedFilesGiveRecordsAndTheRunGoesOn) {
+    const auto png = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const auto jpeg = pictures_.convert("ean13.jpg", testpictures::quoted(png), "-quality 90");
+    const auto tiff = pictures_.convert("ean13.tif", testpictures::quoted(png), "-compress lzw");
+    const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157", "5449000000996"});
+    std::vector<std::string> args = {"--scan", "--format", "json"};
+    std::mt19937 random(7);
+    for (const fs::path& original : {png, jpeg, tiff, pdf}) {
+        const std::string bytes = readFile(original);
+        for (const double kept : {0.1, 0.5, 0.9, 0.99}) {
+            const fs::path cut = pictures_.path("cut" + std::to_string(args.size()) + "-" +
+                                                original.filename().string());
+            writeFile(cut, bytes.substr(0, static_cast<size_t>(bytes.size() * kept)));
+            args.push_back(cut.string());
+        }
+        for (int copy = 0; copy < 4; ++copy) {
+            std::string changed = bytes;
+            for (int n = 0; n < 8; ++n)
+                changed[random() % changed.size()] = static_cast<char>(random());
+            const fs::path file = pictures_.path("changed" + std::to_string(args.size()) + "-" +
+                                                 original.filename().string());
+            writeFile(file, changed);
+            args.push_back(file.string());
+        }
+    }
+    args.push_back(png.string());
+    const TRun r = run(withData(args));
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    // The image libraries may say what they found wrong; the run has no
+    // error of its own.
+    EXPECT_EQ(r.Err.find("zintarra-check:"), std::string::npos) << r.Err;
+    std::set<std::string> files;
+    for (const std::string& line : splitLines(r.Out)) {
+        const auto file = line.find("\"file\":\""), end = line.find('"', file + 8);
+        ASSERT_NE(file, std::string::npos) << line;
+        files.insert(line.substr(file + 8, end - file - 8));
+        EXPECT_EQ(line.find("\"result\":\"\""), std::string::npos) << line;
+    }
+    EXPECT_EQ(files.size(), args.size() - 3); // every file has its record
+    // The last, undamaged file is still read.
+    EXPECT_NE(r.Out.rfind("\"input\":\"5449000000996\""), std::string::npos);
 }
 
 TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
