@@ -476,12 +476,19 @@ bool Tfm::pictureDropped(QEvent* e) {
         e->type() != QEvent::Drop)
         return false;
     auto* drop = static_cast<QDropEvent*>(e);
-    const QString path = droppedFile(drop->mimeData());
-    if (path.isEmpty())
+    const QMimeData* data = drop->mimeData();
+    // A file is read by its name, which the description gives; a picture
+    // dragged from a program that offers no file is read as it comes.
+    const QString path = droppedFile(data);
+    if (path.isEmpty() && !(data && data->hasImage()))
         return false;
     drop->acceptProposedAction();
-    if (e->type() == QEvent::Drop)
+    if (e->type() != QEvent::Drop)
+        return true;
+    if (!path.isEmpty())
         PictureReading->readFile(path);
+    else
+        PictureReading->readImage(qvariant_cast<QImage>(data->imageData()));
     return true;
 }
 

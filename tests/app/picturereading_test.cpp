@@ -76,6 +76,7 @@ class PictureReadingTest : public QObject {
     void severalSymbolsOfferAChoice();
     void noSymbolOrNoPictureChangesNothing();
     void pastedPicture();
+    void droppedPictureWithoutAFile();
     void longReadingShowsProgressAndCancels();
 };
 
@@ -273,6 +274,33 @@ void PictureReadingTest::pastedPicture() {
     QTest::keyClick(w.fm.cbType, Qt::Key_V, Qt::ControlModifier);
     QTRY_COMPARE(MemoLines(w.fm),
                  Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")));
+}
+
+// A picture dragged from a program that offers the picture itself, no file.
+void PictureReadingTest::droppedPictureWithoutAFile() {
+    TAppTestEnv env;
+    const QString picture = MakeSymbol(PictureDir(env) + QStringLiteral("/ean8.png"),
+                                       QStringLiteral("EANX"), QStringLiteral("1234567"));
+    TWindows w(env, QStringLiteral("English"));
+    QMimeData data;
+    data.setImageData(QImage(picture));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w.fm, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w.fm, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(w.fm.edNumber->Value(), QStringLiteral("12345670"));
+    QTRY_COMPARE(MemoLines(w.fm),
+                 Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")));
+
+    // Text dragged onto the window is no picture: the drop is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("5449000000996"));
+    QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    textEnter.ignore();
+    QApplication::sendEvent(&w.fm, &textEnter);
+    QVERIFY(!textEnter.isAccepted());
 }
 
 void PictureReadingTest::longReadingShowsProgressAndCancels() {
