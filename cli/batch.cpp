@@ -3,6 +3,7 @@
 #include "cli/lines.h"
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/scanqueue.h"
 #include "cli/sysio.h"
 
 #include "app/picture.h"
@@ -295,18 +296,22 @@ class TChecker {
 
 // Reads the symbols of picture and PDF files and writes a record for each
 // symbol, or one for a file without any.
+// Reads files for symbols (a few at a time, see TScanQueue) and writes
+// their records in the order of the files.
 class TScanner {
   public:
-    explicit TScanner(TChecker& checker) : checker_(checker) {}
+    explicit TScanner(TChecker& checker)
+        : checker_(checker), queue_([this](const TScanQueue::TRead& read) { return write(read); }) {
+    }
 
-    // While it lives, the reading of each file reports to progress how far
-    // it has come.
+    // While it lives, waiting for a file reports to progress how far its
+    // reading has come.
     class TProgressLink {
       public:
         TProgressLink(TScanner& scanner, TProgress& progress) : scanner_(scanner) {
-            scanner_.progress_ = &progress;
+            scanner_.queue_.setProgress(&progress);
         }
-        ~TProgressLink() { scanner_.progress_ = nullptr; }
+        ~TProgressLink() { scanner_.queue_.setProgress(nullptr); }
         TProgressLink(const TProgressLink&) = delete;
         TProgressLink& operator=(const TProgressLink&) = delete;
 
@@ -314,20 +319,28 @@ class TScanner {
         TScanner& scanner_;
     };
 
+    // Each file's records as soon as it is read, none read ahead: for names
+    // typed at a terminal.
+    void answerAtOnce() { queue_.setAhead(0); }
+
     // False after a picture could not be written (the checker tells why).
-    bool scanFile(std::string_view file, std::optional<std::string_view> expected) {
-        scan::TProgressFn inside;
-        if (progress_)
-            inside = [this](int done, int total) {
-                progress_->inside(static_cast<double>(done) / total);
-                return true;
-            };
-        const scan::TScanReport report = scan::ScanFile(
-            QFile::decodeName(QByteArray(file.data(), qsizetype(file.size()))), {}, inside);
-        TScanFields fields{file, {}, {}, expected};
+    // doneAfter: where the progress stands once the file is written.
+    bool scanFile(std::string_view file, std::optional<std::string_view> expected,
+                  std::uint64_t doneAfter) {
+        return queue_.push(std::string(file),
+                           expected ? std::optional<std::string>(*expected) : std::nullopt,
+                           doneAfter);
+    }
+    // Writes the records of the files still being read.
+    bool finish() { return queue_.drain(); }
+
+  private:
+    bool write(const TScanQueue::TRead& read) {
+        const scan::TScanReport& report = read.Report;
+        TScanFields fields{read.File, {}, {}, read.Expected};
         if (report.Status == scan::TScanStatus::NotFound) {
-            checker_.writeUnread("not-found", FormatPattern(LangStrings[msg::ScanNotFound], file),
-                                 fields);
+            checker_.writeUnread("not-found",
+                                 FormatPattern(LangStrings[msg::ScanNotFound], read.File), fields);
             return true;
         }
         if (report.Status != scan::TScanStatus::Found) {
@@ -345,16 +358,19 @@ class TScanner {
         return true;
     }
 
-  private:
     TChecker& checker_;
-    TProgress* progress_ = nullptr;
     std::string page_;
     std::string position_;
+    // Last: destroyed first, so reading still under way stops before the
+    // rest goes.
+    TScanQueue queue_;
 };
 
 // What to do with one value: a number, or a line naming a file (and the
-// number expected in it). False stops the run.
-using TValueHandler = std::function<bool(std::string_view value, bool cut, char separator)>;
+// number expected in it). doneAfter: the input read up to the value's end.
+// False stops the run.
+using TValueHandler =
+    std::function<bool(std::string_view value, bool cut, char separator, std::uint64_t doneAfter)>;
 
 // Hands every input line to handle: without the byte order mark and the
 // header, trimmed. Fills result when reading fails.
@@ -367,6 +383,8 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd,
     const TScanner::TProgressLink link(scanner, progress);
     TLineReader reader(inFd, kMaxLine);
     const bool interactive = sysio::isTerminal(inFd);
+    if (interactive)
+        scanner.answerAtOnce();
     std::string_view line;
     bool cut = false;
     bool first = true;
@@ -375,7 +393,7 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd,
     for (;;) {
         const TLineReader::TRead read = reader.next(line, cut);
         if (read == TLineReader::TRead::End)
-            return true;
+            return !options.Scan || scanner.finish();
         if (read == TLineReader::TRead::Error) {
             progress.finish();
             error = systemError(inputName, reader.error());
@@ -392,7 +410,7 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd,
             if (options.Header)
                 continue;
         }
-        if (!handle(cut ? line : value, cut, separator)) {
+        if (!handle(cut ? line : value, cut, separator, reader.bytesConsumed())) {
             progress.finish();
             return false;
         }
@@ -401,7 +419,9 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd,
         // Someone typing numbers at a terminal sees each answer at once.
         if (interactive)
             out.flush();
-        progress.update(reader.bytesConsumed(), ++lines);
+        // Files read are counted as their records are written.
+        if (!options.Scan)
+            progress.update(reader.bytesConsumed(), ++lines);
     }
 }
 
@@ -409,20 +429,20 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd,
 TValueHandler valueHandler(const TOptions& options, TChecker& checker, TScanner& scanner,
                            std::string& scratch, std::string& scratch2) {
     if (!options.Scan)
-        return [&](std::string_view value, bool cut, char separator) {
+        return [&](std::string_view value, bool cut, char separator, std::uint64_t) {
             // A cut line is not split: its value is too long for any symbology.
             if (options.Column > 0 && !cut)
                 value = fieldOf(value, options.Column, separator, scratch);
             return checker.check(value, cut);
         };
-    return [&](std::string_view value, bool cut, char separator) {
+    return [&](std::string_view value, bool cut, char separator, std::uint64_t doneAfter) {
         std::optional<std::string_view> expected;
         if (options.ExpectColumn > 0 && !cut)
             expected = fieldOf(value, options.ExpectColumn, separator, scratch2);
         const int fileColumn = options.Column > 0 ? options.Column : expected ? 1 : 0;
         if (fileColumn > 0 && !cut)
             value = fieldOf(value, fileColumn, separator, scratch);
-        return scanner.scanFile(value, expected);
+        return scanner.scanFile(value, expected, doneAfter);
     };
 }
 
@@ -440,13 +460,10 @@ bool checkArguments(const TOptions& options, TChecker& checker, TScanner& scanne
     TProgress progress(progressFd, options.Numbers.size(), TProgressUnit::Files);
     const TScanner::TProgressLink link(scanner, progress);
     std::uint64_t done = 0;
-    for (const std::string& argument : options.Numbers) {
-        if (!scanner.scanFile(argument, std::nullopt))
+    for (const std::string& argument : options.Numbers)
+        if (!scanner.scanFile(argument, std::nullopt, ++done))
             return false;
-        ++done;
-        progress.update(done, done);
-    }
-    return true;
+    return scanner.finish();
 }
 
 } // namespace

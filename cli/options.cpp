@@ -332,11 +332,12 @@ symbol's centre in pixels; PDF pages at 300 dpi) after ismn; input is
 the number read, with "+" and its add-on when the symbol has one. A file
 without a symbol gives one record with result not-found, a file that cannot
 be read one with result unreadable and the reason in message; neither stops
-the run. A number read is checked under --type when it is of that
-symbology, else as detected; one with an add-on is checked as under --type
-auto, which reads add-ons. With --expect the field expected, before
-modules, is match or mismatch: the same digits, or the same GTIN (leading
-zeros aside) for 12- and 13-digit numbers.
+the run. Files are read several at a time, one per core (at most 4), and
+their records keep the order of the files. A number read is checked under
+--type when it is of that symbology, else as detected; one with an add-on
+is checked as under --type auto, which reads add-ons. With --expect the
+field expected, before modules, is match or mismatch: the same digits, or
+the same GTIN (leading zeros aside) for 12- and 13-digit numbers.
 
 A run that lasts more than a second draws a progress line on standard error
 when that is a terminal: lines checked, or with --scan files read and how

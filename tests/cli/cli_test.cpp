@@ -1164,34 +1164,62 @@ TEST_F(CliScanTest, ExpectedNumbersFromAList) {
 }
 
 TEST_F(CliScanTest, ProgressCountsFilesOnATerminal) {
-    // Blank A4 pages, read at 300 dpi with every extra pass: a few seconds
-    // for four files, so the line is drawn after its first second.
+    // Blank A4 pages, read at 300 dpi with every extra pass: several seconds
+    // of work for twelve files (a few at a time, one per core), so the line
+    // is drawn after its first second.
     const fs::path pdf = pictures_.path("blank.pdf");
     {
         QPdfWriter writer(QString::fromStdString(pdf.string()));
         writer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter(&writer);
-        for (int page = 1; page < 3; ++page)
-            writer.newPage();
+        writer.newPage();
     }
     const fs::path list = dir_ / "files.txt";
-    const std::vector<std::string> files(4, pdf.string());
+    const std::vector<std::string> files(12, pdf.string());
     std::string names;
     for (const std::string& name : files)
         names += name + "\n";
     writeFile(list, names);
+    std::vector<std::string> arguments = {"--scan"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
     for (const auto& args :
-         {std::vector<std::string>{"--scan", files[0], files[1], files[2], files[3]},
-          std::vector<std::string>{"--scan", "--input", list.string()}}) {
+         {arguments, std::vector<std::string>{"--scan", "--input", list.string()}}) {
         const auto [shown, terminal] = runOnTerminal(withData(args));
         EXPECT_EQ(shown.Status, 1);
-        EXPECT_EQ(splitLines(shown.Out).size(), 5u);
+        EXPECT_EQ(splitLines(shown.Out).size(), files.size() + 1);
         EXPECT_NE(terminal.find(" files  "), std::string::npos) << args[1] << terminal;
         EXPECT_NE(terminal.find(" files/s"), std::string::npos) << terminal;
         // Between files the line tells how far the file being read has come.
         EXPECT_NE(terminal.find("  current file "), std::string::npos) << terminal;
         EXPECT_TRUE(terminal.ends_with("\r\x1b[K")) << terminal;
     }
+}
+
+// Files are read a few at a time; the records still come in the order of
+// the files, whichever is read first.
+TEST_F(CliScanTest, RecordsKeepTheOrderOfTheFiles) {
+    const fs::path slow = pictures_.path("slow.pdf"); // blank A4 pages: read last
+    {
+        QPdfWriter writer(QString::fromStdString(slow.string()));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        writer.newPage();
+    }
+    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
+    const fs::path empty = pictures_.path("empty.png");
+    writeFile(empty, "");
+    const std::vector<fs::path> files = {slow, ean13, empty, slow, upca, ean13, slow, empty, upca};
+    std::vector<std::string> args = {"--scan"};
+    for (const fs::path& file : files)
+        args.push_back(file.string());
+    const TRun r = run(withData(args));
+    EXPECT_EQ(r.Status, 1);
+    ASSERT_EQ(splitLines(r.Out).size(), files.size() + 1) << r.Out;
+    for (size_t n = 0; n < files.size(); ++n)
+        EXPECT_EQ(record(r, n + 1)[0], files[n].string()) << "record " << n + 1;
+    EXPECT_EQ(record(r, 2)[1], "5449000000996");
+    EXPECT_EQ(record(r, 5)[1], "036000291452");
 }
 
 // Damaged files, as a broken download or a disk error leaves them: cut short

@@ -1,0 +1,89 @@
+#include "cli/scanqueue.h"
+
+#include "cli/progress.h"
+
+#include <QFile>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+
+namespace {
+
+// How often waiting for a file looks at how far its reading has come.
+constexpr std::chrono::milliseconds kLook{100};
+
+int coresToUse() {
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+} // namespace
+
+struct TScanQueue::TJob {
+    TRead Read;
+    std::atomic<int> Permille{0};
+    std::future<scan::TScanReport> Report;
+};
+
+TScanQueue::TScanQueue(TWriteFn write) : write_(std::move(write)), ahead_(coresToUse()) {}
+
+TScanQueue::~TScanQueue() {
+    cancelAll();
+}
+
+void TScanQueue::cancelAll() {
+    cancelled_ = true;
+    for (const std::unique_ptr<TJob>& job : jobs_)
+        job->Report.wait();
+    jobs_.clear();
+    cancelled_ = false;
+}
+
+bool TScanQueue::push(std::string file, std::optional<std::string> expected,
+                      std::uint64_t doneAfter) {
+    auto job = std::make_unique<TJob>();
+    job->Read.File = std::move(file);
+    job->Read.Expected = std::move(expected);
+    job->Read.DoneAfter = doneAfter;
+    TJob* reading = job.get();
+    const QString path = QFile::decodeName(QByteArray::fromStdString(reading->Read.File));
+    // The pool takes copyable work only; the task that fills the future is
+    // shared.
+    auto task = std::make_shared<std::packaged_task<scan::TScanReport()>>([this, reading, path] {
+        return scan::ScanFile(path, {}, [this, reading](int done, int total) {
+            reading->Permille = total > 0 ? done * 1000 / total : 0;
+            return !cancelled_.load();
+        });
+    });
+    reading->Report = task->get_future();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+    jobs_.push_back(std::move(job));
+    while (jobs_.size() > static_cast<size_t>(ahead_))
+        if (!writeFront())
+            return false;
+    return true;
+}
+
+bool TScanQueue::drain() {
+    while (!jobs_.empty())
+        if (!writeFront())
+            return false;
+    return true;
+}
+
+bool TScanQueue::writeFront() {
+    TJob& job = *jobs_.front();
+    while (job.Report.wait_for(kLook) != std::future_status::ready)
+        if (progress_)
+            progress_->inside(job.Permille / 1000.0);
+    job.Read.Report = job.Report.get();
+    const bool written = write_(job.Read);
+    if (written && progress_)
+        progress_->update(job.Read.DoneAfter, ++written_);
+    jobs_.pop_front();
+    if (!written)
+        cancelAll();
+    return written;
+}
