@@ -8,8 +8,9 @@ come with N.txt holding the number it shows. For each set it reports
   - symbols read correctly by each tool (ZXingReader with its defaults, one
     process per file, since Debian's build aborts on some pictures);
   - pictures per second of each tool over the whole set in one process
-    (median of --runs), pictures on which ZXingReader aborts left out of the
-    timing for both tools, and the ratio of the medians.
+    (median of --runs, wall and CPU time), pictures on which ZXingReader
+    aborts left out of the timing for both tools, and the ratios of the
+    medians.
 Run by hand or through the bench_scan target; never a test."""
 import argparse
 import json
@@ -61,10 +62,14 @@ def expected_of(picture: str):
     return text if text and set(text) <= DIGITS else None
 
 
-def timed(command: list) -> float:
+def timed(command: list) -> tuple:
+    """Wall seconds and CPU seconds (user + system, all threads) of one run.
+    zintarra-check reads several files at a time, so its wall time gains
+    from the cores and its CPU time shows the work done."""
     start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(child.pid, 0)
+    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
 
 
 def measure(name: str, pictures: list, check: list, zxing: str, runs: int) -> None:
@@ -100,11 +105,14 @@ def measure(name: str, pictures: list, check: list, zxing: str, runs: int) -> No
     for _ in range(runs):  # alternating, so both see the same machine load
         check_times.append(timed(check + ["--scan"] + timing))
         zxing_times.append(timed([zxing] + timing))
-    c, z = statistics.median(check_times), statistics.median(zxing_times)
-    print(f"  timing over {len(timing)} pictures, median of {runs}:")
-    print(f"    zintarra-check --scan  {c:7.3f} s  {len(timing) / c:7.1f} pictures/s")
-    print(f"    ZXingReader            {z:7.3f} s  {len(timing) / z:7.1f} pictures/s")
-    print(f"    ratio of times         {c / z:7.2f}", flush=True)
+    c = statistics.median(t[0] for t in check_times)
+    z = statistics.median(t[0] for t in zxing_times)
+    c_cpu = statistics.median(t[1] for t in check_times)
+    z_cpu = statistics.median(t[1] for t in zxing_times)
+    print(f"  timing over {len(timing)} pictures, median of {runs} (wall, CPU):")
+    print(f"    zintarra-check --scan  {c:7.3f} s {c_cpu:7.3f} s  {len(timing) / c:7.1f} pictures/s")
+    print(f"    ZXingReader            {z:7.3f} s {z_cpu:7.3f} s  {len(timing) / z:7.1f} pictures/s")
+    print(f"    ratio of times         {c / z:7.2f}   {c_cpu / z_cpu:7.2f}", flush=True)
 
 
 def make_artwork(folder: str) -> list:
