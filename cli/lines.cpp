@@ -112,7 +112,14 @@ std::string_view trimLine(std::string_view line) {
 }
 
 char separatorFor(std::string_view firstLine) {
-    return firstLine.find('\t') != std::string_view::npos ? '\t' : ',';
+    if (firstLine.find('\t') != std::string_view::npos)
+        return '\t';
+    // Spreadsheets in the languages that write a decimal comma separate
+    // their CSV fields with semicolons.
+    if (firstLine.find(';') != std::string_view::npos &&
+        firstLine.find(',') == std::string_view::npos)
+        return ';';
+    return ',';
 }
 
 std::string_view fieldOf(std::string_view line, int Column, char separator, std::string& scratch) {
@@ -122,7 +129,7 @@ std::string_view fieldOf(std::string_view line, int Column, char separator, std:
         std::size_t pos = start;
         while (pos < line.size() && line[pos] == ' ')
             ++pos;
-        const bool quoted = separator == ',' && pos < line.size() && line[pos] == '"';
+        const bool quoted = separator != '\t' && pos < line.size() && line[pos] == '"';
         std::size_t end;
         if (quoted) {
             end = pos + 1;

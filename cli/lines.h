@@ -41,7 +41,9 @@ class TLineReader {
 // The line without a trailing CR and without the spaces around it.
 std::string_view trimLine(std::string_view line);
 
-// The field separator of CSV or TSV input, chosen by the first line.
+// The field separator of CSV or TSV input, chosen by the first line: TAB
+// when it holds one, else a semicolon when it holds one and no comma (CSV
+// as German or French spreadsheets write it), else a comma.
 char separatorFor(std::string_view firstLine);
 
 // The Column-th field (from 1) of a line, without the spaces around it; a

@@ -265,7 +265,9 @@ or "+", as in "9780306406157 51299" or "9780306406157+51299".
                          0 (light) and 1 (dark), left to right, no quiet zone;
                          an add-on's modules follow after 9 light modules
   --column N             check the N-th field of CSV or TSV lines (TSV when
-                         the first line holds a TAB, else CSV)
+                         the first line holds a TAB, else CSV; fields are
+                         separated by ";" when the first line holds ";" and
+                         no ",")
   --header               the first input line is a header: it is not checked,
                          and the output's own header stands in its place
   --input FILE           read the numbers from FILE

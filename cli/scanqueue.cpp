@@ -1,6 +1,7 @@
 #include "cli/scanqueue.h"
 
 #include "cli/progress.h"
+#include "symbology/text.h"
 
 #include <QFile>
 #include <QThread>
@@ -14,6 +15,17 @@ namespace {
 
 // How often waiting for a file looks at how far its reading has come.
 constexpr std::chrono::milliseconds kLook{100};
+
+// The file a name from the command line or a list stands for. A list made
+// on Windows names its files in Windows-1252: when those bytes name no file
+// here, their reading as UTF-8 is tried, as the files have once copied.
+QString pathOf(const std::string& name) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(name));
+    if (IsUtf8(name) || QFile::exists(path))
+        return path;
+    const QString converted = QString::fromStdString(Windows1252ToUtf8(name));
+    return QFile::exists(converted) ? converted : path;
+}
 
 int coresToUse() {
     return std::clamp(QThread::idealThreadCount(), 1, 4);
@@ -48,7 +60,7 @@ bool TScanQueue::push(std::string file, std::optional<std::string> expected,
     job->Read.Expected = std::move(expected);
     job->Read.DoneAfter = doneAfter;
     TJob* reading = job.get();
-    const QString path = QFile::decodeName(QByteArray::fromStdString(reading->Read.File));
+    const QString path = pathOf(reading->Read.File);
     // The pool takes copyable work only; the task that fills the future is
     // shared.
     auto task = std::make_shared<std::packaged_task<scan::TScanReport()>>([this, reading, path] {

@@ -592,6 +592,18 @@ TEST_F(CliTest, ColumnOfCsvAndTsvWithHeader) {
         "{\"input\":\"5449000000997\",\"result\":\"corrected\",\"number\":\"5449000000996\""))
         << jsonLines[0];
 
+    // German and French spreadsheets write semicolons between the fields
+    // (a comma is their decimal mark), and quote as CSV does.
+    const TRun semicolons = run(withData({"--column", "2", "--header"}),
+                                text("Artikel;EAN;Preis\r\n\"Cola; 1,5 "
+                                     "l\";5449000000996;1,99\r\nWasser;\"12345670\";0,5\r\n"));
+    EXPECT_EQ(record(semicolons, 1)[0], "5449000000996");
+    EXPECT_EQ(record(semicolons, 1)[1], "valid");
+    EXPECT_EQ(record(semicolons, 2)[0], "12345670");
+    // A first line with commas keeps the comma, whatever else it holds.
+    const TRun mixed = run(withData({"--column", "2"}), text("a;b,5449000000996\n"));
+    EXPECT_EQ(record(mixed, 1)[0], "5449000000996");
+
     // Without --header the first row is a number like any other.
     const TRun plain = run(withData({"--column", "1"}), text("5449000000996,x\n"));
     EXPECT_EQ(record(plain, 1)[1], "valid");
@@ -1265,6 +1277,24 @@ TEST_F(CliScanTest, DamagedFilesGiveRecordsAndTheRunGoesOn) {
     EXPECT_EQ(files.size(), args.size() - 3); // every file has its record
     // The last, undamaged file is still read.
     EXPECT_NE(r.Out.rfind("\"input\":\"5449000000996\""), std::string::npos);
+}
+
+// A list made on Windows: Windows-1252 names, CR LF lines; the files were
+// copied here, where their names are UTF-8.
+TEST_F(CliScanTest, ListFromWindowsNamesItsFilesInWindows1252) {
+    const auto label = pictures_.symbol("label.png", "EANX", "5449000000996");
+    const fs::path accented = pictures_.path("\xC3\x89tiquette.png"); // "Étiquette" in UTF-8
+    fs::copy_file(label, accented);
+    const fs::path list = dir_ / "artwork.csv";
+    writeFile(list, "file;expected\r\n" + pictures_.path("\xC9tiquette.png").string() +
+                        ";5449000000996\r\n");
+    const TRun r = run(withData({"--scan", "--header", "--input", list.string(), "--expect", "2"}));
+    EXPECT_EQ(r.Status, 0) << r.Out;
+    const auto fields = record(r, 1);
+    ASSERT_EQ(fields.size(), 18u) << r.Out;
+    EXPECT_EQ(fields[0], accented.string()); // written in UTF-8
+    EXPECT_EQ(fields[2], "valid");
+    EXPECT_EQ(fields[17], "match");
 }
 
 TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
