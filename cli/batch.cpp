@@ -294,10 +294,9 @@ class TChecker {
     std::string error_;
 };
 
-// Reads the symbols of picture and PDF files and writes a record for each
-// symbol, or one for a file without any.
-// Reads files for symbols (a few at a time, see TScanQueue) and writes
-// their records in the order of the files.
+// Reads the symbols of picture and PDF files (a few at a time, see
+// TScanQueue) and writes a record for each symbol, or one for a file without
+// any, in the order of the files.
 class TScanner {
   public:
     explicit TScanner(TChecker& checker)

@@ -35,16 +35,20 @@ QString MakeSymbol(const QString& path, const QString& symbology, const QString&
     return path;
 }
 
+// Drags data onto the widget and drops it there; the window must take it.
+void DropData(QWidget* on, QMimeData* data) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
 void Drop(Tfm& fm, const QString& path, QWidget* target = nullptr) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    QWidget* on = target ? target : &fm;
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(on, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(on, &drop);
-    QVERIFY(drop.isAccepted());
+    DropData(target ? target : &fm, &data);
 }
 
 // The description a typed number gets under type, and where it was read.
@@ -284,12 +288,7 @@ void PictureReadingTest::droppedPictureWithoutAFile() {
     TWindows w(env, QStringLiteral("English"));
     QMimeData data;
     data.setImageData(QImage(picture));
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w.fm, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w.fm, &drop);
-    QVERIFY(drop.isAccepted());
+    DropData(&w.fm, &data);
     QTRY_COMPARE(w.fm.edNumber->Value(), QStringLiteral("12345670"));
     QTRY_COMPARE(MemoLines(w.fm),
                  Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")));

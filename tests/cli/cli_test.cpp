@@ -16,9 +16,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -1179,13 +1176,7 @@ TEST_F(CliScanTest, ProgressCountsFilesOnATerminal) {
     // Blank A4 pages, read at 300 dpi with every extra pass: several seconds
     // of work for twelve files (a few at a time, one per core), so the line
     // is drawn after its first second.
-    const fs::path pdf = pictures_.path("blank.pdf");
-    {
-        QPdfWriter writer(QString::fromStdString(pdf.string()));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        writer.newPage();
-    }
+    const fs::path pdf = pictures_.blankPdf("blank.pdf", 2);
     const fs::path list = dir_ / "files.txt";
     const std::vector<std::string> files(12, pdf.string());
     std::string names;
@@ -1210,13 +1201,7 @@ TEST_F(CliScanTest, ProgressCountsFilesOnATerminal) {
 // Files are read a few at a time; the records still come in the order of
 // the files, whichever is read first.
 TEST_F(CliScanTest, RecordsKeepTheOrderOfTheFiles) {
-    const fs::path slow = pictures_.path("slow.pdf"); // blank A4 pages: read last
-    {
-        QPdfWriter writer(QString::fromStdString(slow.string()));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        writer.newPage();
-    }
+    const fs::path slow = pictures_.blankPdf("slow.pdf", 2); // read last
     const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
     const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
     const fs::path empty = pictures_.path("empty.png");

@@ -1,7 +1,11 @@
 // Pictures for the reading tests, made by independent tools in a temporary
 // folder: zint draws the symbols, ImageMagick distorts them, Ghostscript
-// turns zint's PostScript into PDF pages.
+// turns zint's PostScript into PDF pages; Qt writes blank PDF pages.
 #pragma once
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,17 @@ class TFolder {
     }
 
     // A PDF with one page per EPS picture of zint.
+    // A PDF of blank A4 pages, written by Qt: slow to search, nothing found.
+    fs::path blankPdf(const std::string& name, int pages) const {
+        const fs::path file = path(name);
+        QPdfWriter writer(QString::fromStdString(file.string()));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        for (int page = 1; page < pages; ++page)
+            writer.newPage();
+        return file;
+    }
+
     fs::path pdf(const std::string& name, const std::vector<std::string>& numbers) const {
         std::string pages;
         for (size_t i = 0; i < numbers.size(); ++i) {
