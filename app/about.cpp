@@ -1,7 +1,7 @@
 #include "app/about.h"
 
 #include "app/langtext.h"
-#include "app/platform/appdir.h"
+#include "app/platform/shell.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
@@ -9,6 +9,7 @@
 #include "chrome/jetbutton.h"
 #include "data/constants.h"
 #include "data/langids.h"
+#include "platform/appdir.h"
 #include "symbology/types.h"
 
 #include <QAction>

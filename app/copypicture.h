@@ -3,7 +3,7 @@
 // export dialog's choices.
 #pragma once
 
-#include "app/platform/settings.h"
+#include "platform/settings.h"
 #include "symbology/printlayout.h"
 
 class QMimeData;

@@ -2,8 +2,8 @@
 // dialog and Copy picture.
 #pragma once
 
-#include "app/platform/settings.h"
-#include "app/printexport/printexport.h"
+#include "imaging/printexport/printexport.h"
+#include "platform/settings.h"
 #include "symbology/printlayout.h"
 
 // The format of the choices; PDF when the name is not known.

@@ -3,8 +3,8 @@
 // indicators, with a true-size preview of the symbol, and the file it saves.
 #pragma once
 
-#include "app/platform/settings.h"
 #include "chrome/uCustomGlueForm.h"
+#include "platform/settings.h"
 #include "symbology/printlayout.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "app/imageview.h"
 
-#include "app/picture.h"
 #include "chrome/artwork.h"
+#include "imaging/picture.h"
 
 #include <QPainter>
 

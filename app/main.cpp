@@ -2,10 +2,10 @@
 // language, the message loop, and the main window's end.
 #include "app/about.h"
 #include "app/mainwindow.h"
-#include "app/platform/appdir.h"
-#include "app/platform/settings.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
+#include "platform/appdir.h"
+#include "platform/settings.h"
 
 #include <QApplication>
 #include <QIcon>

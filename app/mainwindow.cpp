@@ -10,8 +10,6 @@
 #include "app/picturedialogs.h"
 #include "app/picturereading.h"
 #include "app/platform/maskedit.h"
-#include "app/platform/settings.h"
-#include "app/scan/scan.h"
 #include "app/tray.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
@@ -19,6 +17,8 @@
 #include "data/checkrun.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "imaging/scan/scan.h"
+#include "platform/settings.h"
 #include "symbology/addon.h"
 
 #include <QAction>

@@ -3,13 +3,14 @@
 // popup menu with language, tray and help, and the status line for hints.
 #pragma once
 
-#include "app/platform/appdir.h"
 #include "app/platform/help.h"
-#include "app/platform/settings.h"
+#include "app/platform/shell.h"
 #include "chrome/uCustomGlueForm.h"
 #include "data/prefixes.h"
 #include "data/products.h"
 #include "data/publications.h"
+#include "platform/appdir.h"
+#include "platform/settings.h"
 #include "symbology/canvas.h"
 #include "symbology/printlayout.h"
 

@@ -17,8 +17,8 @@
 #include "app/mainlayout.h"
 #include "app/picturefile.h"
 #include "app/picturereading.h"
-#include "app/platform/appdir.h"
 #include "app/platform/maskedit.h"
+#include "app/platform/shell.h"
 #include "app/tray.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
@@ -27,6 +27,7 @@
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
 #include "data/checkrun.h"
+#include "platform/appdir.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 #include "app/picturedialogs.h"
 
-#include "app/picture.h"
 #include "app/picturefile.h"
+#include "imaging/picture.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

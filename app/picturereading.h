@@ -4,7 +4,7 @@
 // without a symbol or that cannot be read is reported in a message box.
 #pragma once
 
-#include "app/scan/scan.h"
+#include "imaging/scan/scan.h"
 
 #include <QFutureWatcher>
 #include <QObject>

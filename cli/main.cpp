@@ -4,10 +4,10 @@
 #include "cli/options.h"
 #include "cli/sysio.h"
 
-#include "app/platform/appdir.h"
-#include "app/platform/settings.h"
 #include "data/constants.h"
 #include "data/language.h"
+#include "platform/appdir.h"
+#include "platform/settings.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // while the records keep the order of the files.
 #pragma once
 
-#include "app/scan/scan.h"
+#include "imaging/scan/scan.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Structure checks over the source tree, run as a test.
 
-1. No function in app/, data/, cli/ or chrome/ is longer than 60 lines
-   (from its first to its last line, as universal-ctags reports them);
-   chrome/art/generate.cpp's drawing tables are excepted.
+1. No function in app/, data/, cli/, chrome/, imaging/ or platform/ is
+   longer than 60 lines (from its first to its last line, as
+   universal-ctags reports them); chrome/art/generate.cpp's drawing tables
+   are excepted.
 2. No include circle: a unit (a header with its source file, path without
    the extension) never includes, directly or around a circle, a unit that
    includes it. Includes are those written from the source root in quotes.
+3. Each layer includes only the layers below it: the core (symbology/,
+   data/) no Qt layer, imaging/ and platform/ neither the window program
+   (app/), its window base (chrome/) nor the batch checker (cli/), and cli/
+   nothing from app/ or chrome/.
 
 usage: structure_check.py SOURCE_ROOT
 Exits 0 when both hold, 1 with one line per finding otherwise, and 77 (the
@@ -20,9 +25,21 @@ import subprocess
 import sys
 
 MAX_LINES = 60
-LENGTH_FOLDERS = ("app", "data", "cli", "chrome")
+LENGTH_FOLDERS = ("app", "data", "cli", "chrome", "imaging", "platform")
 LENGTH_EXCEPTIONS = {"chrome/art/generate.cpp"}
-INCLUDE_FOLDERS = ("symbology", "data", "app", "chrome", "cli", "tools", "tests", "bench", "fuzz")
+INCLUDE_FOLDERS = ("symbology", "data", "platform", "imaging", "app", "chrome", "cli", "tools",
+                   "tests", "bench", "fuzz")
+# The top-level folders each source folder may include from (besides
+# itself); folders not listed here (tests, tools, ...) may include anything.
+ALLOWED_LAYERS = {
+    "symbology": set(),
+    "data": {"symbology"},
+    "platform": {"symbology", "data"},
+    "imaging": {"symbology", "data", "platform"},
+    "chrome": {"symbology", "data", "platform"},
+    "cli": {"symbology", "data", "platform", "imaging"},
+    "app": {"symbology", "data", "platform", "imaging", "chrome"},
+}
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -71,6 +88,21 @@ def include_graph(root):
             if os.path.exists(os.path.join(root, target)) and unit_of(target) != unit:
                 edges.add(unit_of(target))
     return graph
+
+
+def layer_breaches(graph):
+    """Includes that reach a layer above or beside the including folder."""
+    findings = []
+    for unit in sorted(graph):
+        layer = unit.split("/", 1)[0]
+        allowed = ALLOWED_LAYERS.get(layer)
+        if allowed is None:
+            continue
+        for target in sorted(graph[unit]):
+            target_layer = target.split("/", 1)[0]
+            if target_layer != layer and target_layer not in allowed:
+                findings.append(f"{unit}: includes {target} ({layer}/ may not use {target_layer}/)")
+    return findings
 
 
 def circles(graph):
@@ -130,13 +162,16 @@ def main():
         print("SKIPPED: universal-ctags (ctags) is not installed; the function length check needs it")
         return 77
     findings = long_functions(root, ctags)
-    for group in circles(include_graph(root)):
+    graph = include_graph(root)
+    for group in circles(graph):
         findings.append("include circle: " + " -> ".join(group))
+    findings += layer_breaches(graph)
     for finding in findings:
         print(finding)
     if findings:
         return 1
-    print("no function over %d lines in %s; no include circle" % (MAX_LINES, ", ".join(LENGTH_FOLDERS)))
+    print("no function over %d lines in %s; no include circle; every layer includes only those "
+          "below it" % (MAX_LINES, ", ".join(LENGTH_FOLDERS)))
     return 0
 
 

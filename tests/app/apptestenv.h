@@ -6,11 +6,11 @@
 #include "app/about.h"
 #include "app/langtext.h"
 #include "app/mainwindow.h"
-#include "app/platform/appdir.h"
-#include "app/platform/settings.h"
 #include "chrome/flatcontrols.h"
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
+#include "platform/appdir.h"
+#include "platform/settings.h"
 #include "symbology/types.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/platform/maskedit.h"
-#include "app/printexport/printexport.h"
+#include "imaging/printexport/printexport.h"
 #include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"

@@ -7,12 +7,12 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/imageview.h"
-#include "app/picture.h"
 #include "app/platform/maskedit.h"
 #include "chrome/artwork.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
 #include "chrome/flatcontrols.h"
+#include "imaging/picture.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 // the written bitmap, write failures, the printed rectangle.
 #include "tests/app/apptestenv.h"
 
-#include "app/picture.h"
 #include "app/picturedialogs.h"
 #include "app/picturefile.h"
 #include "app/platform/maskedit.h"
+#include "imaging/picture.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,16 +2,16 @@
 // temporary product store, inputs and picture folders: fields and formats,
 // exit statuses, file errors, pictures against the main window's drawing,
 // and input that is huge, binary or long.
-#include "app/picture.h"
-#include "app/printexport/printexport.h"
 #include "data/checkrun.h"
 #include "data/constants.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "imaging/picture.h"
+#include "imaging/printexport/printexport.h"
 #include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
-#include "tests/app/scan/testpictures.h"
+#include "tests/imaging/scan/testpictures.h"
 #include "tools/parencode.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // The number field's mask: the value rule, typing, deleting, switching
 // masks with text in the field, and Enter passing through.
 #include "app/platform/maskedit.h"
-#include "app/platform/settings.h"
+#include "platform/settings.h"
 
 #include <QClipboard>
 #include <QMenu>

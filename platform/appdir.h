@@ -1,5 +1,6 @@
 // Where the program finds its data files and keeps the product store, and
-// opening files and web addresses through the desktop.
+// the choice of the window platform. Qt Core only: the batch checker uses it
+// too.
 #pragma once
 
 #include <QString>
@@ -22,10 +23,6 @@ struct TDataLocation {
 // folder is used as for a portable copy.
 // programDir defaults to the folder of the running program.
 TDataLocation ResolveDataLocation(const QString& programDir = QString());
-
-// Opens a file (a local path) or an address with a scheme (http:, mailto:)
-// with the desktop's handler. Returns false when nothing could open it.
-bool OpenWithShell(const QString& pathOrUrl);
 
 // Under Wayland a program cannot place its own windows, which the window
 // position setting and the snapping need. When no platform is chosen and an

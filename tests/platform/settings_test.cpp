@@ -1,6 +1,7 @@
 // The settings mapping and the data location, each in temporary folders.
-#include "app/platform/appdir.h"
-#include "app/platform/settings.h"
+#include "app/platform/shell.h"
+#include "platform/appdir.h"
+#include "platform/settings.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/platform/settings.h"
+#include "platform/settings.h"
 
 #include "symbology/types.h"
 

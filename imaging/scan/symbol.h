@@ -1,5 +1,5 @@
 // One symbol found in a picture or on a PDF page: what the reader passes
-// (app/scan/reader.h) and the scan's report holds (app/scan/scan.h).
+// (imaging/scan/reader.h) and the scan's report holds (imaging/scan/scan.h).
 #pragma once
 
 #include "symbology/types.h"

@@ -4,7 +4,7 @@
 // 1-bit pictures as written), its module width, bar heights, page and quiet
 // zones measured in millimetres against GS1's figures, and the export at
 // 300 dpi is read back by zbar and zxing-cpp.
-#include "app/printexport/printexport.h"
+#include "imaging/printexport/printexport.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 

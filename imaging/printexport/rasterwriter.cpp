@@ -1,4 +1,4 @@
-#include "app/printexport/printexport.h"
+#include "imaging/printexport/printexport.h"
 
 #include <QPainter>
 #include <QPainterPath>

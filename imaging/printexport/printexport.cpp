@@ -1,7 +1,7 @@
-#include "app/printexport/printexport.h"
+#include "imaging/printexport/printexport.h"
 
-#include "app/printexport/bilevelwriters.h"
-#include "app/printexport/vectorwriters.h"
+#include "imaging/printexport/bilevelwriters.h"
+#include "symbology/vectorwriters.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -106,13 +106,13 @@ bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, 
     out.reserve(16384);
     switch (format) {
     case TExportFormat::Svg:
-        printexport::writeSvg(layout, out);
+        vectorwriters::writeSvg(layout, out);
         break;
     case TExportFormat::Pdf:
-        printexport::writePdf(layout, out);
+        vectorwriters::writePdf(layout, out);
         break;
     default:
-        printexport::writeEps(layout, out);
+        vectorwriters::writeEps(layout, out);
         break;
     }
     return writeAll(device, out, error);

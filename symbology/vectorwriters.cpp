@@ -1,4 +1,4 @@
-#include "app/printexport/vectorwriters.h"
+#include "symbology/vectorwriters.h"
 
 #include "symbology/ocrbglyphs.h"
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace printexport {
+namespace vectorwriters {
 
 namespace {
 
@@ -241,4 +241,4 @@ void writePdf(const TPrintLayout& layout, std::string& out) {
            " /Root 1 0 R /Info 5 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
-} // namespace printexport
+} // namespace vectorwriters

@@ -1,4 +1,4 @@
-#include "app/scan/reader.h"
+#include "imaging/scan/reader.h"
 
 #include <ZXing/ReadBarcode.h>
 

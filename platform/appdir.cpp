@@ -1,12 +1,10 @@
-#include "app/platform/appdir.h"
+#include "platform/appdir.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -45,13 +43,6 @@ TDataLocation ResolveDataLocation(const QString& programDir) {
     QDir().mkpath(userData);
     return TDataLocation{encoded(withSeparator(shared)),
                          encoded(withSeparator(userData) + QLatin1String(kProductsFile))};
-}
-
-bool OpenWithShell(const QString& pathOrUrl) {
-    // A scheme is two letters or more, so a Windows drive ("C:") stays a path.
-    const QUrl url(pathOrUrl);
-    const bool isUrl = url.isValid() && url.scheme().size() > 1;
-    return QDesktopServices::openUrl(isUrl ? url : QUrl::fromLocalFile(pathOrUrl));
 }
 
 void PreferX11Platform() {

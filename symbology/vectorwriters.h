@@ -1,14 +1,15 @@
-// The vector writers behind writeExport: each appends a whole file to out.
+// Print-grade vector files of a symbol layout: SVG, PDF and EPS with the
+// digits as outlines. Plain C++: each writer appends a whole file to out.
 #pragma once
 
 #include "symbology/printlayout.h"
 
 #include <string>
 
-namespace printexport {
+namespace vectorwriters {
 
 void writeSvg(const printlayout::TPrintLayout& layout, std::string& out);
 void writePdf(const printlayout::TPrintLayout& layout, std::string& out);
 void writeEps(const printlayout::TPrintLayout& layout, std::string& out);
 
-} // namespace printexport
+} // namespace vectorwriters

@@ -1,7 +1,7 @@
 // The passes of zxing-cpp over one grey picture.
 #pragma once
 
-#include "app/scan/symbol.h"
+#include "imaging/scan/symbol.h"
 
 #include <QImage>
 

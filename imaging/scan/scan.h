@@ -3,7 +3,7 @@
 // check as a typed number (data/checkrun.h), which the callers run.
 #pragma once
 
-#include "app/scan/symbol.h"
+#include "imaging/scan/symbol.h"
 
 #include <QImage>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "app/scan/scan.h"
+#include "imaging/scan/scan.h"
 
-#include "app/scan/reader.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "imaging/scan/reader.h"
 
 #include <QFile>
 #include <QImageReader>

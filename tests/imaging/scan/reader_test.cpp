@@ -1,9 +1,9 @@
 // The picture reader on pictures made by zint and distorted by ImageMagick:
 // what it reads, where, from which page, what it refuses and why, and that
 // its extra passes find what the first pass misses.
-#include "app/scan/scan.h"
 #include "data/language.h"
-#include "tests/app/scan/testpictures.h"
+#include "imaging/scan/scan.h"
+#include "tests/imaging/scan/testpictures.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/printexport/bilevelwriters.h"
+#include "imaging/printexport/bilevelwriters.h"
 
 #include <array>
 #include <cmath>

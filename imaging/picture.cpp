@@ -1,4 +1,4 @@
-#include "app/picture.h"
+#include "imaging/picture.h"
 
 #include <cstring>
 
