@@ -122,52 +122,76 @@ char separatorFor(std::string_view firstLine) {
     return ',';
 }
 
+namespace {
+
+// The field that begins at start, without the spaces around it and unquoted
+// into scratch when quoted; next becomes where the field after it begins,
+// npos after the last.
+std::string_view fieldAt(std::string_view line, std::size_t start, char separator,
+                         std::string& scratch, std::size_t& next) {
+    // Where this field ends: at the separator after it, outside quotes.
+    std::size_t pos = start;
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+    const bool quoted = separator != '\t' && pos < line.size() && line[pos] == '"';
+    std::size_t end;
+    if (quoted) {
+        end = pos + 1;
+        while (end < line.size()) {
+            if (line[end] == '"') {
+                if (end + 1 < line.size() && line[end + 1] == '"') {
+                    end += 2;
+                    continue;
+                }
+                ++end;
+                break;
+            }
+            ++end;
+        }
+        end = std::min(line.find(separator, end), line.size());
+    } else {
+        end = std::min(line.find(separator, start), line.size());
+    }
+    next = end >= line.size() ? std::string_view::npos : end + 1;
+    if (!quoted)
+        return trimSpaces(line.substr(start, end - start));
+    scratch.clear();
+    for (std::size_t i = pos + 1; i < end; ++i) {
+        if (line[i] == '"') {
+            if (i + 1 < end && line[i + 1] == '"') {
+                scratch += '"';
+                ++i;
+                continue;
+            }
+            break; // the closing quote; what follows it is ignored
+        }
+        scratch += line[i];
+    }
+    return trimSpaces(scratch);
+}
+
+} // namespace
+
 std::string_view fieldOf(std::string_view line, int Column, char separator, std::string& scratch) {
     std::size_t start = 0;
     for (int field = 1;; ++field) {
-        // Where this field ends: at the separator after it, outside quotes.
-        std::size_t pos = start;
-        while (pos < line.size() && line[pos] == ' ')
-            ++pos;
-        const bool quoted = separator != '\t' && pos < line.size() && line[pos] == '"';
-        std::size_t end;
-        if (quoted) {
-            end = pos + 1;
-            while (end < line.size()) {
-                if (line[end] == '"') {
-                    if (end + 1 < line.size() && line[end + 1] == '"') {
-                        end += 2;
-                        continue;
-                    }
-                    ++end;
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(line.find(separator, end), line.size());
-        } else {
-            end = std::min(line.find(separator, start), line.size());
-        }
-
-        if (field == Column) {
-            if (!quoted)
-                return trimSpaces(line.substr(start, end - start));
-            scratch.clear();
-            for (std::size_t i = pos + 1; i < end; ++i) {
-                if (line[i] == '"') {
-                    if (i + 1 < end && line[i + 1] == '"') {
-                        scratch += '"';
-                        ++i;
-                        continue;
-                    }
-                    break; // the closing quote; what follows it is ignored
-                }
-                scratch += line[i];
-            }
-            return trimSpaces(scratch);
-        }
-        if (end >= line.size())
+        std::size_t next = 0;
+        const std::string_view value = fieldAt(line, start, separator, scratch, next);
+        if (field == Column)
+            return value;
+        if (next == std::string_view::npos)
             return {};
-        start = end + 1;
+        start = next;
+    }
+}
+
+void splitFields(std::string_view line, char separator, std::vector<std::string_view>& fields,
+                 std::deque<std::string>& scratch) {
+    fields.clear();
+    std::size_t start = 0;
+    for (std::size_t field = 0; start != std::string_view::npos; ++field) {
+        if (scratch.size() <= field)
+            scratch.emplace_back();
+        fields.push_back(fieldAt(line, start, separator, scratch[field], start));
     }
 }

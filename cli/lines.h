@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,3 +51,8 @@ char separatorFor(std::string_view firstLine);
 // CSV field in double quotes is unquoted (a doubled quote stands for one).
 // Empty when the line has fewer fields. scratch holds an unquoted field.
 std::string_view fieldOf(std::string_view line, int Column, char separator, std::string& scratch);
+
+// Every field of a line, as fieldOf takes them out. The views point into
+// line or into scratch, which holds the unquoted fields.
+void splitFields(std::string_view line, char separator, std::vector<std::string_view>& fields,
+                 std::deque<std::string>& scratch);

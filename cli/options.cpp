@@ -92,7 +92,7 @@ bool takesValue(std::string_view name) {
     return name == "--type" || name == "--format" || name == "--column" || name == "--input" ||
            name == "--picture" || name == "--picture-format" || name == "--language" ||
            name == "--data" || name == "--products" || name == "--magnification" ||
-           name == "--dpi" || name == "--bwr" || name == "--expect";
+           name == "--dpi" || name == "--bwr" || name == "--expect" || name == "--fields";
 }
 
 // Applies a choice from a list of names; the error when v names none.
@@ -129,6 +129,28 @@ std::optional<std::string> applyPrintValue(std::string_view name, std::string_vi
     return std::nullopt;
 }
 
+// The fields of --fields: names separated by commas, as cut and xsv select
+// take them; the error names a name that is no field's.
+std::optional<std::string> applyFields(std::string_view v, TOptions& options) {
+    options.Fields.clear();
+    for (;;) {
+        const std::size_t comma = v.find(',');
+        const std::string_view name = v.substr(0, comma);
+        const auto field = fieldNamed(name);
+        if (!field) {
+            std::string known;
+            for (const std::string_view fieldName : FieldNames)
+                known += (known.empty() ? "" : ", ") + std::string(fieldName);
+            return "--fields: no field is named '" + std::string(name) + "'; the fields are " +
+                   known;
+        }
+        options.Fields.push_back(*field);
+        if (comma == std::string_view::npos)
+            return std::nullopt;
+        v.remove_prefix(comma + 1);
+    }
+}
+
 // Applies the value v of an option that takes one; the error when v does
 // not fit.
 std::optional<std::string> applyValue(std::string_view name, std::string_view v,
@@ -141,6 +163,8 @@ std::optional<std::string> applyValue(std::string_view name, std::string_view v,
         return applyChoice(name, v, kPictureFormatNames, options.PictureFormat);
     if (name == "--magnification" || name == "--dpi" || name == "--bwr")
         return applyPrintValue(name, v, options);
+    if (name == "--fields")
+        return applyFields(v, options);
     if (name == "--column" || name == "--expect") {
         const auto column = positiveNumber(v);
         if (!column)
@@ -204,12 +228,14 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             parsed.Command = name == "--help" ? TCommand::Help : TCommand::Version;
             return parsed;
         }
-        if (name == "--modules" || name == "--header" || name == "--scan") {
+        if (name == "--modules" || name == "--header" || name == "--scan" ||
+            name == "--keep-columns") {
             if (value)
                 return usageError("option '" + std::string(name) + "' takes no value");
             (name == "--modules"  ? options.Modules
              : name == "--header" ? options.Header
-                                  : options.Scan) = true;
+             : name == "--scan"   ? options.Scan
+                                  : options.KeepColumns) = true;
             continue;
         }
 
@@ -236,6 +262,8 @@ TParsedCommandLine checkCombinations(TParsedCommandLine parsed) {
         return usageError("--expect needs --scan and an --input list of files and numbers");
     if (options.ExpectColumn > 0 && options.ExpectColumn == std::max(options.Column, 1))
         return usageError("--expect and --column name the same column");
+    if (options.KeepColumns && options.Column == 0 && options.ExpectColumn == 0)
+        return usageError("--keep-columns needs --column (or --expect): the input lines' fields");
     return parsed;
 }
 
@@ -270,6 +298,13 @@ or "+", as in "9780306406157 51299" or "9780306406157+51299".
                          no ",")
   --header               the first input line is a header: it is not checked,
                          and the output's own header stands in its place
+  --fields LIST          write these fields, in this order: names separated
+                         by commas, as in --fields number,result,type (see
+                         Fields below); a field may be named more than once
+  --keep-columns         with --column (or --expect): write each input
+                         line's own fields first, then the record's, so a
+                         list comes back with its own columns; with --header
+                         the header line begins with the input's header
   --input FILE           read the numbers from FILE
   --picture DIR          write the picture of every successful check to
                          DIR/NUMBER.bmp (or the format's own suffix), as

@@ -1,6 +1,8 @@
 // The command line of zintarra-check.
 #pragma once
 
+#include "cli/record.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ struct TOptions {
     std::vector<std::string> Numbers; // numbers (files with --scan) given as arguments
     bool Scan = false;                // the arguments or input lines name pictures and PDFs
     int ExpectColumn = 0;             // --expect: the column of the expected number
+    std::vector<TField> Fields;       // --fields: the fields written, in order; empty: the default
+    bool KeepColumns = false;         // the input line's own fields before the record's
 };
 
 enum class TCommand { Run, Help, Version, UsageError };

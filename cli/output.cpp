@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 TOutput::TOutput(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity) {}
@@ -46,21 +47,27 @@ bool TOutput::flush() {
     return error_ == 0;
 }
 
-TRecordWriter::TRecordWriter(TOutput& out, TOutputFormat format, TFieldChoice choice)
-    : out_(out), format_(format) {
+std::vector<TField> defaultFields(TFieldChoice choice) {
+    std::vector<TField> fields;
     for (int f = 0; f < FieldCount; ++f) {
         const bool scanField = f == fFile || f == fPage || f == fPosition;
         if ((scanField && !choice.Scan) || (f == fExpected && !choice.Expected) ||
             (f == fModules && !choice.Modules))
             continue;
-        fields_[static_cast<size_t>(fieldCount_++)] = f;
+        fields.push_back(static_cast<TField>(f));
     }
+    return fields;
 }
 
-void TRecordWriter::writeHeader() {
+TRecordWriter::TRecordWriter(TOutput& out, TOutputFormat format, const std::vector<TField>& fields)
+    : out_(out), format_(format), fields_(fields.begin(), fields.end()),
+      fieldCount_(static_cast<int>(fields.size())) {}
+
+void TRecordWriter::writeHeader(std::span<const std::string_view> leading) {
+    leadingNames_.assign(leading.begin(), leading.end());
     if (format_ == TOutputFormat::Json)
         return;
-    write(FieldNames);
+    write(FieldNames, leading);
 }
 
 // Every field goes out in UTF-8, as the window shows it: a field that is not
@@ -80,41 +87,61 @@ const TRecord& TRecordWriter::asUtf8(const TRecord& record) {
     return convertedRecord_;
 }
 
-void TRecordWriter::write(const TRecord& original) {
-    // Most records are ASCII: TSV writes them in one pass that looks at
-    // each byte once.
-    if (format_ == TOutputFormat::Tsv && writeAsciiTsvRecord(original))
+void TRecordWriter::write(const TRecord& original, std::span<const std::string_view> leading) {
+    // Most records are ASCII: TSV writes them straight into the buffer.
+    if (format_ == TOutputFormat::Tsv && leading.empty() && writeAsciiTsvRecord(original))
         return;
     const TRecord& record = asUtf8(original);
+    if (format_ == TOutputFormat::Json)
+        out_.put('{');
+    writeLeading(leading);
+    for (int i = 0; i < fieldCount_; ++i)
+        writeField(static_cast<int>(leading.size()) + i, field(FieldNames, i), field(record, i));
+    // RFC 4180 ends every record with CR LF.
+    out_.append(format_ == TOutputFormat::Csv    ? "\r\n"
+                : format_ == TOutputFormat::Json ? "}\n"
+                                                 : "\n");
+}
+
+// The input line's own fields, in UTF-8 as the record's; in JSON named by
+// the input's header, else column1, column2, ...
+void TRecordWriter::writeLeading(std::span<const std::string_view> leading) {
+    convertedLeading_.resize(std::max(convertedLeading_.size(), leading.size()));
+    std::string name;
+    for (size_t i = 0; i < leading.size(); ++i) {
+        if (format_ == TOutputFormat::Json) {
+            name = i < leadingNames_.size() ? leadingNames_[i] : "column" + std::to_string(i + 1);
+            if (!IsUtf8(name))
+                name = TextToUtf8(name);
+        }
+        std::string_view text = leading[i];
+        if (!IsUtf8(text)) {
+            convertedLeading_[i] = TextToUtf8(text);
+            text = convertedLeading_[i];
+        }
+        writeField(static_cast<int>(i), name, text);
+    }
+}
+
+// The index-th field of a line (from 0), its separator before it.
+void TRecordWriter::writeField(int index, std::string_view name, std::string_view text) {
     switch (format_) {
     case TOutputFormat::Tsv:
-        for (int i = 0; i < fieldCount_; ++i) {
-            if (i > 0)
-                out_.put('\t');
-            writeTsvField(field(record, i));
-        }
-        out_.put('\n');
+        if (index > 0)
+            out_.put('\t');
+        writeTsvField(text);
         break;
     case TOutputFormat::Csv:
-        // RFC 4180 ends every record with CR LF.
-        for (int i = 0; i < fieldCount_; ++i) {
-            if (i > 0)
-                out_.put(',');
-            writeCsvField(field(record, i));
-        }
-        out_.append("\r\n");
+        if (index > 0)
+            out_.put(',');
+        writeCsvField(text);
         break;
     case TOutputFormat::Json:
-        out_.put('{');
-        for (int i = 0; i < fieldCount_; ++i) {
-            if (i > 0)
-                out_.put(',');
-            out_.put('"');
-            out_.append(field(FieldNames, i));
-            out_.append("\":");
-            writeJsonString(field(record, i));
-        }
-        out_.append("}\n");
+        if (index > 0)
+            out_.put(',');
+        writeJsonString(name);
+        out_.put(':');
+        writeJsonString(text);
         break;
     }
 }
@@ -125,30 +152,50 @@ bool isTsvSeparator(char c) {
     return c == '\t' || c == '\n' || c == '\r';
 }
 
+// Whether every byte of text is printable ASCII (0x20 to 0x7F), eight bytes
+// at a time: subtracting 0x20 from each byte sets its top bit only for a byte
+// below 0x20 (a borrow then only follows such a byte), and a byte from 0x80
+// has it set already.
+bool printableAscii(std::string_view text) {
+    constexpr std::uint64_t kSpaces = 0x2020202020202020, kTopBits = 0x8080808080808080;
+    const char* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t seen = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        seen |= (word - kSpaces) | word;
+    }
+    std::uint64_t word = kSpaces;
+    std::memcpy(&word, at, left);
+    seen |= (word - kSpaces) | word;
+    return (seen & kTopBits) == 0;
+}
+
 } // namespace
 
 // The whole record straight into the buffer, as the field-by-field path
 // writes it; false, with nothing written, when the record is too large for
-// the buffer or holds a byte that is not ASCII (which may need decoding).
+// the buffer or a field holds a byte that is not printable ASCII (a TSV
+// separator to replace, or text that may need decoding).
 bool TRecordWriter::writeAsciiTsvRecord(const TRecord& record) {
+    if (fieldCount_ == 0)
+        return false;
     std::size_t size = static_cast<std::size_t>(fieldCount_);
     for (int i = 0; i < fieldCount_; ++i)
         size += field(record, i).size();
     char* at = out_.reserve(size);
     if (!at)
         return false;
-    unsigned char seen = 0;
     for (int i = 0; i < fieldCount_; ++i) {
-        if (i > 0)
-            *at++ = '\t';
-        for (const char c : field(record, i)) {
-            seen |= static_cast<unsigned char>(c);
-            *at++ = isTsvSeparator(c) ? ' ' : c;
-        }
+        const std::string_view text = field(record, i);
+        if (!printableAscii(text))
+            return false;
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+        *at++ = '\t';
     }
-    if (seen >= 0x80)
-        return false;
-    *at++ = '\n';
+    at[-1] = '\n';
     out_.commit(at);
     return true;
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "cli/options.h"
+#include "cli/record.h"
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,57 +40,32 @@ class TOutput {
     int error_ = 0;
 };
 
-// The fields of one record, in output order. A run writes some of them:
-// the scan fields only with --scan, expected only with --expect, modules
-// only with --modules; modules stays last.
-enum TField : int {
-    fFile,
-    fInput,
-    fResult,
-    fNumber,
-    fType,
-    fPrefixName,
-    fPrefixInfo,
-    fProduct,
-    fMessage,
-    fAddOn,
-    fLookup,
-    fIsbn,
-    fIsbn10,
-    fIssn,
-    fIsmn,
-    fPage,
-    fPosition,
-    fExpected,
-    fModules,
-};
-inline constexpr int FieldCount = 19;
-inline constexpr std::array<std::string_view, FieldCount> FieldNames = {
-    "file",    "input",   "result",   "number",   "type",   "prefix_name", "prefix_info",
-    "product", "message", "addon",    "lookup",   "isbn",   "isbn10",      "issn",
-    "ismn",    "page",    "position", "expected", "modules"};
-static_assert(FieldNames[fModules] == "modules" && fModules == FieldCount - 1);
-using TRecord = std::array<std::string_view, FieldCount>;
-
-// Which fields a run writes.
+// The fields a run writes without --fields: the scan fields only with
+// --scan, expected only with --expect, modules only with --modules.
 struct TFieldChoice {
     bool Scan = false;     // file, page, position
     bool Expected = false; // expected
     bool Modules = false;  // modules
 };
+std::vector<TField> defaultFields(TFieldChoice choice);
 
-// Writes records in one format, the chosen fields only. Every field is
-// written in UTF-8: one that is not valid UTF-8 is read as Windows-1252.
+// Writes records in one format, the chosen fields only, in their order.
+// Every field is written in UTF-8: one that is not valid UTF-8 is read as
+// Windows-1252.
 class TRecordWriter {
   public:
-    TRecordWriter(TOutput& out, TOutputFormat format, TFieldChoice choice);
-    // The header line of TSV and CSV; nothing for JSON.
-    void writeHeader();
-    void write(const TRecord& record);
+    TRecordWriter(TOutput& out, TOutputFormat format, const std::vector<TField>& fields);
+    // The header line of TSV and CSV; nothing for JSON. leading: names of
+    // columns written before the record's fields (--keep-columns).
+    void writeHeader(std::span<const std::string_view> leading = {});
+    // leading: the input line's own fields, written before the record's.
+    void write(const TRecord& record, std::span<const std::string_view> leading = {});
 
   private:
     const TRecord& asUtf8(const TRecord& record);
     bool writeAsciiTsvRecord(const TRecord& record);
+    void writeLeading(std::span<const std::string_view> leading);
+    void writeField(int index, std::string_view name, std::string_view text);
     void writeTsvField(std::string_view text);
     void writeCsvField(std::string_view text);
     void writeJsonString(std::string_view text);
@@ -98,8 +75,10 @@ class TRecordWriter {
 
     TOutput& out_;
     TOutputFormat format_;
-    std::array<int, FieldCount> fields_{}; // written fields, in order
+    std::vector<int> fields_; // written fields, in order
     int fieldCount_ = 0;
+    std::vector<std::string> leadingNames_; // JSON names of the leading columns
     std::array<std::string, FieldCount> converted_;
+    std::vector<std::string> convertedLeading_;
     TRecord convertedRecord_{};
 };

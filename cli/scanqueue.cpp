@@ -54,11 +54,12 @@ void TScanQueue::cancelAll() {
 }
 
 bool TScanQueue::push(std::string file, std::optional<std::string> expected,
-                      std::uint64_t doneAfter) {
+                      std::uint64_t doneAfter, std::string line) {
     auto job = std::make_unique<TJob>();
     job->Read.File = std::move(file);
     job->Read.Expected = std::move(expected);
     job->Read.DoneAfter = doneAfter;
+    job->Read.Line = std::move(line);
     TJob* reading = job.get();
     const QString path = pathOf(reading->Read.File);
     // The pool takes copyable work only; the task that fills the future is

@@ -22,6 +22,7 @@ class TScanQueue {
         std::string File;
         std::optional<std::string> Expected;
         std::uint64_t DoneAfter = 0; // where the progress stands once it is written
+        std::string Line;            // the list line that named the file
         scan::TScanReport Report;
     };
     // Writes the records of one file read; false stops the run.
@@ -43,7 +44,8 @@ class TScanQueue {
 
     // Starts reading file, and writes the files before it while more than
     // the allowed number are queued. False once writing failed.
-    bool push(std::string file, std::optional<std::string> expected, std::uint64_t doneAfter);
+    bool push(std::string file, std::optional<std::string> expected, std::uint64_t doneAfter,
+              std::string line = {});
     // Writes every file queued. False once writing failed.
     bool drain();
 

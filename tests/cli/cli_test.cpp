@@ -1161,6 +1161,13 @@ TEST_F(CliScanTest, ExpectedNumbersFromAList) {
     const TRun matching = run(withData({"--scan", "--input", list.string(), "--expect", "2"}));
     EXPECT_EQ(matching.Status, 0) << matching.Out;
 
+    // The run's only fault: a valid number that is not the one expected.
+    writeFile(list, ean13.string() + "\t5449000000996\n" + upca.string() + "\t5449000000996\n");
+    const TRun mismatch = run(withData({"--scan", "--input", list.string(), "--expect", "2"}));
+    EXPECT_EQ(mismatch.Status, 1) << mismatch.Out;
+    EXPECT_NE(mismatch.Out.find("\tvalid\t036000291452\t"), std::string::npos) << mismatch.Out;
+    EXPECT_TRUE(mismatch.Out.ends_with("\tmismatch\n")) << mismatch.Out;
+
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--expect", "2", "--input", list.string()},
              {"--scan", "--expect", "2", ean13.string()},

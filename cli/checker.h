@@ -1,0 +1,83 @@
+// The checker of zintarra-check: one value in, one record out. It writes
+// nothing itself, so the program and a list in the window collect the same
+// records.
+#pragma once
+
+#include "cli/record.h"
+
+#include "data/checkrun.h"
+#include "data/prefixes.h"
+#include "data/products.h"
+#include "imaging/picture.h"
+#include "imaging/scan/scan.h"
+#include "symbology/addon.h"
+#include "symbology/upcean.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The fields of a record that come from a scanned file.
+struct TScanFields {
+    std::string_view File;
+    std::string_view Page;
+    std::string_view Position;
+    std::optional<std::string_view> Expected; // with --expect: the number expected
+};
+
+// The number read is the one expected: the same text, or for 12 to 14
+// digits the same GTIN, so a UPC-A number matches its EAN-13 form with a
+// leading zero.
+bool expectedMatches(std::string_view expected, std::string_view number);
+
+class TBatchChecker {
+  public:
+    // type: the TBarcodeType numbers are checked as, 0 detects. modules:
+    // fill the field modules. Tables gives the GS1-8 prefixes and the ISBN
+    // ranges; LangStrings must already hold the language.
+    TBatchChecker(int type, bool modules, const TPrefixTable& PrefixTable,
+                  const TMeaningTables& Tables, const TProductStore& Products);
+
+    // Checks one value. A cut value (the start of an over-long line) is
+    // shown shortened. The record's fields stay valid until the next call.
+    const TRecord& check(std::string_view input, bool cut = false);
+    // Checks a number read from a symbol, under the type that fits it.
+    const TRecord& checkRead(const scan::TScannedSymbol& symbol, const TScanFields& fields);
+    // The one record of a file in which no number was read.
+    const TRecord& unread(std::string_view result, std::string_view message,
+                          const TScanFields& fields);
+
+    // The window's picture of each successful check is drawn here; null
+    // draws none.
+    void drawInto(TImage* image) { image_ = image; }
+    // The facts and the number (corrected where it was) of the last check.
+    const TCheckFacts& facts() const { return facts_; }
+    const std::string& number() const { return number_; }
+    // No value so far failed, was corrected, unread or a mismatch.
+    bool allValid() const { return allValid_; }
+
+  private:
+    const TRecord& checkAs(int type, std::string_view input, bool cut, const TScanFields& fields);
+    void describe(TRecord& record);
+    std::string_view moduleText();
+    void meaningFields(TRecord& record);
+
+    int type_;
+    bool modules_;
+    TPrefixMemo prefixes_;
+    const TIsbnRanges* isbnRanges_;
+    const TProductStore& products_;
+    TImage* image_ = nullptr;
+    TCheckFacts facts_;
+    TRecord record_{};
+    std::string lookup_;
+    TPublicationForms publication_;
+    std::string number_;
+    std::string readNumber_;
+    std::string message_;
+    std::string shortened_;
+    upcean::TModuleSequence moduleSequence_{};
+    std::array<char, upcean::kMaxModules + addon::kGapModules + addon::kMaxModules> moduleText_{};
+    bool allValid_ = true;
+};

@@ -1,0 +1,44 @@
+// The pictures of zintarra-check --picture: one file per successful check.
+#pragma once
+
+#include "cli/options.h"
+
+#include "imaging/picture.h"
+#include "imaging/printexport/printexport.h"
+#include "symbology/printlayout.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QFile;
+
+class TPictureWriter {
+  public:
+    explicit TPictureWriter(const TOptions& options);
+
+    // Makes the picture folder; false when it cannot be made.
+    static bool makeFolder(const std::string& folder);
+    // Where the checker draws the window's picture; null for print-grade
+    // pictures, which are made from the layout instead.
+    TImage* windowImage() { return printGrade_ ? nullptr : &image_; }
+    // Writes the picture of a checked number; false, with error() telling
+    // why, when it could not be written.
+    bool save(TBarcodeType type, std::string_view number, std::string_view addOn);
+    const std::string& error() const { return error_; }
+
+  private:
+    bool writeWindowPicture(QFile& file, QString& reason);
+    bool writePrintGrade(TBarcodeType type, std::string_view number, std::string_view addOn,
+                         QFile& file, QString& reason);
+    bool pictureError(const QString& path, const QString& reason);
+
+    std::string folder_;
+    bool printGrade_;
+    TExportFormat exportFormat_;
+    printlayout::TPrintOptions printOptions_;
+    QString pictureSuffix_;
+    TImage image_;
+    std::string error_;
+};

@@ -1,0 +1,59 @@
+// Reading the symbols of picture and PDF files for zintarra-check: a few
+// files at a time (see TScanQueue), a record for each symbol, or one for a
+// file without any, in the order of the files.
+#pragma once
+
+#include "cli/checker.h"
+#include "cli/scanqueue.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TProgress;
+
+class TScanner {
+  public:
+    // Takes each record as it is made, with the list line that named the
+    // file (empty for an argument); false stops the run.
+    using TEmit = std::function<bool(const TRecord& record, std::string_view line)>;
+
+    TScanner(TBatchChecker& checker, TEmit take);
+
+    // While it lives, waiting for a file reports to progress how far its
+    // reading has come.
+    class TProgressLink {
+      public:
+        TProgressLink(TScanner& scanner, TProgress& progress);
+        ~TProgressLink();
+        TProgressLink(const TProgressLink&) = delete;
+        TProgressLink& operator=(const TProgressLink&) = delete;
+
+      private:
+        TScanner& scanner_;
+    };
+
+    // Each file's records as soon as it is read, none read ahead: for names
+    // typed at a terminal.
+    void answerAtOnce() { queue_.setAhead(0); }
+
+    // False once emit stopped the run. doneAfter: where the progress stands
+    // once the file is written. line: the list line naming the file.
+    bool scanFile(std::string_view file, std::optional<std::string_view> expected,
+                  std::uint64_t doneAfter, std::string_view line = {});
+    // Writes the records of the files still being read.
+    bool finish() { return queue_.drain(); }
+
+  private:
+    bool write(const TScanQueue::TRead& read);
+
+    TBatchChecker& checker_;
+    TEmit emit_;
+    std::string page_;
+    std::string position_;
+    // Last: destroyed first, so reading still under way stops before the
+    // rest goes.
+    TScanQueue queue_;
+};
