@@ -1,8 +1,7 @@
 #include "imaging/scan/reader.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "imaging/scan/zxingadapter.h"
 
-#include <QPolygonF>
 #include <QTransform>
 
 #include <algorithm>
@@ -16,7 +15,7 @@ namespace {
 
 // A pass after the first: one binariser on the picture scaled and turned.
 struct TPass {
-    ZXing::Binarizer Binarizer;
+    TBinariser Binariser;
     double ScaleX; // across the bars of an upright symbol
     double ScaleY;
     double Angle; // degrees; zxing-cpp itself also tries each pass turned by 90
@@ -32,68 +31,28 @@ struct TPass {
 // the area of the picture. Global-histogram passes and a turn by -45 degrees
 // rescued no photo the passes here miss.
 constexpr std::array<TPass, 4> kRetryPasses = {{
-    {ZXing::Binarizer::FixedThreshold, 1.0, 1.0, 0},
-    {ZXing::Binarizer::LocalAverage, 0.5, 0.5, 0},
-    {ZXing::Binarizer::LocalAverage, 2.0, 1.0, 0},
-    {ZXing::Binarizer::LocalAverage, 1 / std::numbers::sqrt2, 1 / std::numbers::sqrt2, 45},
+    {TBinariser::FixedThreshold, 1.0, 1.0, 0},
+    {TBinariser::LocalAverage, 0.5, 0.5, 0},
+    {TBinariser::LocalAverage, 2.0, 1.0, 0},
+    {TBinariser::LocalAverage, 1 / std::numbers::sqrt2, 1 / std::numbers::sqrt2, 45},
 }};
 
 // Pictures are not enlarged beyond this side length: it would cost much and
 // rescue nothing, the symbol being large enough already.
 constexpr int kMaxEnlargedSide = 4000;
 
-ZXing::DecodeHints hintsFor(ZXing::Binarizer binarizer) {
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::UPCA |
-                     ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::UPCE);
-    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
-    hints.setBinarizer(binarizer);
-    hints.setTryDownscale(false);
-    return hints;
-}
-
-TBarcodeType typeOf(ZXing::BarcodeFormat format) {
-    switch (format) {
-    case ZXing::BarcodeFormat::EAN13:
-        return btEAN13;
-    case ZXing::BarcodeFormat::UPCA:
-        return btUPCA;
-    case ZXing::BarcodeFormat::EAN8:
-        return btEAN8;
-    case ZXing::BarcodeFormat::UPCE:
-        return btUPCE;
-    default:
-        return btAutodetect;
-    }
-}
-
 // Large pictures are also read shrunk by kShrinkFactor, again and again
 // while their shorter side exceeds kShrinkThreshold: the same steps as
-// zxing-cpp's own downscaling, which is left off because the library's
-// merging of the steps' results aborts on an assertion in Debian's build.
+// zxing-cpp's own downscaling, which is left off (imaging/scan/zxingadapter.cpp
+// says why).
 constexpr int kShrinkThreshold = 500;
 constexpr int kShrinkFactor = 3;
 
-// One reading, with its outline's bounding box in the pixels of the picture
-// the pass reads.
-struct TFound {
-    ZXing::Result Result;
-    QRectF Box;
-};
-
-QRectF boxOf(const ZXing::Position& position, double factor) {
-    QPolygonF outline;
-    for (const ZXing::PointI& corner : position)
-        outline << QPointF(corner.x, corner.y) * factor;
-    return outline.boundingRect();
-}
-
-// Both boxes cover the same stretch across, and lie at most half a symbol's
-// width apart up and down: one symbol read on different rows or steps.
-bool sameSpot(const QRectF& a, const QRectF& b) {
-    const double reach = std::max(a.width(), b.width()) / 2;
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() - reach <= b.bottom() &&
-           b.top() - reach <= a.bottom();
+// The boxes of the bars of two readings overlap, or lie within margin pixels
+// of each other: one symbol, read on another step, or from the part of a
+// tilted symbol's bars left after the first reading.
+bool sameSpot(const QRectF& a, const QRectF& b, double margin) {
+    return a.adjusted(-margin, -margin, margin, margin).intersects(b);
 }
 
 // The picture shrunk by kShrinkFactor, each pixel the mean of its square.
@@ -115,45 +74,39 @@ QImage shrunk(const QImage& grey) {
     return small;
 }
 
-void addReadings(const QImage& layer, double factor, const ZXing::DecodeHints& hints,
-                 std::vector<TFound>& found) {
-    const ZXing::ImageView view(layer.constBits(), layer.width(), layer.height(),
-                                ZXing::ImageFormat::Lum, static_cast<int>(layer.bytesPerLine()));
-    for (ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
-        if (!result.isValid() || typeOf(result.format()) == btAutodetect)
-            continue;
-        const QRectF box = boxOf(result.position(), factor);
-        const std::string text = result.text();
-        const bool known = std::any_of(found.begin(), found.end(), [&](const TFound& f) {
-            return f.Result.format() == result.format() && f.Result.text() == text &&
-                   sameSpot(f.Box, box);
-        });
+// The readings of one layer, shrunk by factor, that earlier layers did not
+// give. Readings of one layer are distinct symbols, even of one number.
+void addReadings(QImage& layer, double factor, TBinariser binariser, std::vector<TReading>& found) {
+    const auto earlier = static_cast<std::ptrdiff_t>(found.size());
+    for (TReading& reading : ReadAndBlank(layer, binariser)) {
+        reading.Box = QRectF(reading.Box.topLeft() * factor, reading.Box.bottomRight() * factor);
+        const bool known =
+            std::any_of(found.begin(), found.begin() + earlier, [&](const TReading& f) {
+                return f.Type == reading.Type && f.Number == reading.Number &&
+                       f.AddOn == reading.AddOn && sameSpot(f.Box, reading.Box, 2 * factor);
+            });
         if (!known)
-            found.push_back({std::move(result), box});
+            found.push_back(std::move(reading));
     }
 }
 
 // Rows that cross a symbol above its add-on read it without the add-on: such
-// a reading is dropped when the same symbol was also read with its add-on.
-bool readElsewhereWithAddOn(const TFound& reading, const std::vector<TFound>& all) {
-    const std::string text = reading.Result.text();
-    if (text.find(' ') != std::string::npos)
+// a reading is dropped when the same symbol, at the same spot, was also read
+// with its add-on. The same number elsewhere is another label.
+bool readElsewhereWithAddOn(const TReading& reading, const std::vector<TReading>& all) {
+    if (!reading.AddOn.empty())
         return false;
-    return std::any_of(all.begin(), all.end(), [&](const TFound& other) {
-        return other.Result.text().starts_with(text + ' ') &&
-               reading.Box.left() <= other.Box.right() && other.Box.left() <= reading.Box.right();
+    return std::any_of(all.begin(), all.end(), [&](const TReading& other) {
+        return !other.AddOn.empty() && other.Type == reading.Type &&
+               other.Number == reading.Number && sameSpot(reading.Box, other.Box, 0);
     });
 }
 
-TScannedSymbol symbolOf(const TFound& reading, const QTransform& toOriginal) {
+TScannedSymbol symbolOf(const TReading& reading, const QTransform& toOriginal) {
     TScannedSymbol symbol;
-    symbol.Type = typeOf(reading.Result.format());
-    // With an add-on the text is the main number, a space and the add-on.
-    const std::string text = reading.Result.text();
-    const auto space = text.find(' ');
-    symbol.Number = text.substr(0, space);
-    if (space != std::string::npos)
-        symbol.AddOn = text.substr(space + 1);
+    symbol.Type = reading.Type;
+    symbol.Number = reading.Number;
+    symbol.AddOn = reading.AddOn;
     const QPointF centre = toOriginal.map(reading.Box.center());
     symbol.X = static_cast<int>(std::lround(centre.x()));
     symbol.Y = static_cast<int>(std::lround(centre.y()));
@@ -161,26 +114,27 @@ TScannedSymbol symbolOf(const TFound& reading, const QTransform& toOriginal) {
 }
 
 // One pass over the picture, and over its shrunk steps when steps is set;
-// positions mapped back through toOriginal.
-std::vector<TScannedSymbol> readOnce(const QImage& grey, const ZXing::DecodeHints& hints,
+// positions mapped back through toOriginal. Each step is shrunk from the
+// one before with the symbols read there painted white, so that a symbol is
+// read once.
+std::vector<TScannedSymbol> readOnce(const QImage& grey, TBinariser binariser,
                                      const QTransform& toOriginal, bool steps) {
-    std::vector<TFound> found;
+    std::vector<TReading> found;
     QImage layer = grey;
     double factor = 1;
     for (;;) {
-        addReadings(layer, factor, hints, found);
+        addReadings(layer, factor, binariser, found);
         if (!steps || std::min(layer.width(), layer.height()) <= kShrinkThreshold)
             break;
         layer = shrunk(layer);
         factor *= kShrinkFactor;
     }
     std::vector<TScannedSymbol> symbols;
-    for (const TFound& reading : found)
+    for (const TReading& reading : found)
         if (!readElsewhereWithAddOn(reading, found))
             symbols.push_back(symbolOf(reading, toOriginal));
     return symbols;
 }
-
 // Turned pictures are drawn at most this large: a turn doubles the area at
 // worst, and a symbol large enough to matter stays readable at this size.
 constexpr int kMaxTurnedSide = 2500;
@@ -233,13 +187,12 @@ QImage resampled(const QImage& grey, const QTransform& toSource, QSize size) {
 // A pass after the first reads one picture, without shrunk steps: the
 // scales it tries are steps of their own.
 std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pass) {
-    const ZXing::DecodeHints hints = hintsFor(pass.Binarizer);
     double scaleX = pass.ScaleX, scaleY = pass.ScaleY;
     if (std::max(grey.width() * scaleX, grey.height() * scaleY) > kMaxEnlargedSide &&
         std::max(scaleX, scaleY) > 1)
         return {};
     if (scaleX == 1 && scaleY == 1 && pass.Angle == 0)
-        return readOnce(grey, hints, QTransform(), false);
+        return readOnce(grey, pass.Binariser, QTransform(), false);
     const int side = std::max(grey.width(), grey.height());
     if (pass.Angle != 0 && side * scaleX > kMaxTurnedSide)
         scaleX = scaleY = static_cast<double>(kMaxTurnedSide) / side;
@@ -248,7 +201,7 @@ std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pas
     const QTransform toOriginal =
         QImage::trueMatrix(transform, grey.width(), grey.height()).inverted();
     const QSize size = transform.mapRect(grey.rect()).size();
-    return readOnce(resampled(grey, toOriginal, size), hints, toOriginal, false);
+    return readOnce(resampled(grey, toOriginal, size), pass.Binariser, toOriginal, false);
 }
 
 } // namespace
@@ -260,7 +213,7 @@ int PassCount() {
 std::vector<TScannedSymbol> ReadSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
                                         const TKeepGoingFn& keepGoing) {
     std::vector<TScannedSymbol> symbols =
-        readOnce(grey, hintsFor(ZXing::Binarizer::LocalAverage), QTransform(), true);
+        readOnce(grey, TBinariser::LocalAverage, QTransform(), true);
     const auto start = std::chrono::steady_clock::now();
     for (const TPass& pass : kRetryPasses) {
         if (!symbols.empty() || std::chrono::steady_clock::now() - start >= retryTime)
@@ -269,6 +222,10 @@ std::vector<TScannedSymbol> ReadSymbols(const QImage& grey, std::chrono::millise
             break;
         symbols = readTransformed(grey, pass);
     }
+    // Reading order: top to bottom, and left to right in a row of labels.
+    std::sort(symbols.begin(), symbols.end(), [](const TScannedSymbol& a, const TScannedSymbol& b) {
+        return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
+    });
     return symbols;
 }
 

@@ -1,0 +1,190 @@
+#include "imaging/scan/zxingadapter.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QRect>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace scan {
+
+namespace {
+
+// zxing-cpp 1.4.0, Debian 12's version, aborts on the assertion
+// `lineCount() == 1` in Result::operator== whenever one call returns two
+// linear symbols of the same number: two identical labels in one picture, or
+// the same symbol found again on a step of its own downscaling (upstream
+// issue zxing-cpp/zxing-cpp#399, fixed by commit ef03340 in 2.0.0; #740 is
+// the same abort in Debian's 1.4.0). So each call here asks for one symbol
+// and leaves downscaling off (reader.cpp shrinks in the same steps itself);
+// the symbol read is painted white and the picture read again. Once Debian
+// ships 2.0 or later, one ReadBarcodes call with downscaling can replace
+// the loop in ReadAndBlank and the shrinking in reader.cpp.
+ZXing::DecodeHints hintsFor(TBinariser binariser) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::UPCA |
+                     ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::UPCE);
+    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    hints.setBinarizer(binariser == TBinariser::FixedThreshold ? ZXing::Binarizer::FixedThreshold
+                                                               : ZXing::Binarizer::LocalAverage);
+    hints.setTryDownscale(false);
+    hints.setMaxNumberOfSymbols(1);
+    return hints;
+}
+
+TBarcodeType typeOf(ZXing::BarcodeFormat format) {
+    switch (format) {
+    case ZXing::BarcodeFormat::EAN13:
+        return btEAN13;
+    case ZXing::BarcodeFormat::UPCA:
+        return btUPCA;
+    case ZXing::BarcodeFormat::EAN8:
+        return btEAN8;
+    case ZXing::BarcodeFormat::UPCE:
+        return btUPCE;
+    default:
+        return btAutodetect;
+    }
+}
+
+// One symbol as zxing-cpp reports it: the pixels of the scan lines that
+// read it, and whether those are rows (the symbol upright or upside down)
+// or columns (turned by 90 degrees).
+struct TRead {
+    TReading Reading;
+    QRect Lines;
+    bool Rows = true;
+};
+
+std::optional<TRead> readOne(const QImage& grey, const ZXing::DecodeHints& hints) {
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
+                                ZXing::ImageFormat::Lum, static_cast<int>(grey.bytesPerLine()));
+    for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+        if (!result.isValid() || typeOf(result.format()) == btAutodetect)
+            continue;
+        TRead read;
+        read.Reading.Type = typeOf(result.format());
+        // With an add-on the text is the main number, a space and the add-on.
+        const std::string text = result.text();
+        const auto space = text.find(' ');
+        read.Reading.Number = text.substr(0, space);
+        if (space != std::string::npos)
+            read.Reading.AddOn = text.substr(space + 1);
+        const ZXing::Position& position = result.position();
+        int left = position[0].x, right = left, top = position[0].y, bottom = top;
+        for (const ZXing::PointI& corner : position) {
+            left = std::min(left, corner.x), right = std::max(right, corner.x);
+            top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
+        }
+        read.Lines = QRect(QPoint(left, top), QPoint(right, bottom)) & grey.rect();
+        const ZXing::PointI along = position.topRight() - position.topLeft();
+        read.Rows = std::abs(along.x) >= std::abs(along.y);
+        return read;
+    }
+    return std::nullopt;
+}
+
+uchar pixelAt(const QImage& grey, bool rows, int line, int at) {
+    return rows ? grey.constScanLine(line)[at] : grey.constScanLine(at)[line];
+}
+
+long lineDifference(const QImage& grey, bool rows, int a, int b, int from, int to) {
+    long sum = 0;
+    for (int at = from; at <= to; ++at)
+        sum += std::abs(pixelAt(grey, rows, a, at) - pixelAt(grey, rows, b, at));
+    return sum;
+}
+
+// The scan lines read may be a few of the symbol's; its bars are the lines
+// on either side that show the same pattern as the middle line read: by a
+// mean difference below a quarter of that line's contrast. Each line is
+// compared with the middle one, not with its neighbour, so that the blur
+// between the bars and the digits below cannot lead far beyond the bars.
+QRect barsOf(const QImage& grey, const TRead& read) {
+    const bool rows = read.Rows;
+    const QRect& lines = read.Lines;
+    const int from = rows ? lines.left() : lines.top(), to = rows ? lines.right() : lines.bottom();
+    int first = rows ? lines.top() : lines.left(), last = rows ? lines.bottom() : lines.right();
+    const int count = rows ? grey.height() : grey.width(), middle = (first + last) / 2;
+    int dark = 255, light = 0;
+    for (int at = from; at <= to; ++at) {
+        dark = std::min<int>(dark, pixelAt(grey, rows, middle, at));
+        light = std::max<int>(light, pixelAt(grey, rows, middle, at));
+    }
+    const long limit = long(light - dark) * (to - from + 1) / 4;
+    while (first > 0 && lineDifference(grey, rows, first - 1, middle, from, to) < limit)
+        --first;
+    while (last + 1 < count && lineDifference(grey, rows, last + 1, middle, from, to) < limit)
+        ++last;
+    return rows ? QRect(QPoint(from, first), QPoint(to, last))
+                : QRect(QPoint(first, from), QPoint(last, to));
+}
+
+// Lines that cross a symbol above its add-on, whose bars are shorter, read
+// it without the add-on. The whole height of its bars is read once more,
+// with a symbol's length of room on either side (upside down, the add-on
+// stands on the left), for an add-on.
+void readAddOn(const QImage& grey, const QRect& bars, bool rows, const ZXing::DecodeHints& hints,
+               TReading& reading) {
+    const QRect around = (rows ? bars.adjusted(-bars.width(), 0, bars.width(), 0)
+                               : bars.adjusted(0, -bars.height(), 0, bars.height())) &
+                         grey.rect();
+    const std::optional<TRead> again = readOne(grey.copy(around), hints);
+    if (again && again->Reading.Type == reading.Type && again->Reading.Number == reading.Number)
+        reading.AddOn = again->Reading.AddOn;
+}
+
+void paintWhite(QImage& grey, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memset(grey.scanLine(y) + area.left(), 255, static_cast<size_t>(area.width()));
+}
+
+// Pixel corners, as zxing-cpp's positions give them.
+QRectF boxOf(const QRect& pixels) {
+    return QRectF(QPointF(pixels.left(), pixels.top()), QPointF(pixels.right(), pixels.bottom()));
+}
+
+// A symbol read again next to where it was read before, as the rest of the
+// bars of a tilted symbol that the painting left.
+TReading* readBefore(std::vector<TReading>& readings, const TReading& reading) {
+    constexpr double kNear = 2;
+    const QRectF near = reading.Box.adjusted(-kNear, -kNear, kNear, kNear);
+    for (TReading& before : readings)
+        if (before.Type == reading.Type && before.Number == reading.Number &&
+            before.Box.intersects(near))
+            return &before;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser) {
+    std::vector<TReading> readings;
+    if (grey.width() < 1 || grey.height() < 1)
+        return readings;
+    const ZXing::DecodeHints hints = hintsFor(binariser);
+    for (int reads = 0; reads < kMaxReads; ++reads) {
+        std::optional<TRead> read = readOne(grey, hints);
+        if (!read)
+            break;
+        const QRect bars = barsOf(grey, *read);
+        TReading& reading = read->Reading;
+        if (reading.AddOn.empty())
+            readAddOn(grey, bars, read->Rows, hints, reading);
+        paintWhite(grey, bars);
+        reading.Box = boxOf(bars);
+        if (TReading* before = readBefore(readings, reading)) {
+            before->Box |= reading.Box;
+            if (before->AddOn.empty())
+                before->AddOn = reading.AddOn;
+        } else {
+            readings.push_back(std::move(reading));
+        }
+    }
+    return readings;
+}
+
+} // namespace scan

@@ -1,0 +1,41 @@
+// The one place that calls zxing-cpp: the retail symbols of one grey picture,
+// each once, with the box of its bars. Everything else of the reading
+// (passes, scales, turns, merging) lies above this, in imaging/scan/reader.h.
+#pragma once
+
+#include "symbology/types.h"
+
+#include <QImage>
+#include <QRectF>
+
+#include <string>
+#include <vector>
+
+namespace scan {
+
+// How the grey picture is turned black and white before its rows are read.
+enum class TBinariser {
+    LocalAverage,   // by the mean of each pixel's neighbourhood
+    FixedThreshold, // dark below the middle grey
+};
+
+// One symbol read.
+struct TReading {
+    TBarcodeType Type = btAutodetect; // btEAN13 to btUPCE
+    std::string Number;
+    std::string AddOn; // empty when none was read
+    QRectF Box;        // the main symbol's bars, in the picture's pixels
+};
+
+// Every EAN-13, UPC-A, EAN-8 and UPC-E symbol of a Format_Grayscale8
+// picture, upright or turned by 90 or 180 degrees, with its add-on. Symbols
+// showing the same number are each read once, wherever they stand: a sheet
+// of identical labels gives one reading per label. Each symbol read is
+// painted white in the picture, so that what is left shows the symbols not
+// read. The picture is read at most kMaxReads times.
+std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser);
+
+// Enough for a sheet of labels; bounds the time a picture can take.
+inline constexpr int kMaxReads = 100;
+
+} // namespace scan
