@@ -10,6 +10,7 @@
 #include <QPdfDocument>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -234,10 +235,7 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
     TTally tally(progress, document.pageCount());
     for (int page = 0; page < document.pageCount() && !tally.cancelled(); ++page) {
         const QSizeF full = document.pagePointSize(page) * (RenderDpi / 72.0);
-        double shrink = 1;
-        if (full.width() * full.height() > double(options.MaxPixels))
-            shrink = std::sqrt(double(options.MaxPixels) / (full.width() * full.height()));
-        const QSize pixels = (full * shrink).toSize().expandedTo(QSize(1, 1));
+        const QSize pixels = PageRenderSize(document.pagePointSize(page), options.MaxPixels);
         readPage(document.render(page, pixels), 1, full.width() / pixels.width(), page + 1, options,
                  tally, report);
     }
@@ -271,6 +269,27 @@ TScanReport ScanImage(const QImage& image, const TScanOptions& options,
     readPage(image, shrinkFactor(image.size(), options.MaxPixels), 1, 0, options, tally, report);
     finish(report, tally);
     return report;
+}
+
+QSize PageRenderSize(QSizeF points, qint64 maxPixels) {
+    const QSizeF full = points * (RenderDpi / 72.0);
+    // Counted in the whole pixels that are rendered, not in fractions.
+    const double width = std::max(1.0, std::ceil(full.width()));
+    const double height = std::max(1.0, std::ceil(full.height()));
+    const double limit = double(std::clamp<qint64>(maxPixels, 1, INT_MAX));
+    if (width * height <= limit)
+        return QSize(static_cast<int>(width), static_cast<int>(height));
+    const double shrink = std::sqrt(limit / (width * height));
+    auto shrunkWidth = std::max<qint64>(1, static_cast<qint64>(width * shrink));
+    auto shrunkHeight = std::max<qint64>(1, static_cast<qint64>(height * shrink));
+    // A side of one pixel cannot shrink: the other one takes what is left.
+    if (shrunkWidth * shrunkHeight > qint64(limit)) {
+        if (shrunkWidth == 1)
+            shrunkHeight = qint64(limit);
+        else
+            shrunkWidth = qint64(limit);
+    }
+    return QSize(static_cast<int>(shrunkWidth), static_cast<int>(shrunkHeight));
 }
 
 std::string ReasonText(const TScanReport& report) {

@@ -6,6 +6,7 @@
 #include "imaging/scan/symbol.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,12 @@ struct TScanOptions {
 
 // Resolution at which PDF pages are rendered, in dots per inch.
 inline constexpr int RenderDpi = 300;
+
+// The size in pixels at which a PDF page of the given size in points is
+// rendered: RenderDpi, in whole pixels rounded up (a page a hundredth of a
+// point wide is one pixel wide), shrunk when it would hold more than
+// maxPixels pixels; never below one pixel a side.
+QSize PageRenderSize(QSizeF points, qint64 maxPixels);
 
 // Called between steps with the work done and the work in all (pages times
 // passes, roughly); returning false cancels the scan. May be empty.

@@ -8,11 +8,18 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPdfDocument>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
+
+// Sizes in failure messages as "W x H".
+void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << " x " << size.height();
+}
 
 namespace {
 
@@ -242,6 +249,111 @@ TEST_F(ReaderTest, PictureInMemory) {
     const TScanReport shrunk = scan::ScanImage(picture.scaled(picture.size() * 2), limited);
     expectOne(shrunk, {"pasted, shrunk", btEAN8, "12345670", ""});
     EXPECT_NEAR(shrunk.Symbols[0].X, picture.width(), picture.width() / 10);
+}
+
+// A sheet of identical labels: every label is read, each where it stands, in
+// reading order. zxing-cpp 1.4 aborted on two symbols of one number in one
+// picture. Turned by 90 degrees the labels are read down columns of pixels.
+TEST_F(ReaderTest, EveryLabelOfASheetOfIdenticalLabels) {
+    const auto label = folder_.symbol("label.png", "EANX", "5449000000996");
+    const QImage one(QString::fromStdString(label.string()));
+    const TScanReport alone = scanOf(label);
+    expectOne(alone, {"one label", btEAN13, "5449000000996", ""});
+    const QPoint centre(alone.Symbols[0].X, alone.Symbols[0].Y);
+    const std::string l = quoted(label), row2 = "\\( " + l + " " + l + " +append \\)";
+    struct TCase {
+        const char* Name;
+        fs::path File;
+        int Columns, Rows;
+        bool Turned; // by 90 degrees clockwise
+    };
+    const TCase cases[] = {
+        {"two side by side", folder_.convert("pair.png", l + " " + l, "+append"), 2, 1, false},
+        {"row of three", folder_.convert("row.png", l + " " + l + " " + l, "+append"), 3, 1, false},
+        {"2 x 2 grid", folder_.convert("grid.png", row2 + " " + row2, "-append"), 2, 2, false},
+        {"row of three turned",
+         folder_.convert("turned.png", l + " " + l + " " + l, "+append -rotate 90"), 3, 1, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TScanReport report = scanOf(c.File);
+        ASSERT_EQ(report.Status, TScanStatus::Found);
+        ASSERT_EQ(report.Symbols.size(), size_t(c.Columns * c.Rows));
+        for (int i = 0; i < c.Columns * c.Rows; ++i) {
+            SCOPED_TRACE(i);
+            const scan::TScannedSymbol& symbol = report.Symbols[size_t(i)];
+            EXPECT_EQ(symbol.Number, "5449000000996");
+            // The label's own centre, moved to its cell of the sheet.
+            QPoint expected =
+                centre + QPoint((i % c.Columns) * one.width(), (i / c.Columns) * one.height());
+            if (c.Turned) // (x, y) -> (height - 1 - y, x)
+                expected = QPoint(c.Rows * one.height() - 1 - expected.y(), expected.x());
+            EXPECT_NEAR(symbol.X, expected.x(), 3);
+            EXPECT_NEAR(symbol.Y, expected.y(), 3);
+        }
+    }
+}
+
+// A minimal PDF of one empty page of the given size in points.
+std::string pdfOfPage(double width, double height) {
+    std::ostringstream page;
+    page.precision(2);
+    page << std::fixed;
+    page << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " << width << " " << height << "] >>";
+    const std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page.str()};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < std::size(objects); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The pixel limit counts the whole pixels a page is rendered at: a page of
+// 0.01 x 200,000,000 points is 0.04 x 833 million pixels at 300 dpi, within
+// a limit of 50 million by its fractions, but rendered 1 pixel wide.
+TEST_F(ReaderTest, PdfPageSizeLimitCountsWholePixels) {
+    const fs::path file = folder_.path("needle.pdf");
+    std::ofstream(file, std::ios::binary) << pdfOfPage(0.01, 200'000'000);
+    QPdfDocument document;
+    ASSERT_EQ(document.load(QString::fromStdString(file.string())), QPdfDocument::Error::None);
+    const QSizeF points = document.pagePointSize(0);
+    ASSERT_NEAR(points.height(), 2e8, 1);
+    struct TCase {
+        const char* Name;
+        QSizeF Points;
+        qint64 Limit;
+        QSize Expected;
+    };
+    const qint64 limit = scan::TScanOptions{}.MaxPixels;
+    const TCase cases[] = {
+        {"the page of the file", points, limit, QSize(1, int(limit))},
+        {"A4, rounded up", QSizeF(595.276, 841.89), limit, QSize(2481, 3508)},
+        {"2 inches square, a sixth of the side", QSizeF(144, 144), 10'000, QSize(100, 100)},
+        {"nothing", QSizeF(0, 0), limit, QSize(1, 1)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QSize size = scan::PageRenderSize(c.Points, c.Limit);
+        EXPECT_EQ(size, c.Expected);
+        EXPECT_LE(qint64(size.width()) * size.height(), c.Limit);
+    }
+    // Read to its end: a page with nothing on it.
+    scan::TScanOptions small;
+    small.MaxPixels = 100'000;
+    const TScanReport report = scanOf(file, small);
+    EXPECT_EQ(report.Status, TScanStatus::NotFound);
+    EXPECT_TRUE(report.Symbols.empty());
 }
 
 } // namespace
