@@ -83,10 +83,13 @@ void Tfm::FormCreate() {
     ProductList.ProductList.clear();
     // The window never changes size, so its outline is cut once.
     chrome::ApplyRoundOutline(this);
+    // The window goes on without what cannot be read: an unreadable store is
+    // kept as it is at exit, a missing or damaged table leaves its meanings
+    // out.
     ProductList.LoadProducts();
     LoadPrefixTable(AppDir, PrefixTable);
     LoadPrefixTable8(AppDir, PrefixTable8);
-    IsbnRanges = LoadIsbnRanges(AppDir);
+    LoadIsbnRanges(AppDir, IsbnRanges);
     readSettings();
     ProcessSettings();
     fillLanguageMenu();
@@ -121,11 +124,10 @@ void Tfm::readSettings() {
 }
 
 bool Tfm::FormDestroy() {
-    std::string error;
-    if (!ProductList.SaveProducts(&error)) {
-        QMessageBox::critical(
-            this, QStringLiteral("Zintarra"),
-            QStringLiteral("The product names could not be saved.\n%1").arg(LangText(error)));
+    if (const TStatus saved = ProductList.SaveProducts(); !saved) {
+        QMessageBox::critical(this, QStringLiteral("Zintarra"),
+                              QStringLiteral("The product names could not be saved.\n%1")
+                                  .arg(LangText(saved.message())));
         return false;
     }
     TSettingsValues values;

@@ -32,6 +32,32 @@ std::string withSeparator(std::string dir) {
     return dir;
 }
 
+// The tables a run reads from the data folder.
+struct TRunTables {
+    TPrefixTable Prefixes;
+    TPrefixTable Prefixes8;
+    TIsbnRanges IsbnRanges;
+};
+
+// barcodes.par must be there and readable. Without the GS1-8 prefixes or the
+// ISBN ranges a run goes on with no EAN-8 prefix and no hyphens, but a file
+// that is there and damaged is refused like barcodes.par.
+TStatus loadTables(const std::string& dataDir, TRunTables& tables) {
+    const std::string prefixPath = dataDir + "barcodes.par";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(prefixPath, ec))
+        return TStatus::failed(prefixPath, "no prefix table there (see --data)");
+    if (TStatus loaded = LoadPrefixTable(dataDir, tables.Prefixes); !loaded)
+        return loaded;
+    if (TStatus loaded = LoadPrefixTable8(dataDir, tables.Prefixes8);
+        !loaded && std::filesystem::exists(dataDir + "barcodes8.par", ec))
+        return loaded;
+    if (TStatus loaded = LoadIsbnRanges(dataDir, tables.IsbnRanges);
+        !loaded && std::filesystem::exists(dataDir + "isbnranges.par", ec))
+        return loaded;
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,36 +86,27 @@ int main(int argc, char** argv) {
         options.DataDir && options.ProductsPath ? TDataLocation{} : ResolveDataLocation();
 
     const std::string dataDir = withSeparator(options.DataDir.value_or(location.AppDir));
-    const std::string prefixPath = dataDir + "barcodes.par";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(prefixPath, ec))
-        return failWith(prefixPath + ": no prefix table there (see --data)");
-    TPrefixTable prefixTable;
-    LoadPrefixTable(dataDir, prefixTable);
-    if (std::all_of(prefixTable.begin(), prefixTable.end(),
-                    [](const TPrefix& prefix) { return prefix.Name.empty(); }))
-        return failWith(prefixPath + ": the prefix table cannot be read");
+    TRunTables tables;
+    if (const TStatus loaded = loadTables(dataDir, tables); !loaded)
+        return failWith(loaded.message());
 
     const std::string language = StripAccelerator(options.Language);
     std::string languageUsed;
-    if (!LoadLanguage(dataDir, language, LangStrings, &languageUsed))
-        return failWith(LanguageFilePath(dataDir, language) + ": the language file cannot be read");
+    if (const TStatus loaded = LoadLanguage(dataDir, language, LangStrings, &languageUsed); !loaded)
+        return failWith(loaded.message());
     if (languageUsed != language)
         std::fprintf(stderr, "%s: %s%s.lng: no such language file, using %s\n", kProgram,
                      dataDir.c_str(), language.c_str(), languageUsed.c_str());
 
     TProductStore products(options.ProductsPath.value_or(location.ProductsPath));
+    std::error_code ec;
     if (options.ProductsPath && !std::filesystem::exists(*options.ProductsPath, ec))
         return failWith(*options.ProductsPath + ": " + std::strerror(ENOENT));
-    if (!products.LoadProducts())
-        return failWith(products.Path() + ": the product store cannot be read");
-
-    // GS1-8 prefixes and ISBN ranges: without them no EAN-8 prefix, no hyphens.
-    TPrefixTable prefixTable8;
-    LoadPrefixTable8(dataDir, prefixTable8);
-    const TIsbnRanges isbnRanges = LoadIsbnRanges(dataDir);
-    const TBatchResult result = runBatch(options, prefixTable, {&prefixTable8, &isbnRanges},
-                                         products, sysio::kStdout, sysio::kStderr);
+    if (const TStatus loaded = products.LoadProducts(); !loaded)
+        return failWith(loaded.message());
+    const TBatchResult result =
+        runBatch(options, tables.Prefixes, {&tables.Prefixes8, &tables.IsbnRanges}, products,
+                 sysio::kStdout, sysio::kStderr);
     if (result.ExitStatus == 2)
         return failWith(result.Error);
     return result.ExitStatus;

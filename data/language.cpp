@@ -117,13 +117,14 @@ std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
     return path;
 }
 
-bool LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
-                  std::string* resolvedName) {
-    const auto text = readWholeFile(LanguageFilePath(AppDir, StripAccelerator(Name), resolvedName));
+TStatus LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
+                     std::string* resolvedName) {
+    const std::string path = LanguageFilePath(AppDir, StripAccelerator(Name), resolvedName);
+    const auto text = readWholeFile(path);
     if (!text)
-        return false;
+        return TStatus::failed(path, "the language file cannot be read");
     ParseLanguageText(*text, table);
-    return true;
+    return {};
 }
 
 std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedName) {

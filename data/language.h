@@ -3,6 +3,7 @@
 // which help file is offered, which items the language menu lists.
 #pragma once
 
+#include "data/status.h"
 #include "symbology/types.h"
 
 #include <string>
@@ -35,10 +36,10 @@ std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
                              std::string* resolvedName = nullptr);
 
 // Reads the language file for Name (after StripAccelerator) into the table.
-// Returns false when no file could be opened or read; entries stored before
-// a failure keep their new texts.
-bool LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
-                  std::string* resolvedName = nullptr);
+// Fails, naming the file, when no file could be opened or read; entries
+// stored before a failure keep their new texts.
+TStatus LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
+                     std::string* resolvedName = nullptr);
 
 // The help file to offer for a resolved language name: AppDir + Name +
 // ".chm", else AppDir + "English.chm", else empty.

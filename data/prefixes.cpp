@@ -75,21 +75,25 @@ void ParsePrefixText(std::string_view Text, TPrefixTable& PrefixTable) {
 
 namespace {
 
-void loadPrefixFile(const std::string& path, TPrefixTable& table) {
+TStatus loadPrefixFile(const std::string& path, TPrefixTable& table, std::string_view what) {
     table.fill({});
     std::string text;
     DecompressFile(path, {}, text);
     ParsePrefixText(text, table);
+    if (std::none_of(table.begin(), table.end(),
+                     [](const TPrefix& prefix) { return !prefix.Name.empty(); }))
+        return TStatus::failed(path, std::string(what) + " cannot be read");
+    return {};
 }
 
 } // namespace
 
-void LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable) {
-    loadPrefixFile(AppDir + "barcodes.par", PrefixTable);
+TStatus LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable) {
+    return loadPrefixFile(AppDir + "barcodes.par", PrefixTable, "the prefix table");
 }
 
-void LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8) {
-    loadPrefixFile(AppDir + "barcodes8.par", PrefixTable8);
+TStatus LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8) {
+    return loadPrefixFile(AppDir + "barcodes8.par", PrefixTable8, "the GS1-8 prefix table");
 }
 
 int FindPrefix(const TPrefixTable& PrefixTable, std::string_view Number, int Limit) {

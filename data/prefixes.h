@@ -3,6 +3,8 @@
 // information.
 #pragma once
 
+#include "data/status.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -26,12 +28,13 @@ std::string PrefixKey(int index);
 void ParsePrefixText(std::string_view Text, TPrefixTable& PrefixTable);
 
 // Decodes AppDir + "barcodes.par" and fills the table; a missing or damaged
-// file leaves it empty.
-void LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable);
+// file leaves it empty. Fails, naming the file, when the file is missing,
+// cannot be decoded or holds no prefix.
+TStatus LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable);
 
 // The same for the GS1-8 prefixes of EAN-8 numbers: AppDir + "barcodes8.par",
 // a container of the same form, read the same way.
-void LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8);
+TStatus LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8);
 
 // Index of the first filled entry below Limit whose key starts Number, or -1.
 int FindPrefix(const TPrefixTable& PrefixTable, std::string_view Number, int Limit);

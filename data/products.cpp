@@ -168,7 +168,7 @@ void ParseProducts(std::string_view text, TProductList& ProductList) {
     forEachLine(text, [&ProductList](std::string_view line) { parseLine(line, ProductList); });
 }
 
-bool TProductStore::LoadProducts() {
+TStatus TProductStore::LoadProducts() {
     ProductList.clear();
     loadFailed_ = false;
     windows1252_ = false;
@@ -176,44 +176,39 @@ bool TProductStore::LoadProducts() {
     std::error_code ec;
     const auto status = std::filesystem::status(FilePath(path_), ec);
     if (status.type() == std::filesystem::file_type::not_found)
-        return true;
+        return {};
     const auto text = ec ? std::nullopt : readWholeFile(path_);
     if (!text) {
         loadFailed_ = true;
-        return false;
+        return TStatus::failed(path_, "the product store cannot be read");
     }
     ParseProducts(*text, ProductList);
     windows1252_ = !IsUtf8(*text);
-    return true;
+    return {};
 }
 
-bool TProductStore::SaveProducts(std::string* error) const {
-    const auto report = [error](std::string message) {
-        if (error)
-            *error = std::move(message);
-        return false;
-    };
+TStatus TProductStore::SaveProducts() const {
     if (path_.empty())
-        return report("Cannot write the product store: no file is set");
+        return TStatus::failed("Cannot write the product store: no file is set");
     if (loadFailed_) {
         // Nothing of the file was read, so the run has nothing to add unless
         // a name was stored.
         if (!changed_)
-            return true;
-        return report(
+            return {};
+        return TStatus::failed(
             failure(path_, "the file could not be read at start, so it is kept as it is"));
     }
     std::string reason;
     const auto target = fileToReplace(path_, reason);
     if (!target)
-        return report(failure(path_, reason));
+        return TStatus::failed(failure(path_, reason));
     const std::string temporary = PathText(*target) + ".tmp";
     std::error_code ec;
     if (const auto failed = writeDurably(
             temporary,
             serialize(ProductList, encodingToWrite(ProductList, windows1252_, changed_)))) {
         std::filesystem::remove(FilePath(temporary), ec);
-        return report(failure(path_, *failed));
+        return TStatus::failed(failure(path_, *failed));
     }
     // The new file keeps the permissions of the one it replaces.
     const auto old = std::filesystem::status(*target, ec);
@@ -223,9 +218,9 @@ bool TProductStore::SaveProducts(std::string* error) const {
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(FilePath(temporary), ignored);
-        return report(failure(path_, ec.message()));
+        return TStatus::failed(failure(path_, ec.message()));
     }
-    return true;
+    return {};
 }
 
 const std::string* TProductStore::FindProductName(std::string_view Number) const {

@@ -8,6 +8,8 @@
 // writes which encoding the whole file gets.
 #pragma once
 
+#include "data/status.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,9 +37,9 @@ class TProductStore {
     void SetPath(std::string Path) { path_ = std::move(Path); }
 
     // Reads the file into ProductList. A missing file is no error (empty
-    // list). A file that exists but cannot be read returns false and marks
-    // the store so that SaveProducts never replaces that file.
-    bool LoadProducts();
+    // list). A file that exists but cannot be read fails, naming the file,
+    // and marks the store so that SaveProducts never replaces that file.
+    TStatus LoadProducts();
 
     // Writes ProductList whole to a temporary file beside the store and
     // replaces the old file only when every line is written; the new file
@@ -46,11 +48,11 @@ class TProductStore {
     // was read, the file is written byte for byte as it was. Otherwise a
     // Windows-1252 file stays Windows-1252 while every name and number fits
     // that code page (its other lines unchanged), and the whole file is
-    // written as UTF-8 when one does not. On failure
-    // returns false with a message naming the file and the reason. A file
-    // that could not be read at start is never replaced: with no name
-    // stored since, there is nothing to write and the call succeeds.
-    bool SaveProducts(std::string* error = nullptr) const;
+    // written as UTF-8 when one does not. On failure the message names the
+    // file and the reason. A file that could not be read at start is never
+    // replaced: with no name stored since, there is nothing to write and the
+    // call succeeds.
+    TStatus SaveProducts() const;
 
     // Name of the first entry whose Number equals Number, or none.
     const std::string* FindProductName(std::string_view Number) const;

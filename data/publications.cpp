@@ -92,10 +92,14 @@ TIsbnRanges ParseIsbnRanges(std::string_view text) {
     return table;
 }
 
-TIsbnRanges LoadIsbnRanges(const std::string& AppDir) {
+TStatus LoadIsbnRanges(const std::string& AppDir, TIsbnRanges& ranges) {
+    const std::string path = AppDir + "isbnranges.par";
     std::string text;
-    DecompressFile(AppDir + "isbnranges.par", {}, text);
-    return ParseIsbnRanges(text);
+    DecompressFile(path, {}, text);
+    ranges = ParseIsbnRanges(text);
+    if (ranges.Groups.empty())
+        return TStatus::failed(path, "the ISBN range table cannot be read");
+    return {};
 }
 
 char Isbn10CheckDigit(std::string_view nineDigits) {

@@ -4,6 +4,8 @@
 // 979-0 number.
 #pragma once
 
+#include "data/status.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +33,10 @@ struct TIsbnRanges {
 // or LF ended; "#" lines, the header line and unusable lines are skipped.
 TIsbnRanges ParseIsbnRanges(std::string_view text);
 
-// Decodes AppDir + "isbnranges.par" (packed like barcodes.par).
-TIsbnRanges LoadIsbnRanges(const std::string& AppDir);
+// Decodes AppDir + "isbnranges.par" (packed like barcodes.par) into ranges,
+// which stay empty when the file is missing or damaged. Fails, naming the
+// file, when it is missing, cannot be decoded or holds no group.
+TStatus LoadIsbnRanges(const std::string& AppDir, TIsbnRanges& ranges);
 
 // What the ISBN of an EAN-13 number beginning with 978 or 979 (not 979-0)
 // tells.

@@ -13,7 +13,11 @@
 namespace {
 
 const TIsbnRanges& ranges() {
-    static const TIsbnRanges table = LoadIsbnRanges(ZIN_RUNTIME_DIR);
+    static const TIsbnRanges table = [] {
+        TIsbnRanges loaded;
+        LoadIsbnRanges(ZIN_RUNTIME_DIR, loaded);
+        return loaded;
+    }();
     return table;
 }
 

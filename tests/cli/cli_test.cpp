@@ -160,7 +160,7 @@ class CliTest : public ::testing::Test {
         ASSERT_TRUE(LoadLanguage(kDataDir, "English", LangStrings));
         LoadPrefixTable(kDataDir, prefixTable_);
         LoadPrefixTable8(kDataDir, prefixTable8_);
-        isbnRanges_ = LoadIsbnRanges(kDataDir);
+        LoadIsbnRanges(kDataDir, isbnRanges_);
     }
 
     void SetUp() override {
@@ -547,6 +547,33 @@ TEST_F(CliTest, AHostilePrefixTableIsRefusedAtOnce) {
         run({"--data", data.string(), "--products", products_.string(), "5449000000996"});
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find("the prefix table cannot be read"), std::string::npos) << r.Err;
+}
+
+// The GS1-8 prefixes and the ISBN ranges may be missing (no EAN-8 prefix,
+// no hyphens), but a damaged one is refused like a damaged barcodes.par.
+TEST_F(CliTest, ADamagedOptionalTableIsRefusedAMissingOneIsNot) {
+    const fs::path data = dir_ / "data";
+    fs::create_directory(data);
+    for (const char* name : {"English.lng", "barcodes.par"})
+        fs::copy_file(fs::path(kDataDir) / name, data / name);
+    const std::vector<std::string> args = {"--data", data.string(), "--products",
+                                           products_.string(), "9780306406157"};
+    const TRun without = run(args);
+    EXPECT_EQ(without.Status, 0) << without.Err;
+    EXPECT_EQ(record(without, 1)[10], ""); // isbn: no range table, no hyphens
+    fs::copy_file(fs::path(kDataDir) / "isbnranges.par", data / "isbnranges.par");
+    EXPECT_EQ(record(run(args), 1)[10], "978-0-306-40615-7");
+    fs::remove(data / "isbnranges.par");
+
+    for (const char* name : {"barcodes8.par", "isbnranges.par"}) {
+        SCOPED_TRACE(name);
+        writeFile(data / name, "damaged");
+        const TRun r = run(args);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_NE(r.Err.find((data / name).string() + ": "), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("cannot be read"), std::string::npos) << r.Err;
+        fs::remove(data / name);
+    }
 }
 
 TEST_F(CliTest, TsvFieldsNeverBreakTheFormat) {

@@ -19,7 +19,7 @@ class MeaningTest : public ::testing::Test {
     static void SetUpTestSuite() {
         LoadPrefixTable(ZIN_RUNTIME_DIR, prefixes_);
         LoadPrefixTable8(ZIN_RUNTIME_DIR, prefixes8_);
-        isbn_ = LoadIsbnRanges(ZIN_RUNTIME_DIR);
+        ASSERT_TRUE(LoadIsbnRanges(ZIN_RUNTIME_DIR, isbn_));
     }
     void SetUp() override {
         saved_ = LangStrings;

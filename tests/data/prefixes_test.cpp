@@ -122,15 +122,35 @@ TEST(Prefixes, TextsAreReadAsUtf8ElseWindows1252EachOnItsOwn) {
     EXPECT_EQ(table[380].Info, "България");
 }
 
-TEST(Prefixes, MissingOrDamagedFileLeavesTheTableEmpty) {
+// A missing or damaged file leaves the table empty, and the failure names
+// the file; so does a container that holds no usable prefix line.
+TEST(Prefixes, MissingOrDamagedFileLeavesTheTableEmptyAndFails) {
     datatest::TempDir dir;
+    const std::string path = dir.file("barcodes.par");
     TPrefixTable table;
     table[100].Name = "stale";
-    LoadPrefixTable(dir.appDir(), table);
+    const TStatus missing = LoadPrefixTable(dir.appDir(), table);
     EXPECT_TRUE(table[100].Name.empty());
-    datatest::writeFile(dir.file("barcodes.par"), "not a container\r\n");
-    LoadPrefixTable(dir.appDir(), table);
+    EXPECT_EQ(missing.message(), path + ": the prefix table cannot be read");
+
+    datatest::writeFile(path, "not a container\r\n");
+    const TStatus damaged = LoadPrefixTable(dir.appDir(), table);
+    EXPECT_FALSE(damaged);
     EXPECT_EQ(FindPrefix(table, "1001234567890", 1000), -1);
+
+    datatest::writeFile(path, EncodeContainer("no prefix here\r\n").value());
+    EXPECT_FALSE(LoadPrefixTable(dir.appDir(), table));
+
+    datatest::writeFile(path, EncodeContainer("100\tBulgaria\tGS1 Bulgaria\r\n").value());
+    const TStatus loaded = LoadPrefixTable(dir.appDir(), table);
+    EXPECT_TRUE(loaded) << loaded.message();
+    EXPECT_TRUE(loaded.message().empty());
+    EXPECT_EQ(table[100].Name, "Bulgaria");
+
+    const std::string path8 = dir.file("barcodes8.par");
+    datatest::writeFile(path8, "damaged");
+    EXPECT_EQ(LoadPrefixTable8(dir.appDir(), table).message(),
+              path8 + ": the GS1-8 prefix table cannot be read");
 }
 
 // The generated barcodes.par beside the executables.

@@ -109,8 +109,8 @@ TEST(Products, SaveAndLoadRoundTrip) {
     store.StoreProductName(1, "5449000000996", "Tab\tinside");
     store.StoreProductName(3, "96385074", "");
     store.StoreProductName(2, "036000291452", "Ünïcödé");
-    std::string error;
-    ASSERT_TRUE(store.SaveProducts(&error)) << error;
+    const TStatus saved = store.SaveProducts();
+    ASSERT_TRUE(saved) << saved.message();
     EXPECT_EQ(readFile(store.Path()), "1\t5449000000996\tTab\tinside\r\n"
                                       "3\t96385074\t\r\n"
                                       "2\t036000291452\tÜnïcödé\r\n");
@@ -147,8 +147,9 @@ TEST(Products, AFailedSaveKeepsTheOldFileAndNamesIt) {
         TProductStore store(c.path);
         ASSERT_TRUE(store.LoadProducts());
         store.StoreProductName(1, "4006381333931", "New");
-        std::string error;
-        EXPECT_FALSE(store.SaveProducts(&error));
+        const TStatus saved = store.SaveProducts();
+        EXPECT_FALSE(saved);
+        const std::string& error = saved.message();
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
         EXPECT_EQ(readFile(path), old);
         if (!c.blocker.empty())
@@ -159,8 +160,9 @@ TEST(Products, AFailedSaveKeepsTheOldFileAndNamesIt) {
 TEST(Products, AStoreWithoutAFileRefusesToSave) {
     TProductStore store;
     store.StoreProductName(1, "5449000000996", "Name");
-    std::string error;
-    EXPECT_FALSE(store.SaveProducts(&error));
+    const TStatus saved = store.SaveProducts();
+    EXPECT_FALSE(saved);
+    const std::string& error = saved.message();
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(std::filesystem::exists(".tmp"));
 }
@@ -171,8 +173,9 @@ TEST(Products, AStoreThatIsAFolderCannotBeReplaced) {
     std::filesystem::create_directories(std::filesystem::path(path) / "inside");
     TProductStore store(path);
     store.StoreProductName(1, "5449000000996", "Name");
-    std::string error;
-    EXPECT_FALSE(store.SaveProducts(&error));
+    const TStatus saved = store.SaveProducts();
+    EXPECT_FALSE(saved);
+    const std::string& error = saved.message();
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
@@ -263,8 +266,8 @@ TEST(Products, ALinkedStoreIsWrittenThroughToItsTarget) {
     ASSERT_TRUE(store.LoadProducts());
     ASSERT_EQ(store.ProductList.size(), 1u);
     store.StoreProductName(3, "96385074", "New");
-    std::string error;
-    ASSERT_TRUE(store.SaveProducts(&error)) << error;
+    const TStatus saved = store.SaveProducts();
+    ASSERT_TRUE(saved) << saved.message();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(std::filesystem::read_symlink(link), "synced/products.dat");
     EXPECT_EQ(readFile(target), "1\t5449000000996\tOld\r\n3\t96385074\tNew\r\n");
@@ -279,7 +282,8 @@ TEST(Products, ALinkedStoreIsWrittenThroughToItsTarget) {
     TProductStore fresh(link);
     ASSERT_TRUE(fresh.LoadProducts());
     fresh.StoreProductName(1, "5449000000996", "First");
-    ASSERT_TRUE(fresh.SaveProducts(&error)) << error;
+    const TStatus savedFresh = fresh.SaveProducts();
+    ASSERT_TRUE(savedFresh) << savedFresh.message();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readFile(target), "1\t5449000000996\tFirst\r\n");
 }
@@ -308,8 +312,8 @@ TEST(Products, AnUnreadableStoreWithNothingStoredIsLeftAndNoFailure) {
     std::filesystem::create_directory(path);
     TProductStore store(path);
     EXPECT_FALSE(store.LoadProducts());
-    std::string error;
-    EXPECT_TRUE(store.SaveProducts(&error)) << error;
+    const TStatus saved = store.SaveProducts();
+    EXPECT_TRUE(saved) << saved.message();
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
@@ -327,8 +331,9 @@ TEST(Products, AFileUnreadableAtStartIsNeverReplaced) {
     std::filesystem::remove(path);
     writeFile(path, "1\t5449000000996\tUnseen\r\n");
     store.StoreProductName(1, "4006381333931", "Name");
-    std::string error;
-    EXPECT_FALSE(store.SaveProducts(&error));
+    const TStatus saved = store.SaveProducts();
+    EXPECT_FALSE(saved);
+    const std::string& error = saved.message();
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(readFile(path), "1\t5449000000996\tUnseen\r\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
