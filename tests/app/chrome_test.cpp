@@ -329,7 +329,8 @@ void ChromeTest::aboutWindowChrome() {
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     // No menu of the program on the About window's caption area.
     MouseAt(about, QTest::MouseClick, Qt::RightButton, {100, 20});
-    QTest::qWait(50);
+    // A menu would open from the click or from what it posted.
+    QCoreApplication::processEvents();
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(!w.fm.Menu->isVisible());
 

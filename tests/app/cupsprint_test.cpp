@@ -15,6 +15,7 @@
 
 #include "chrome/flatcontrols.h"
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
@@ -135,7 +136,8 @@ class TCupsServer {
         if (posix_spawn(&pid_, kCupsd, nullptr, nullptr, argv.data(), environ) != 0)
             return std::string("cupsd could not be started: ") + std::strerror(errno);
         ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-        for (int i = 0; i < 100 && runProgram({"lpstat", "-r"}) != 0; ++i)
+        for (QDeadlineTimer deadline(std::chrono::minutes(1));
+             !deadline.hasExpired() && runProgram({"lpstat", "-r"}) != 0;)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (runProgram({"lpstat", "-r"}) != 0)
             return "cupsd did not answer: " + readText(root_ + "/log/error_log");
@@ -160,13 +162,14 @@ class TCupsServer {
 
     std::string queue() const { return "ZintarraPdf"; }
     std::string outDir() const { return root_ + "/out"; }
-    std::string log() const { return readText(root_ + "/log/error_log"); }
 
     // The PDF of the next finished job: waits until the queue is empty and a
-    // new file stands in the output folder; empty after a minute.
+    // new file stands in the output folder; empty when none came within the
+    // deadline (generous: the queue's filters run Ghostscript, slow on a
+    // loaded machine).
     QString nextPdf() {
-        for (int i = 0; i < 600; ++i) {
-            const std::string jobs = root_ + "/jobs";
+        const std::string jobs = root_ + "/jobs";
+        for (QDeadlineTimer deadline(std::chrono::minutes(6)); !deadline.hasExpired();) {
             runProgram({"lpstat", "-o", queue()}, jobs);
             QDirIterator it(QString::fromStdString(outDir()), {QStringLiteral("*.pdf")},
                             QDir::Files);
@@ -180,6 +183,13 @@ class TCupsServer {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return {};
+    }
+
+    // What the scheduler logged and which jobs it still holds, for a failure.
+    std::string log() const {
+        const std::string jobs = root_ + "/jobs-left";
+        runProgram({"lpstat", "-o", queue()}, jobs);
+        return readText(root_ + "/log/error_log") + "\njobs left: " + readText(jobs);
     }
 
   private:

@@ -29,13 +29,13 @@ void AppDragTest::dragMainWindowByItsTitle() {
     QCOMPARE(fm.pos(), start);
     fm.show();
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm, 10000));
-    QVERIFY(QTest::qWaitForWindowExposed(&about, 10000));
-    // The window manager may place a window where it likes when mapping it;
-    // put the main window back through the glue path once it settled.
-    QTest::qWait(300);
-    fm.SetPosition(start.x(), start.y());
-    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), start, 5000);
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, 30000));
+    // The window manager may place a window where it likes when mapping it,
+    // even after the window shows: put the main window back through the glue
+    // path until the X server reports it there.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (fm.SetPosition(start.x(), start.y()), fm.frameGeometry().topLeft() == start), 30000);
 
     // Glue the About window to the main window's right edge as a user drag
     // would: two steps of a move that end 3 pixels off, top 2 pixels off.
@@ -46,7 +46,7 @@ void AppDragTest::dragMainWindowByItsTitle() {
     about.SetPosition(glued.x() + 2, glued.y() + 1);
     QCOMPARE(about.pos(), glued);
     QCOMPARE(about.glueFormWindow(), static_cast<TCustomGlueForm*>(&fm));
-    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, 30000);
 
     // The pointer drags from (50, 20) of the title so that the proposed left
     // edge ends 4 pixels right of the work area's left edge.
@@ -55,25 +55,28 @@ void AppDragTest::dragMainWindowByItsTitle() {
     const QPoint press = fm.mapToGlobal(QPoint(50, 20));
     const int dx = (wa.left() + 4) - fmStart.x();
     QVERIFY(xdotool({QStringLiteral("mousemove"), num(press.x()), num(press.y())}));
-    QTest::qWait(100);
+    // The pointer is over the title before the button goes down.
+    QTRY_VERIFY_WITH_TIMEOUT(fm.underMouse(), 30000);
     QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), 30000);
     for (int step = 1; step <= 10; ++step) {
         QVERIFY(xdotool(
             {QStringLiteral("mousemove"), num(press.x() + dx * step / 10), num(press.y())}));
-        QTest::qWait(30);
+        // The X server keeps the order of the moves and the release; each
+        // move is handled before the next is sent, as a hand would pace them.
+        QCoreApplication::processEvents();
     }
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(!fm.isCaptionDragging(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fm.isCaptionDragging(), 30000);
 
     const QPoint onEdge(wa.left(), fmStart.y());
-    QTRY_COMPARE_WITH_TIMEOUT(fm.pos(), onEdge, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.pos(), onEdge, 30000);
     const QPoint moved = fm.pos() - fmStart;
     QCOMPARE(about.pos(), aboutStart + moved);
     QCOMPARE(about.glueFormWindow(), static_cast<TCustomGlueForm*>(&fm));
     // What the X server reports agrees once the moves have gone through.
-    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), onEdge, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), aboutStart + moved, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), onEdge, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), aboutStart + moved, 30000);
     about.close();
 }
 

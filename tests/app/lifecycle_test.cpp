@@ -488,7 +488,9 @@ void LifecycleTest::minimiseIntoTheTrayShowsTheBalloonOnce() {
     // With the option off it stays on the taskbar.
     fm.mnUseTrayIcon->trigger();
     fm.showMinimized();
-    QTest::qWait(20);
+    // The window hides itself in a call it posts on the state change.
+    QTRY_VERIFY(fm.isMinimized());
+    QCoreApplication::processEvents();
     QVERIFY(fm.isVisible());
     QVERIFY(fm.isMinimized());
 }

@@ -227,8 +227,10 @@ void PictureFileTest::printingToAFileNeedsNoPrinter() {
     fm.Printer().setOutputFileName(target);
     TModalWatcher watcher;
     fm.btnPrintClick();
-    QTest::qWait(50);
+    // A message would be shown modally from within the click.
+    QCoreApplication::processEvents();
     QCOMPARE(watcher.seen, 0);
+    QVERIFY(!QApplication::activeModalWidget());
     QFile page(target);
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.read(5) == "%PDF-");

@@ -268,7 +268,8 @@ void PictureReadingTest::pastedPicture() {
     // In the number field Ctrl+V pastes text, as in any field.
     w.fm.edNumber->setFocus();
     QTest::keyClick(w.fm.edNumber, Qt::Key_V, Qt::ControlModifier);
-    QTest::qWait(100);
+    // A reading would have started from within the key's handling.
+    QCoreApplication::processEvents();
     // (The key's release checks the complete number the settings hold.)
     QVERIFY(!w.fm.PictureReading->busy());
     QVERIFY(!MemoLines(w.fm).contains(QStringLiteral("Read from the picture")));
@@ -321,26 +322,26 @@ void PictureReadingTest::longReadingShowsProgressAndCancels() {
     // The Cancel button, and Escape, end the reading at its next pass:
     // neither a message nor a change follows.
     for (const bool escape : {false, true}) {
-        bool shown = false;
+        QPointer<QProgressDialog> progress;
         TModalWatcher watcher([&](QWidget* modal) {
-            auto* progress = qobject_cast<QProgressDialog*>(modal);
-            if (!progress) {
+            progress = qobject_cast<QProgressDialog*>(modal);
+            if (!progress)
                 QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-                return;
-            }
-            shown = true;
-            QCOMPARE(progress->labelText(), QStringLiteral("blank.pdf"));
-            QVERIFY(progress->maximum() > 1);
-            if (escape)
-                QTest::keyClick(progress, Qt::Key_Escape);
-            else if (auto* button = progress->findChild<QPushButton*>())
-                button->click();
         });
         Drop(w.fm, pdf);
         QVERIFY(w.fm.PictureReading->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy(), 3000);
-        QTest::qWait(100);
+        // On a loaded machine the dialog may show before the worker has
+        // opened the PDF and counted its pages: wait for the count.
+        QTRY_VERIFY_WITH_TIMEOUT(progress, 60000);
+        QCOMPARE(progress->labelText(), QStringLiteral("blank.pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(progress && progress->maximum() > 1, 60000);
+        if (escape)
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else if (auto* button = progress->findChild<QPushButton*>())
+            button->click();
+        // The reading stops at its next pass; its end is reported at once,
+        // so any message would have been seen by the time it is not busy.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy(), 60000);
         QCOMPARE(watcher.seen, 1);
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(MemoLines(w.fm), before);

@@ -185,7 +185,8 @@ void ChromeWidgetsTest::captionWithoutMenuOpensNothing() {
     QCOMPARE(about.childAt(174, 34), caption);
     QCOMPARE(about.childAt(175, 10), nullptr);
     sendMouse(caption, QEvent::MouseButtonPress, {100, 20}, Qt::RightButton, Qt::RightButton);
-    QTest::qWait(50);
+    // A menu would open from the press or from what it posted.
+    QCoreApplication::processEvents();
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 

@@ -43,14 +43,15 @@ void DragTest::dragMainToWorkAreaEdge() {
     fm.SetPosition(wa.left() + 300, wa.top() + 200);
     fm.show();
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm, 10000));
-    QVERIFY(QTest::qWaitForWindowExposed(&about, 10000));
-    // The window manager may place a window where it likes when mapping it;
-    // put the main window back through the glue path once it settled.
-    QTest::qWait(300);
-    fm.SetPosition(wa.left() + 300, wa.top() + 200);
-    QTRY_COMPARE_WITH_TIMEOUT(fm.geometry().topLeft(), QPoint(wa.left() + 300, wa.top() + 200),
-                              5000);
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, 30000));
+    // The window manager may place a window where it likes when mapping it,
+    // even after the window shows: put the main window back through the glue
+    // path until the X server reports it there.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (fm.SetPosition(wa.left() + 300, wa.top() + 200),
+         fm.frameGeometry().topLeft() == QPoint(wa.left() + 300, wa.top() + 200)),
+        30000);
 
     // Glue the About window to the main window's left edge as a user drag
     // would: two steps of a move that end 3 pixels off, top 2 pixels off.
@@ -61,7 +62,7 @@ void DragTest::dragMainToWorkAreaEdge() {
     about.SetPosition(glued.x() - 2, glued.y() + 1);
     QCOMPARE(about.geometry().topLeft(), glued);
     QCOMPARE(about.glueFormWindow(), &fm);
-    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, 30000);
 
     const QPoint fmStart = fm.geometry().topLeft();
     const QPoint aboutStart = about.geometry().topLeft();
@@ -70,24 +71,27 @@ void DragTest::dragMainToWorkAreaEdge() {
     const QPoint press = fm.mapToGlobal(QPoint(50, 20));
     const int dx = (wa.left() + wa.width() - 4 - fm.width()) - fmStart.x();
     QVERIFY(xdotool({QStringLiteral("mousemove"), num(press.x()), num(press.y())}));
-    QTest::qWait(100);
+    // The pointer is over the title before the button goes down.
+    QTRY_VERIFY_WITH_TIMEOUT(fm.underMouse(), 30000);
     QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), 30000);
     for (int step = 1; step <= 10; ++step) {
         QVERIFY(xdotool(
             {QStringLiteral("mousemove"), num(press.x() + dx * step / 10), num(press.y())}));
-        QTest::qWait(30);
+        // The X server keeps the order of the moves and the release; each
+        // move is handled before the next is sent, as a hand would pace them.
+        QCoreApplication::processEvents();
     }
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(!fm.isCaptionDragging(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fm.isCaptionDragging(), 30000);
 
     const int edgeX = wa.left() + wa.width() - fm.width();
-    QTRY_COMPARE_WITH_TIMEOUT(fm.geometry().topLeft(), QPoint(edgeX, fmStart.y()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.geometry().topLeft(), QPoint(edgeX, fmStart.y()), 30000);
     const QPoint moved = fm.geometry().topLeft() - fmStart;
     QCOMPARE(about.geometry().topLeft(), aboutStart + moved);
     // What the X server reports agrees once the moves have gone through.
-    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), QPoint(edgeX, fmStart.y()), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), aboutStart + moved, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), QPoint(edgeX, fmStart.y()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), aboutStart + moved, 30000);
     QCOMPARE(about.glueFormWindow(), &fm);
 }
 

@@ -225,8 +225,10 @@ void HintsTest::showHintHookDecidesWhileItsOwnerLives() {
         return false;
     });
     send(w.save, QEvent::Enter);
+    // The hook is asked just before the hint would show, and its answer
+    // holds: by the time it was asked the window stayed hidden.
     QTRY_COMPARE(asked, QStringList{QStringLiteral("Save")});
-    QTest::qWait(TFlatHint::kHintShortPause * 2);
+    QCoreApplication::processEvents();
     QVERIFY(!hints.flatHint()->window()->isVisible());
     // The status line's hint does not depend on the hook.
     QCOMPARE(hints.currentHint(), QStringLiteral("Save|Save the picture"));

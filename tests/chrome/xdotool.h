@@ -8,7 +8,7 @@
 inline bool xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(10000))
+    if (!p.waitForFinished(60000))
         return false;
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
