@@ -276,6 +276,40 @@ TEST_F(MeaningTest, IssnAndIsmnForms) {
     EXPECT_EQ(IsmnOf("979023067118"), "");
 }
 
+// The ISMN range, 979-0, at both ends of each publisher length and of the
+// range itself: a check describes each as printed music with its ISMN and
+// no ISBN. Expected forms from python-stdnum 1.18 (ismn.is_valid,
+// ismn.format, 979-0 printed as M-).
+TEST_F(MeaningTest, IsmnRangeAndItsEnds) {
+    const std::pair<const char*, const char*> ismns[] = {
+        {"9790000000001", "M-000-00000-1"}, {"9790099999996", "M-099-99999-6"},
+        {"9790100000000", "M-1000-0000-0"}, {"9790399999993", "M-3999-9999-3"},
+        {"9790400000007", "M-40000-000-7"}, {"9790699999990", "M-69999-999-0"},
+        {"9790700000004", "M-700000-00-4"}, {"9790899999998", "M-899999-99-8"},
+        {"9790900000002", "M-9000000-0-2"}, {"9790999999997", "M-9999999-9-7"},
+    };
+    LangStrings[4] = "Number %s";
+    for (const auto& [ean, ismn] : ismns) {
+        const TCheckOutcome out = check(btEAN13, ean);
+        ASSERT_TRUE(out.Success) << ean;
+        const std::vector<std::string> lines = {std::string("Number ") + ean, "Country: Bookland",
+                                                "Info: Books (ISBN); 979-0 is printed music (ISMN)",
+                                                std::string("ISMN: ") + ismn};
+        EXPECT_EQ(out.Lines, lines) << ean;
+        EXPECT_EQ(out.Publication.Ismn, ismn) << ean;
+        EXPECT_FALSE(IsbnForms(isbn_, ean).Isbn) << ean;
+    }
+    // Just outside the range on either side: the last 978 number and the
+    // first 979-1 number are books, with no ISMN.
+    for (const char* ean : {"9789999999991", "9791000000008"}) {
+        const TCheckOutcome out = check(btEAN13, ean);
+        ASSERT_TRUE(out.Success) << ean;
+        EXPECT_EQ(out.Publication.Ismn, "") << ean;
+        for (const std::string& line : out.Lines)
+            EXPECT_EQ(line.find("ISMN: "), std::string::npos) << ean << ": " << line;
+    }
+}
+
 TEST_F(MeaningTest, DescriptionLinesOfABookASerialAndMusic) {
     const std::vector<std::string> book = {"Number 9780306406157",   "Country: Bookland",
                                            "Info: Books (ISBN)",     "ISBN: 978-0-306-40615-7",

@@ -82,20 +82,22 @@ TEST(AddOn, TypedInputSplitsAtTheLastSpaceOrPlus) {
 // its modules are dark, from below the digit cell to where the guards end;
 // nothing in the gap and the right quiet zone; the main symbol as drawn
 // without an add-on.
+struct TAddOnCase {
+    TBarcodeType Type;
+    const char* Number;
+    const char* AddOn;
+    int X; // left edge of the add-on at one pixel per module
+};
+// Every digit 0 to 9 stands in one add-on or another.
+constexpr TAddOnCase kAddOnCases[] = {
+    {btEAN13, "9780306406157", "51299", 2 + 95 + 9}, {btUPCA, "036000291452", "12", 10 + 95 + 9},
+    {btEAN8, "12345670", "12345", 2 + 67 + 9},       {btUPCE, "01234565", "07", 10 + 51 + 9},
+    {btEAN13, "5449000000996", "67890", 2 + 95 + 9},
+};
+
 TEST(AddOn, DrawnRightOfTheSymbolAfterTheGap) {
-    const struct {
-        TBarcodeType Type;
-        const char* Number;
-        const char* AddOn;
-        int X; // left edge of the add-on at one pixel per module
-    } cases[] = {
-        {btEAN13, "9780306406157", "51299", 2 + 95 + 9},
-        {btUPCA, "036000291452", "12", 10 + 95 + 9},
-        {btEAN8, "12345670", "12345", 2 + 67 + 9},
-        {btUPCE, "01234565", "07", 10 + 51 + 9},
-    };
     constexpr int BarHeight = 50;
-    for (const auto& c : cases) {
+    for (const auto& c : kAddOnCases) {
         SCOPED_TRACE(c.Number);
         const TUnit& unit = UnitOf(c.Type);
         ASSERT_EQ(symbology::AddOnX(c.Type, 1), c.X);
@@ -135,6 +137,37 @@ TEST(AddOn, DrawnRightOfTheSymbolAfterTheGap) {
             EXPECT_TRUE(ink) << "digit " << k;
         }
         EXPECT_EQ(OtherColours(picture), 0);
+    }
+}
+
+// The digit row above the add-on, pixel for pixel: each digit's five glyph
+// columns centred over its seven modules, one white column on either side,
+// and white over the guard and the delineators.
+TEST(AddOn, DigitsCentredOverTheirModulesPixelForPixel) {
+    for (const auto& c : kAddOnCases) {
+        SCOPED_TRACE(c.AddOn);
+        const std::string_view addOn = c.AddOn;
+        const int modules = addon::ModuleCount(addOn.size());
+        TImage image(symbology::AddOnPictureWidth(c.Type, addOn.size(), 1), PictureHeight);
+        std::string number = c.Number, msg;
+        ASSERT_EQ(symbology::CheckAndDraw(c.Type, number, addOn, image, 1, 50, msg), crValid);
+        // The expected row: white, with each glyph as the canvas writes a
+        // single digit, its cell's left edge one column right of the
+        // digit's first module (guard of 4, then 7 modules and a delineator
+        // of 2 per digit).
+        TBitmap expected(modules, kFontCellHeight, clWhite);
+        for (std::size_t k = 0; k < addOn.size(); ++k) {
+            TImage glyph(kFontAdvance, kFontCellHeight);
+            glyph.Canvas().TextOut(0, 0, addOn.substr(k, 1));
+            const int left = 4 + 9 * static_cast<int>(k) + 1;
+            for (int y = 0; y < kFontCellHeight; ++y)
+                for (int x = 0; x < kFontAdvance - 1; ++x)
+                    expected.SetPixel(left + x, y, glyph.Picture().Pixel(x, y));
+        }
+        for (int y = 0; y < kFontCellHeight; ++y)
+            for (int x = 0; x < modules; ++x)
+                ASSERT_EQ(image.Picture().Pixel(c.X + x, y), expected.Pixel(x, y))
+                    << "add-on column " << x << ", row " << y;
     }
 }
 
