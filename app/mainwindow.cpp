@@ -281,9 +281,12 @@ void Tfm::showPicture(int panelWidth) {
 }
 
 void Tfm::btnSaveProductClick() {
+    // Only the number of a successful check takes a name: after a failed
+    // one the store refuses as it does without a type.
     const auto result = ProductList.StoreProductName(LastCheckType, LastCheckNumber,
                                                      edProduct->text().toStdString());
-    if (result == TProductStore::TStoreResult::NoTypeKnown)
+    if (result == TProductStore::TStoreResult::NoTypeKnown ||
+        result == TProductStore::TStoreResult::NotChecked)
         QMessageBox::warning(this, QStringLiteral("Zintarra"), Lang(msg::NoTypeDetected),
                              QMessageBox::Ok);
 }

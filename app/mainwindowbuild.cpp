@@ -229,6 +229,7 @@ void Tfm::buildEntry() {
 
     labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"));
     edProduct = MakeControl<QLineEdit>(Panel, "edProduct");
+    edProduct->setMaxLength(static_cast<int>(kMaxProductNameLength));
     btnSaveProduct = addButton(Panel, "btnSaveProduct", "diskette.png", &Tfm::btnSaveProductClick);
     labProduct->setBuddy(edProduct);
 }

@@ -3,6 +3,7 @@
 #include "data/fileio.h"
 #include "data/textfile.h"
 #include "symbology/text.h"
+#include "symbology/upcean.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,32 +38,20 @@ void parseLine(std::string_view line, TProductList& list) {
     const auto tab2 = rest.find('\t');
     if (!type || tab2 == std::string_view::npos)
         return;
-    const std::string_view name = rest.substr(tab2 + 1);
+    std::string name = ProductNameToStore(rest.substr(tab2 + 1));
     if (name.empty())
         return;
-    list.push_back({*type, std::string(rest.substr(0, tab2)), std::string(name)});
+    list.push_back({*type, std::string(rest.substr(0, tab2)), std::move(name)});
 }
 
-// The format has no way to hold a line break: CR LF, CR and LF each become
-// one space.
-std::string withoutLineBreaks(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c == '\r' && i + 1 < name.size() && name[i + 1] == '\n')
-            continue;
-        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
-    }
-    return out;
-}
-
-// The number field ends at a TAB and the line at a line break, so a number
-// holding either (text pasted into the field) is stored with spaces instead.
-std::string asStoredNumber(std::string_view number) {
-    std::string out = withoutLineBreaks(number);
-    std::replace(out.begin(), out.end(), '\t', ' ');
-    return out;
+// The first count characters of text: code points of UTF-8, else bytes.
+std::string_view firstCharacters(std::string_view text, std::size_t count) {
+    if (!IsUtf8(text))
+        return text.substr(0, count);
+    std::size_t at = 0;
+    for (std::size_t taken = 0; taken < count && at < text.size(); ++taken)
+        at += std::max<std::size_t>(Utf8SequenceLength(text.substr(at)), 1);
+    return text.substr(0, at);
 }
 
 std::string failure(const std::string& path, const std::string& reason) {
@@ -164,6 +153,34 @@ std::optional<std::string> writeDurably(const std::string& path, const std::stri
 
 } // namespace
 
+std::string ProductNameToStore(std::string_view Name) {
+    // The format ends a field at a TAB and the line at a line break: each
+    // becomes one space, CR LF as a whole.
+    std::string out;
+    out.reserve(Name.size());
+    for (std::size_t i = 0; i < Name.size(); ++i) {
+        const char c = Name[i];
+        if (c == '\r' && i + 1 < Name.size() && Name[i + 1] == '\n')
+            continue;
+        out.push_back(c == '\r' || c == '\n' || c == '\t' ? ' ' : c);
+    }
+    const auto first = out.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = out.find_last_not_of(' ');
+    std::string_view trimmed(out.data() + first, last + 1 - first);
+    trimmed = firstCharacters(trimmed, kMaxProductNameLength);
+    // A cut may leave spaces at the new end.
+    return std::string(trimmed.substr(0, trimmed.find_last_not_of(' ') + 1));
+}
+
+bool IsCheckedNumber(int BarcodeType, std::string_view Number) {
+    if (BarcodeType < btEAN13 || BarcodeType > btUPCE)
+        return false;
+    std::string number(Number), msg;
+    return upcean::CheckNumber(static_cast<TBarcodeType>(BarcodeType), number, msg) == crValid;
+}
+
 void ParseProducts(std::string_view text, TProductList& ProductList) {
     forEachLine(text, [&ProductList](std::string_view line) { parseLine(line, ProductList); });
 }
@@ -233,19 +250,28 @@ const std::string* TProductStore::FindProductName(std::string_view Number) const
 TProductStore::TStoreResult TProductStore::StoreProductName(int LastCheckType,
                                                             const std::string& LastCheckNumber,
                                                             std::string_view Name) {
-    // -1 (nothing selected) and 0 (none detected) name no type; neither does
-    // anything that does not fit the type byte.
-    if (LastCheckType <= 0 || LastCheckType > 255)
+    // -1 (nothing selected) and 0 (none detected) name no type.
+    if (LastCheckType < btEAN13 || LastCheckType > btUPCE)
         return TStoreResult::NoTypeKnown;
+    if (!IsCheckedNumber(LastCheckType, LastCheckNumber))
+        return TStoreResult::NotChecked;
     const auto type = static_cast<std::uint8_t>(LastCheckType);
-    std::string name = withoutLineBreaks(Name);
-    std::string number = asStoredNumber(LastCheckNumber);
-    changed_ = true;
-    for (TProduct& product : ProductList)
-        if (product.BarcodeType == type && sameText(product.Number, number)) {
-            product.Name = std::move(name);
-            return TStoreResult::Stored;
+    std::string name = ProductNameToStore(Name);
+    const auto same = std::find_if(ProductList.begin(), ProductList.end(), [&](const TProduct& p) {
+        return p.BarcodeType == type && sameText(p.Number, LastCheckNumber);
+    });
+    if (name.empty()) {
+        // No name: the entry goes, so the file keeps no line without one.
+        if (same != ProductList.end()) {
+            ProductList.erase(same);
+            changed_ = true;
         }
-    ProductList.push_back({type, std::move(number), std::move(name)});
+        return TStoreResult::Removed;
+    }
+    changed_ = true;
+    if (same != ProductList.end())
+        same->Name = std::move(name);
+    else
+        ProductList.push_back({type, LastCheckNumber, std::move(name)});
     return TStoreResult::Stored;
 }

@@ -10,6 +10,7 @@
 
 #include "data/status.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +25,25 @@ struct TProduct {
 
 using TProductList = std::vector<TProduct>;
 
+// The longest name the store keeps, in characters; the product field takes
+// no more.
+inline constexpr std::size_t kMaxProductNameLength = 1000;
+
+// A name as the store keeps it, on one line of the file: TAB, CR, LF and CR
+// LF each become one space, spaces at either end go, and what is longer
+// than kMaxProductNameLength characters is cut there. Empty means no name.
+std::string ProductNameToStore(std::string_view Name);
+
+// Whether Number is a number of the symbology (btEAN13 to btUPCE) as a
+// successful check leaves it: its length, digits only, and its own check
+// digit right.
+bool IsCheckedNumber(int BarcodeType, std::string_view Number);
+
 // Parses the contents of a product file; unusable lines are skipped and
-// cost no other line.
+// cost no other line. A name is read up to the line end, TABs included, and
+// kept as ProductNameToStore makes it, so a line that a store written
+// earlier split into more fields keeps its whole name (with spaces) and a
+// name of spaces only counts as empty.
 void ParseProducts(std::string_view text, TProductList& ProductList);
 
 // The store in memory together with the file it came from.
@@ -45,7 +63,8 @@ class TProductStore {
     // replaces the old file only when every line is written; the new file
     // keeps the old one's permissions. A store that is a symbolic link is
     // written through to the link's target. Without a name stored since it
-    // was read, the file is written byte for byte as it was. Otherwise a
+    // was read, the lines are written back byte for byte as they were read
+    // (as ParseProducts keeps them). Otherwise a
     // Windows-1252 file stays Windows-1252 while every name and number fits
     // that code page (its other lines unchanged), and the whole file is
     // written as UTF-8 when one does not. On failure the message names the
@@ -57,11 +76,14 @@ class TProductStore {
     // Name of the first entry whose Number equals Number, or none.
     const std::string* FindProductName(std::string_view Number) const;
 
-    enum class TStoreResult { Stored, NoTypeKnown };
-    // Stores Name (UTF-8) for the last check: replaces the name of the first
-    // entry with the same number and type, or appends a new entry. A type of
-    // 0 or below (none known), or one that does not fit the type byte,
-    // stores nothing. Line breaks become spaces.
+    enum class TStoreResult { Stored, Removed, NoTypeKnown, NotChecked };
+    // Stores Name (UTF-8) for the last check, as ProductNameToStore makes
+    // it: replaces the name of the first entry with the same number and
+    // type, or appends a new entry. A name that comes out empty removes that
+    // entry instead (Removed, also when there was none). A type other than
+    // btEAN13 to btUPCE (0 or -1: none known) stores nothing (NoTypeKnown);
+    // nor does a number that no successful check of that type leaves
+    // (NotChecked): the text of a failed check is no number to name.
     TStoreResult StoreProductName(int LastCheckType, const std::string& LastCheckNumber,
                                   std::string_view Name);
 

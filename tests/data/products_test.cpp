@@ -1,6 +1,7 @@
 // The product store: parsing, storing names, and saving without losing data.
 #include "data/products.h"
 #include "symbology/text.h"
+#include "symbology/types.h"
 #include "tests/data/datatest.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ TEST(Products, ParsesTheThreeFieldForm) {
     EXPECT_EQ(list[0].BarcodeType, 1);
     EXPECT_EQ(list[0].Number, "5449000000996");
     EXPECT_EQ(list[0].Name, "Cola 0,33 l");
-    EXPECT_EQ(list[1].Name, "Name\twith\tTABs");
+    // Field 3 runs to the line end; its TABs are kept as spaces.
+    EXPECT_EQ(list[1].Name, "Name with TABs");
     EXPECT_EQ(list[2].Name, "Bare LF line");
     EXPECT_EQ(list[3].BarcodeType, 4);
     EXPECT_EQ(list[3].Name, "No line end at all");
@@ -61,44 +63,149 @@ TEST(Products, StoringReplacesSameNumberAndTypeElseAppends) {
     ASSERT_EQ(store.ProductList.size(), 1u);
     EXPECT_EQ(store.ProductList[0].Name, "Renamed");
 
-    // Same number under another type: a second entry; the lookup compares
-    // the number alone and finds the first.
-    store.StoreProductName(2, "5449000000996", "Other type");
-    ASSERT_EQ(store.ProductList.size(), 2u);
-    ASSERT_NE(store.FindProductName("5449000000996"), nullptr);
+    // Same number under another type (01234565 checks both as EAN-8 and as
+    // UPC-E): a second entry; the lookup compares the number alone and
+    // finds the first.
+    store.StoreProductName(3, "01234565", "As EAN-8");
+    store.StoreProductName(4, "01234565", "As UPC-E");
+    ASSERT_EQ(store.ProductList.size(), 3u);
+    ASSERT_NE(store.FindProductName("01234565"), nullptr);
+    EXPECT_EQ(*store.FindProductName("01234565"), "As EAN-8");
     EXPECT_EQ(*store.FindProductName("5449000000996"), "Renamed");
     EXPECT_EQ(store.FindProductName("4006381333931"), nullptr);
 }
 
 TEST(Products, NoKnownTypeStoresNothing) {
     TProductStore store;
-    for (const int type : {0, -1, 256})
+    for (const int type : {0, -1, 5, 255, 256})
         EXPECT_EQ(store.StoreProductName(type, "5449000000996", "Name"),
                   TProductStore::TStoreResult::NoTypeKnown)
             << type;
     EXPECT_TRUE(store.ProductList.empty());
 }
 
-TEST(Products, LineBreaksInANameBecomeSpaces) {
-    TProductStore store;
-    store.StoreProductName(1, "5449000000996", "two\r\nlines\nand\rmore");
-    EXPECT_EQ(store.ProductList[0].Name, "two lines and more");
+// A name goes into the file on one line of three fields: TABs and line
+// breaks become spaces, the ends are trimmed, and it is cut at 1,000
+// characters.
+TEST(Products, ANameIsStoredOnOneLineTrimmedAndCapped) {
+    const std::string a1000(1000, 'a');
+    std::string e1000;
+    for (int i = 0; i < 1000; ++i)
+        e1000 += "\xC3\xA9"; // é: 1,000 characters, 2,000 bytes
+    const struct {
+        std::string typed;
+        std::string stored;
+    } cases[] = {
+        {"two\r\nlines\nand\rmore", "two lines and more"},
+        {"9807811318086\tpasted\trow", "9807811318086 pasted row"},
+        {"  \t Cola 0,33 l \r\n", "Cola 0,33 l"},
+        {a1000 + "b", a1000},
+        {e1000 + "\xC3\xA9", e1000},
+        {std::string(999, 'a') + "   tail", std::string(999, 'a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 40));
+        TProductStore store;
+        ASSERT_EQ(store.StoreProductName(1, "5449000000996", c.typed),
+                  TProductStore::TStoreResult::Stored);
+        ASSERT_EQ(store.ProductList.size(), 1u);
+        EXPECT_EQ(store.ProductList[0].Name, c.stored);
+        EXPECT_EQ(ProductNameToStore(c.typed), c.stored);
+    }
 }
 
-TEST(Products, NumberWithTabOrLineBreakCannotSplitItsLine) {
+// A name of nothing but spaces, TABs and line breaks is no name: the entry
+// of that number and type goes, the other type's stays, and the file gets
+// no line for it.
+TEST(Products, ABlankNameRemovesTheEntry) {
     TempDir dir;
-    TProductStore store(dir.file("products.dat"));
-    // A failed check leaves the text as entered, pasted TAB included.
-    store.StoreProductName(3, "1234\t678", "Pasted");
-    store.StoreProductName(1, "12345\n7890123", "Broken");
+    const std::string path = dir.file("products.dat");
+    writeFile(path, "1\t5449000000996\tCola\r\n"
+                    "2\t036000291452\tBeans\r\n"
+                    "3\t5449000000996\tOther type\r\n");
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    for (const char* blank : {"   ", " \t\r\n ", ""}) {
+        EXPECT_EQ(store.StoreProductName(1, "5449000000996", blank),
+                  TProductStore::TStoreResult::Removed);
+    }
+    ASSERT_EQ(store.ProductList.size(), 2u);
+    ASSERT_NE(store.FindProductName("5449000000996"), nullptr);
+    EXPECT_EQ(*store.FindProductName("5449000000996"), "Other type");
+    // Nothing stored for a number without an entry either.
+    EXPECT_EQ(store.StoreProductName(3, "96385074", "  "), TProductStore::TStoreResult::Removed);
+    EXPECT_EQ(store.ProductList.size(), 2u);
     ASSERT_TRUE(store.SaveProducts());
-    TProductStore again(store.Path());
-    ASSERT_TRUE(again.LoadProducts());
-    ASSERT_EQ(again.ProductList.size(), 2u);
-    EXPECT_EQ(again.ProductList[0].Number, "1234 678");
-    EXPECT_EQ(again.ProductList[0].Name, "Pasted");
-    EXPECT_EQ(again.ProductList[1].Number, "12345 7890123");
-    EXPECT_EQ(again.ProductList[1].Name, "Broken");
+    EXPECT_EQ(readFile(path), "2\t036000291452\tBeans\r\n"
+                              "3\t5449000000996\tOther type\r\n");
+}
+
+// Only the number a successful check leaves takes a name: the text of a
+// failed check (blank, cut short, pasted with a TAB, a wrong check digit,
+// the wrong length for its type) stores nothing and leaves the file alone.
+TEST(Products, OnlyACheckedNumberTakesAName) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    const std::string file = "1\t5449000000996\tCola\r\n";
+    writeFile(path, file);
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    const std::pair<int, const char*> refused[] = {
+        {btEAN8, "        "},
+        {btUPCA, "97801064    "},
+        {btEAN8, "1234\t678"},
+        {btEAN13, "12345\n7890123"},
+        {btEAN13, "5449000000997"},
+        {btEAN8, "5449000000996"},
+        {btEAN13, ""},
+        {btUPCE, "12345670"},
+        {btUPCA, "03600029145\xC3\x84"},
+        {btEAN13, "5449000000996 12"},
+    };
+    for (const auto& [type, number] : refused)
+        EXPECT_EQ(store.StoreProductName(type, number, "Name"),
+                  TProductStore::TStoreResult::NotChecked)
+            << type << " " << number;
+    ASSERT_EQ(store.ProductList.size(), 1u);
+    ASSERT_TRUE(store.SaveProducts());
+    EXPECT_EQ(readFile(path), file);
+
+    // A checked number of each type does; a corrected check leaves the
+    // corrected number, which is the one stored.
+    const std::pair<int, const char*> checked[] = {{btEAN13, "4006381333931"},
+                                                   {btUPCA, "036000291452"},
+                                                   {btEAN8, "96385074"},
+                                                   {btUPCE, "01234565"}};
+    for (const auto& [type, number] : checked)
+        EXPECT_EQ(store.StoreProductName(type, number, "Name"), TProductStore::TStoreResult::Stored)
+            << number;
+    EXPECT_EQ(store.ProductList.size(), 5u);
+}
+
+// A store written before names were kept on one line: a name split by TABs
+// into more fields, a blank number, a name of spaces only. Every other line
+// is read, the split name whole, and the store then writes only lines of
+// three fields.
+TEST(Products, AnOlderStoreWithSplitNamesLosesNoOtherLine) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    writeFile(path, "1\t5449000000996\tCola\r\n"
+                    "1\t9807811318086\t9807811318086\tpasted\trow\r\n"
+                    "3\t        \tBlank number\r\n"
+                    "2\t036000291452\t    \r\n"
+                    "3\t96385074\tTea\r\n");
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    ASSERT_EQ(store.ProductList.size(), 4u);
+    EXPECT_EQ(*store.FindProductName("9807811318086"), "9807811318086 pasted row");
+    EXPECT_EQ(*store.FindProductName("96385074"), "Tea");
+    EXPECT_EQ(store.FindProductName("036000291452"), nullptr);
+    store.StoreProductName(1, "5449000000996", "Cola light");
+    ASSERT_TRUE(store.SaveProducts());
+    EXPECT_EQ(readFile(path), "1\t5449000000996\tCola light\r\n"
+                              "1\t9807811318086\t9807811318086 pasted row\r\n"
+                              "3\t        \tBlank number\r\n"
+                              "3\t96385074\tTea\r\n");
 }
 
 TEST(Products, SaveAndLoadRoundTrip) {
@@ -111,16 +218,15 @@ TEST(Products, SaveAndLoadRoundTrip) {
     store.StoreProductName(2, "036000291452", "Ünïcödé");
     const TStatus saved = store.SaveProducts();
     ASSERT_TRUE(saved) << saved.message();
-    EXPECT_EQ(readFile(store.Path()), "1\t5449000000996\tTab\tinside\r\n"
-                                      "3\t96385074\t\r\n"
+    EXPECT_EQ(readFile(store.Path()), "1\t5449000000996\tTab inside\r\n"
                                       "2\t036000291452\tÜnïcödé\r\n");
     EXPECT_FALSE(std::filesystem::exists(store.Path() + ".tmp"));
 
-    // The empty name was written but is skipped at the next start.
+    // The empty name stored nothing.
     TProductStore reloaded(store.Path());
     ASSERT_TRUE(reloaded.LoadProducts());
     ASSERT_EQ(reloaded.ProductList.size(), 2u);
-    EXPECT_EQ(reloaded.ProductList[0].Name, "Tab\tinside");
+    EXPECT_EQ(reloaded.ProductList[0].Name, "Tab inside");
     EXPECT_EQ(reloaded.ProductList[1].Name, "Ünïcödé");
     EXPECT_EQ(reloaded.FindProductName("96385074"), nullptr);
 }
