@@ -156,6 +156,11 @@ bool Tfm::event(QEvent* e) {
         activated_ = true;
         FormActivate();
     }
+    // A modal window of the program opened or closed over this one.
+    if (e->type() == QEvent::WindowBlocked)
+        offerDialogs(false);
+    else if (e->type() == QEvent::WindowUnblocked)
+        offerDialogs(true);
     // With the tray icon in use, a minimise by any means (the taskbar, the
     // window manager) leaves only the icon, as the minimise button does.
     if (e->type() == QEvent::WindowStateChange && isMinimized() && trayInUse())
@@ -197,6 +202,12 @@ bool Tfm::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     return TCustomGlueForm::eventFilter(watched, e);
+}
+
+void Tfm::offerDialogs(bool offered) {
+    dialogOpen_ = !offered;
+    for (QObject* opener : std::as_const(dialogOpeners_))
+        opener->setProperty("enabled", offered);
 }
 
 void Tfm::FormActivate() {

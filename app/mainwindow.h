@@ -210,11 +210,19 @@ class Tfm : public TCustomGlueForm {
     void pastePicture();
     void showPicture(int panelWidth);
     bool trayInUse() const;
+    // While a modal window blocks this one (any dialog or message box of
+    // it), the actions, buttons and keys that open another are disabled,
+    // so that quick repeated use cannot stack a second one over the first.
+    void offerDialogs(bool offered);
 
     TfmAbout* fmAbout = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QAction* checkedLanguageItem_ = nullptr;
     TTrayAvailability trayAvailable_;
     bool activated_ = false;
+    bool dialogOpen_ = false;
+    // What opens a dialog or a message box: actions, buttons and key
+    // shortcuts, each with an "enabled" property.
+    QList<QObject*> dialogOpeners_;
     std::unique_ptr<QPrinter> printer_;
 };

@@ -303,7 +303,7 @@ void Tfm::buildMenu() {
     addMenuItem(&Tfm::mnCopyPicture, "mnCopyPicture", "&Copy picture", &Tfm::mnCopyPictureClick);
     // Both need a symbol: they are offered while there is a picture.
     connect(Menu, &QMenu::aboutToShow, this, [this] {
-        mnExportForPrint->setEnabled(!Image.Empty());
+        mnExportForPrint->setEnabled(!Image.Empty() && !dialogOpen_);
         mnCopyPicture->setEnabled(!Image.Empty());
     });
     addMenuItem(&Tfm::mnAbout, "mnAbout", "&About...", &Tfm::mnAboutClick);
@@ -339,6 +339,14 @@ void Tfm::connectHandlers() {
     setAcceptDrops(true);
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     connect(paste, &QShortcut::activated, this, [this] { pastePicture(); });
+    // Everything that opens a dialog or a message box, for offerDialogs;
+    // the menu keys too, since the menu offers the same.
+    dialogOpeners_ = {mnOpenPicture,  mnLanguage->menuAction(),
+                      mnPrinterSetup, mnExportForPrint,
+                      mnAbout,        findChild<QAction*>(QStringLiteral("actMenuKey")),
+                      btnMenu,        btnSaveProduct,
+                      btnSave,        btnPrint,
+                      paste};
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });
     connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });

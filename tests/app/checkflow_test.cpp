@@ -114,6 +114,7 @@ class CheckFlowTest : public QObject {
 
     void productStoreThroughButtonAndEnter();
     void productStoreRefusedWithoutAType();
+    void productStoreTakesOnlyACheckedNumber();
 
     void pastedCellChecksLikeATypedNumber();
     void pasteByTheMenuChecksOnce();
@@ -578,6 +579,8 @@ void CheckFlowTest::productStoreThroughButtonAndEnter() {
     fm.edNumber->SetValue(QStringLiteral("5449000000996"));
     fm.btnCheckClick();
     QCOMPARE(fm.edProduct->text(), QStringLiteral("Cola light"));
+    QVERIFY(fm.FormDestroy());
+    QCOMPARE(FirstBadStoreLine(env.appFile(QStringLiteral("products.dat"))), QString());
 }
 
 void CheckFlowTest::productStoreRefusedWithoutAType() {
@@ -591,6 +594,53 @@ void CheckFlowTest::productStoreRefusedWithoutAType() {
     QCOMPARE(watcher.texts, QStringList{QStringLiteral("No type")});
     QCOMPARE(watcher.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
     QVERIFY(fm.ProductList.ProductList.empty());
+}
+
+// A name goes only to the number of the last successful check, as checked:
+// after a failed check (an empty EAN-8 field, a UPC-A number cut short)
+// button and Enter give the no-type warning and the store stays as it was;
+// after a corrected check the corrected number takes the name, on one line.
+// The field takes no more than the store keeps.
+void CheckFlowTest::productStoreTakesOnlyACheckedNumber() {
+    TAppTestEnv env;
+    env.writeFile(QStringLiteral("products.dat"), "1\t5449000000996\tCola\r\n");
+    {
+        TWindows w(env);
+        Tfm& fm = w.fm;
+        const struct {
+            int type;
+            QString number;
+        } failed[] = {{btEAN8, QString()}, {btUPCA, QStringLiteral("97801064")}};
+        for (const auto& c : failed) {
+            SelectType(fm, c.type);
+            fm.edNumber->SetValue(c.number);
+            fm.btnCheckClick();
+            QVERIFY(MemoLines(fm).value(0).startsWith(QStringLiteral("Failed: ")));
+            fm.edProduct->setText(QString(657, QLatin1Char('x')));
+            TModalWatcher watcher;
+            QTest::mouseClick(fm.btnSaveProduct, Qt::LeftButton);
+            QTest::keyClick(fm.edProduct, Qt::Key_Return);
+            QCOMPARE(watcher.texts, QStringList(2, QStringLiteral("No type")));
+            QCOMPARE(fm.ProductList.ProductList.size(), size_t(1));
+        }
+
+        SelectType(fm, btAutodetect);
+        fm.edNumber->SetValue(QStringLiteral("5449000000997"));
+        fm.btnCheckClick();
+        QCOMPARE(MemoLines(fm).value(1), QStringLiteral("Corrected"));
+        QCOMPARE(fm.edProduct->text(), QStringLiteral("Cola"));
+        fm.edProduct->setText(QStringLiteral(" Cola\tzero "));
+        QTest::keyClick(fm.edProduct, Qt::Key_Return);
+
+        QCOMPARE(fm.edProduct->maxLength(), 1000);
+        fm.edProduct->setText(QString(1001, QLatin1Char('y')));
+        QCOMPARE(fm.edProduct->text().size(), 1000);
+        QVERIFY(fm.FormDestroy());
+    }
+    QFile file(env.appFile(QStringLiteral("products.dat")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("1\t5449000000996\tCola zero\r\n"));
+    QCOMPARE(FirstBadStoreLine(file.fileName()), QString());
 }
 
 // A spreadsheet cell copies its number with a line break (and sometimes
@@ -697,6 +747,7 @@ void CheckFlowTest::windowsStoreShowsAndKeepsItsNames() {
     QFile file(env.appFile(QStringLiteral("products.dat")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), store);
+    QCOMPARE(FirstBadStoreLine(file.fileName()), QString());
 }
 
 // The count comes from a setting the user can edit; at the largest value it

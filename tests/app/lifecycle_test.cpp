@@ -96,6 +96,7 @@ void LifecycleTest::firstRunDefaultsAndAllValuesWritten() {
     QCOMPARE(s->value("UseTrayIcon").toString(), QStringLiteral("1"));
     QCOMPARE(s->value("MinimizeNotify").toString(), QStringLiteral("0"));
     QVERIFY(QFile::exists(env.appFile(QStringLiteral("products.dat"))));
+    QCOMPARE(FirstBadStoreLine(env.appFile(QStringLiteral("products.dat"))), QString());
 }
 
 void LifecycleTest::positionAdjustments_data() {
