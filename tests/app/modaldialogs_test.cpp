@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QShortcut>
 
 namespace {
 
@@ -76,8 +77,18 @@ void ModalDialogsTest::oneDialogAtATime() {
     enum class TStep { WaitForFirst, Used, Closing, Done } step = TStep::WaitForFirst;
     int mostOpen = 0;
     QList<QObject*> enabledWhileOpen;
+    // What opens a dialog or a message box: these and the menu itself, by
+    // its button and its keys, the language items, and the paste key,
+    // which reads a pasted picture.
     QList<QObject*> openers = {fm.mnOpenPicture, fm.mnExportForPrint, fm.mnPrinterSetup, fm.mnAbout,
                                fm.btnSave,       fm.btnPrint,         fm.btnSaveProduct};
+    openers << fm.btnMenu << fm.findChild<QAction*>(QStringLiteral("actMenuKey"))
+            << fm.mnLanguage->menuAction();
+    for (QShortcut* shortcut : fm.findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(QKeySequence::Paste))
+            openers << shortcut;
+    QVERIFY(!openers.contains(nullptr));
+    QCOMPARE(openers.size(), 11);
     QTimer watch;
     watch.setInterval(10);
     connect(&watch, &QTimer::timeout, [&] {
@@ -127,7 +138,6 @@ void ModalDialogsTest::oneDialogAtATime() {
     // Closed, the dialog gives every opener back.
     for (QObject* opener : openers)
         QVERIFY2(opener->property("enabled").toBool(), qPrintable(opener->objectName()));
-    QVERIFY(fm.findChild<QAction*>(QStringLiteral("actMenuKey"))->isEnabled());
 }
 
 QTEST_MAIN(ModalDialogsTest)
