@@ -2,6 +2,7 @@
 // what it reads, where, from which page, what it refuses and why, and that
 // its extra passes find what the first pass misses.
 #include "data/language.h"
+#include "imaging/scan/reader.h"
 #include "imaging/scan/scan.h"
 #include "tests/imaging/scan/testpictures.h"
 
@@ -161,16 +162,23 @@ TEST_F(ReaderTest, HugePicturesShrunkOrRefused) {
     ASSERT_EQ(picture.size(), QSize(4520, 2320));
     scan::TScanOptions limited;
     limited.MaxPixels = 1'000'000;
-    // JPEG: shrunk while it is decoded.
-    const auto jpeg = folder_.convert("big.jpg", quoted(ean13), "-quality 90");
-    const TScanReport shrunk = scanOf(jpeg, limited);
-    expectOne(shrunk, {"jpeg", btEAN13, "5449000000996", ""});
     // The centre in the pixels of the whole picture, as read without limit.
+    const auto jpeg = folder_.convert("big.jpg", quoted(ean13), "-quality 90");
     const TScanReport whole = scanOf(jpeg);
     expectOne(whole, {"jpeg", btEAN13, "5449000000996", ""});
-    EXPECT_NEAR(shrunk.Symbols[0].X, whole.Symbols[0].X, 20);
-    EXPECT_NEAR(shrunk.Symbols[0].Y, whole.Symbols[0].Y, 60);
     EXPECT_NEAR(whole.Symbols[0].X, picture.width() / 2, picture.width() / 20);
+    // JPEG: shrunk while it is decoded, by 1/4 within 16 times the limit, by
+    // 1/8 above (10.5 million pixels are 40 times a limit of 262,000).
+    for (const qint64 maxPixels :
+         {limited.MaxPixels, qint64(picture.width()) * picture.height() / 40}) {
+        SCOPED_TRACE(maxPixels);
+        scan::TScanOptions jpegLimit;
+        jpegLimit.MaxPixels = maxPixels;
+        const TScanReport shrunk = scanOf(jpeg, jpegLimit);
+        expectOne(shrunk, {"jpeg", btEAN13, "5449000000996", ""});
+        EXPECT_NEAR(shrunk.Symbols[0].X, whole.Symbols[0].X, 20);
+        EXPECT_NEAR(shrunk.Symbols[0].Y, whole.Symbols[0].Y, 60);
+    }
 
     // A 1-bit TIFF, as prepress artwork comes, takes 1.3 MB decoded: within
     // the memory of a colour picture of the limit, so it is decoded and
@@ -249,6 +257,127 @@ TEST_F(ReaderTest, PictureInMemory) {
     const TScanReport shrunk = scan::ScanImage(picture.scaled(picture.size() * 2), limited);
     expectOne(shrunk, {"pasted, shrunk", btEAN8, "12345670", ""});
     EXPECT_NEAR(shrunk.Symbols[0].X, picture.width(), picture.width() / 10);
+}
+
+// Each extra pass has a picture that it alone reads: the first pass misses
+// it, and so does every other extra pass (tried by hand, one pass at a
+// time). Dropping or crippling a pass leaves its picture unread.
+TEST_F(ReaderTest, EachExtraPassReadsAPictureOnlyItReads) {
+    const auto ean13 = folder_.symbol("ean13.png", "EANX", "5449000000996");
+    const std::string in = quoted(ean13);
+    struct TCase {
+        const char* Pass;
+        fs::path File;
+    };
+    const TCase cases[] = {
+        // 15 grey levels between bars and spaces, around the middle grey:
+        // too little for the row histograms of the local binariser at any
+        // scale; a fixed threshold at the middle tells them apart.
+        {"fixed threshold", folder_.convert("dim.png", in, "+level 47%,53%")},
+        // Speckles that break the bars at full size, for either binariser
+        // and twice as wide; the means of 2 x 2 pixels smooth them.
+        {"half size", folder_.convert("speckled.png", in, "-seed 1 -attenuate 1 +noise Impulse")},
+        // 1.5 pixels a module, pale: readable only twice as wide. 260 pixels
+        // wide, so twice as wide is 520, more than a cap of 400 would allow.
+        {"twice as wide",
+         folder_.convert("narrow.png", in,
+                         "-filter triangle -resize 37%x100% -blur 0x0.4 +level 60%,100% "
+                         "-background white -gravity center -extent 260x232")},
+        // No row nor column crosses all bars.
+        {"turned by 45 degrees", folder_.convert("turned.png", in, "-background white -rotate 45")},
+    };
+    scan::TScanOptions firstPassOnly;
+    firstPassOnly.RetryMilliseconds = 0;
+    scan::TScanOptions everyPass; // however busy the machine is
+    everyPass.RetryMilliseconds = 600'000;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Pass);
+        EXPECT_EQ(scanOf(c.File, firstPassOnly).Status, TScanStatus::NotFound);
+        expectOne(scanOf(c.File, everyPass), {c.Pass, btEAN13, "5449000000996", ""});
+    }
+}
+
+// The same number twice side by side, once with its add-on: two labels, one
+// with the add-on, each at its place, whichever stands left and however far
+// down the picture they stand (rows from the middle down first cross the
+// symbols above the add-on, whose bars are shorter).
+TEST_F(ReaderTest, SameNumberTwiceOnceWithAddOn) {
+    const auto with = folder_.symbol("with.png", "EANX", "9780306406157+51299");
+    const auto without = folder_.symbol("without.png", "EANX", "9780306406157");
+    const std::string w = quoted(with), o = quoted(without);
+    struct TCase {
+        const char* Name;
+        fs::path File;
+        bool AddOnLeft;
+    };
+    const TCase cases[] = {
+        {"add-on left", folder_.convert("left.png", w + " " + o, "+append"), true},
+        {"add-on right", folder_.convert("right.png", o + " " + w, "+append"), false},
+        {"low in the picture",
+         folder_.convert("low.png", w + " " + o,
+                         "+append -background white -gravity north -splice 0x500"),
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TScanReport report = scanOf(c.File);
+        ASSERT_EQ(report.Status, TScanStatus::Found);
+        ASSERT_EQ(report.Symbols.size(), 2u);
+        const QImage picture(QString::fromStdString(c.File.string()));
+        for (const scan::TScannedSymbol& symbol : report.Symbols) {
+            EXPECT_EQ(symbol.Number, "9780306406157");
+            const bool left = symbol.X < picture.width() / 2;
+            EXPECT_EQ(symbol.AddOn, left == c.AddOnLeft ? "51299" : "");
+        }
+        EXPECT_NE(report.Symbols[0].X < picture.width() / 2,
+                  report.Symbols[1].X < picture.width() / 2);
+    }
+}
+
+// A picture without any symbol gets its "not found" report, after the first
+// pass and each extra pass once: no symbol, no reason, and progress to its
+// end. The reader itself gives nothing for an empty picture.
+TEST_F(ReaderTest, NoSymbolNotFoundAtOnce) {
+    const auto label = folder_.symbol("label.png", "EANX", "5449000000996");
+    // Its left half: guard bars and six digits, no symbol.
+    const QImage halfSymbol = QImage(QString::fromStdString(label.string())).copy(0, 0, 200, 232);
+    struct TCase {
+        const char* Name;
+        fs::path File;
+        int Pages;
+    };
+    const TCase cases[] = {
+        {"white", folder_.convert("white.png", "-size 300x200", "xc:white"), 1},
+        {"grey ramp", folder_.convert("ramp.jpg", "-size 300x200", "gradient:white-black"), 1},
+        {"half a symbol", folder_.convert("half.png", quoted(label), "-crop 200x232+0+0 +repage"),
+         1},
+        {"two blank PDF pages", folder_.blankPdf("blank.pdf", 2), 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<int> steps;
+        int total = 0;
+        const TScanReport report =
+            scan::ScanFile(QString::fromStdString(c.File.string()), {}, [&](int done, int all) {
+                steps.push_back(done);
+                total = all;
+                return true;
+            });
+        EXPECT_EQ(report.Status, TScanStatus::NotFound);
+        EXPECT_TRUE(report.Symbols.empty());
+        EXPECT_EQ(report.Reason, scan::TUnreadable::None);
+        EXPECT_EQ(report.Detail, "");
+        // Each page: one step before each pass, one when it is done.
+        EXPECT_EQ(total, c.Pages * scan::PassCount());
+        EXPECT_EQ(steps.size(), size_t(c.Pages * (scan::PassCount() + 1)));
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back(), total);
+    }
+    const TScanReport pasted = scan::ScanImage(halfSymbol);
+    EXPECT_EQ(pasted.Status, TScanStatus::NotFound);
+    EXPECT_TRUE(pasted.Symbols.empty());
+    for (const QImage& empty : {QImage(), QImage(0, 10, QImage::Format_Grayscale8)})
+        EXPECT_TRUE(scan::ReadSymbols(empty, std::chrono::milliseconds(1000), {}).empty());
 }
 
 // A sheet of identical labels: every label is read, each where it stands, in
