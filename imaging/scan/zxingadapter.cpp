@@ -161,13 +161,17 @@ TReading* readBefore(std::vector<TReading>& readings, const TReading& reading) {
 
 } // namespace
 
-std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser) {
+std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser, int* reads) {
     std::vector<TReading> readings;
+    int count = 0;
+    if (reads)
+        *reads = 0;
     if (grey.width() < 1 || grey.height() < 1)
         return readings;
     const ZXing::DecodeHints hints = hintsFor(binariser);
-    for (int reads = 0; reads < kMaxReads; ++reads) {
+    while (count < kMaxReads) {
         std::optional<TRead> read = readOne(grey, hints);
+        ++count;
         if (!read)
             break;
         const QRect bars = barsOf(grey, *read);
@@ -184,6 +188,8 @@ std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser) {
             readings.push_back(std::move(reading));
         }
     }
+    if (reads)
+        *reads = count;
     return readings;
 }
 

@@ -32,8 +32,9 @@ struct TReading {
 // showing the same number are each read once, wherever they stand: a sheet
 // of identical labels gives one reading per label. Each symbol read is
 // painted white in the picture, so that what is left shows the symbols not
-// read. The picture is read at most kMaxReads times.
-std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser);
+// read. The picture is read at most kMaxReads times: once for each symbol
+// and once more to find that none is left, as reads tells when given.
+std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser, int* reads = nullptr);
 
 // Enough for a sheet of labels; bounds the time a picture can take.
 inline constexpr int kMaxReads = 100;

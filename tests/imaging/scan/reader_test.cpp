@@ -4,6 +4,7 @@
 #include "data/language.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/scan.h"
+#include "imaging/scan/zxingadapter.h"
 #include "tests/imaging/scan/testpictures.h"
 
 #include <QCoreApplication>
@@ -175,7 +176,7 @@ TEST_F(ReaderTest, HugePicturesShrunkOrRefused) {
         scan::TScanOptions jpegLimit;
         jpegLimit.MaxPixels = maxPixels;
         const TScanReport shrunk = scanOf(jpeg, jpegLimit);
-        expectOne(shrunk, {"jpeg", btEAN13, "5449000000996", ""});
+        ASSERT_NO_FATAL_FAILURE(expectOne(shrunk, {"jpeg", btEAN13, "5449000000996", ""}));
         EXPECT_NEAR(shrunk.Symbols[0].X, whole.Symbols[0].X, 20);
         EXPECT_NEAR(shrunk.Symbols[0].Y, whole.Symbols[0].Y, 60);
     }
@@ -378,6 +379,41 @@ TEST_F(ReaderTest, NoSymbolNotFoundAtOnce) {
     EXPECT_TRUE(pasted.Symbols.empty());
     for (const QImage& empty : {QImage(), QImage(0, 10, QImage::Format_Grayscale8)})
         EXPECT_TRUE(scan::ReadSymbols(empty, std::chrono::milliseconds(1000), {}).empty());
+}
+
+// The adapter reads the picture once for each symbol and once more to find
+// none left, and paints each symbol it read white: what is left reads as
+// nothing. A picture without symbol is read once.
+TEST_F(ReaderTest, AdapterReadsEachSymbolOnceThenStops) {
+    const auto label = folder_.symbol("label.png", "EANX", "5449000000996");
+    const auto upca = folder_.symbol("upca.png", "UPCA", "03600029145");
+    const std::string l = quoted(label);
+    struct TCase {
+        const char* Name;
+        fs::path File;
+        size_t Symbols;
+    };
+    const TCase cases[] = {
+        {"white", folder_.convert("white.png", "-size 300x200", "xc:white"), 0},
+        {"one", label, 1},
+        {"two different", folder_.convert("two.png", l + " " + quoted(upca), "+append"), 2},
+        {"three identical", folder_.convert("three.png", l + " " + l + " " + l, "+append"), 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QImage grey = QImage(QString::fromStdString(c.File.string()))
+                          .convertToFormat(QImage::Format_Grayscale8);
+        int reads = -1;
+        EXPECT_EQ(scan::ReadAndBlank(grey, scan::TBinariser::LocalAverage, &reads).size(),
+                  c.Symbols);
+        EXPECT_EQ(reads, int(c.Symbols) + 1);
+        EXPECT_TRUE(scan::ReadAndBlank(grey, scan::TBinariser::LocalAverage, &reads).empty());
+        EXPECT_EQ(reads, 1);
+    }
+    QImage empty;
+    int reads = -1;
+    EXPECT_TRUE(scan::ReadAndBlank(empty, scan::TBinariser::FixedThreshold, &reads).empty());
+    EXPECT_EQ(reads, 0);
 }
 
 // A sheet of identical labels: every label is read, each where it stands, in
