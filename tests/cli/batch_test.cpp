@@ -46,7 +46,7 @@ class BatchLibraryTest : public ::testing::Test {
         ASSERT_TRUE(LoadLanguage(kDataDir, "English", LangStrings));
         LoadPrefixTable(kDataDir, prefixTable_);
         LoadPrefixTable8(kDataDir, prefixTable8_);
-        isbnRanges_ = LoadIsbnRanges(kDataDir);
+        LoadIsbnRanges(kDataDir, isbnRanges_);
     }
     void SetUp() override {
         fd_ = ::memfd_create("records", 0);
