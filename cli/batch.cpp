@@ -104,7 +104,7 @@ class TBatchRun final : public TLineSink {
 // and the picture of a successful check. False stops the run.
 bool TBatchRun::writeRecord(const TRecord& record, std::string_view line, bool cut) {
     if (!options_.KeepColumns) {
-        writer_.write(record);
+        writer_.write(record, {}, checker_.plainFields());
     } else {
         // A cut line is not split: its one field is the start of it, as input.
         if (cut)

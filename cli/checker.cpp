@@ -43,7 +43,10 @@ bool expectedMatches(std::string_view expected, std::string_view number) {
 TBatchChecker::TBatchChecker(int type, bool modules, const TPrefixTable& PrefixTable,
                              const TMeaningTables& Tables, const TProductStore& Products)
     : type_(type), modules_(modules), prefixes_(PrefixTable, Tables.Prefixes8),
-      isbnRanges_(Tables.IsbnRanges), products_(Products) {}
+      isbnRanges_(Tables.IsbnRanges), products_(Products) {
+    for (auto& table : plainPrefix_)
+        table.fill(-1);
+}
 
 const TRecord& TBatchChecker::check(std::string_view input, bool cut) {
     return checkAs(type_, input, cut, TScanFields{});
@@ -60,6 +63,7 @@ const TRecord& TBatchChecker::checkRead(const scan::TScannedSymbol& symbol,
 const TRecord& TBatchChecker::unread(std::string_view result, std::string_view message,
                                      const TScanFields& fields) {
     allValid_ = false;
+    plain_ = 0;
     facts_ = TCheckFacts{};
     record_ = TRecord{};
     record_[fFile] = fields.File;
@@ -70,6 +74,8 @@ const TRecord& TBatchChecker::unread(std::string_view result, std::string_view m
     return record_;
 }
 
+// Every field of the record is set on every check (no clearing of the
+// whole record first: a batch run makes a million of them).
 const TRecord& TBatchChecker::checkAs(int type, std::string_view input, bool cut,
                                       const TScanFields& fields) {
     if (cut) {
@@ -82,7 +88,6 @@ const TRecord& TBatchChecker::checkAs(int type, std::string_view input, bool cut
         allValid_ = false;
 
     TRecord& record = record_;
-    record = TRecord{};
     record[fInput] = cut ? std::string_view(shortened_) : input;
     record[fResult] = resultName(facts_);
     record[fNumber] = cut ? std::string_view(shortened_) : std::string_view(number_);
@@ -90,6 +95,7 @@ const TRecord& TBatchChecker::checkAs(int type, std::string_view input, bool cut
     record[fFile] = fields.File;
     record[fPage] = fields.Page;
     record[fPosition] = fields.Position;
+    record[fExpected] = {};
     if (fields.Expected) {
         const bool match = facts_.Success && expectedMatches(*fields.Expected, number_);
         allValid_ = allValid_ && match;
@@ -100,23 +106,42 @@ const TRecord& TBatchChecker::checkAs(int type, std::string_view input, bool cut
 
 // The fields that follow from the facts of a check.
 void TBatchChecker::describe(TRecord& record) {
+    // The type names as views, measured once.
+    static constexpr auto kTypeNames = [] {
+        std::array<std::string_view, TypeNames.size()> names;
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = TypeNames[i];
+        return names;
+    }();
     const TCheckFacts& facts = facts_;
-    if (facts.SymbologyRan)
-        record[fType] = TypeNames[static_cast<size_t>(facts.WorkingType)];
+    record[fType] = facts.SymbologyRan ? kTypeNames[static_cast<size_t>(facts.WorkingType)]
+                                       : std::string_view();
+    record[fPrefixName] = record[fPrefixInfo] = {};
     if (facts.PrefixIndex >= 0) {
         const TPrefix& prefix =
             prefixes_.TableFor(facts.WorkingType)[static_cast<size_t>(facts.PrefixIndex)];
         record[fPrefixName] = prefix.Name;
         record[fPrefixInfo] = prefix.Info;
+        if (plainPrefix(prefix))
+            plain_ |= 1u << fPrefixName | 1u << fPrefixInfo;
     }
-    if (facts.Product)
-        record[fProduct] = *facts.Product;
+    record[fProduct] = facts.Product ? std::string_view(*facts.Product) : std::string_view();
     record[fMessage] = message_;
     record[fAddOn] = facts.AddOn;
+    record[fLookup] = record[fIsbn] = record[fIsbn10] = record[fIssn] = record[fIsmn] = {};
     if (facts.Success)
         meaningFields(record);
-    if (modules_ && facts.Success)
-        record[fModules] = moduleText();
+    record[fModules] = modules_ && facts.Success ? moduleText() : std::string_view();
+}
+
+// Looked at once for each prefix of the tables.
+bool TBatchChecker::plainPrefix(const TPrefix& prefix) {
+    const int table = facts_.WorkingType == btEAN8 ? 1 : 0;
+    std::int8_t& known =
+        plainPrefix_[static_cast<size_t>(table)][static_cast<size_t>(facts_.PrefixIndex)];
+    if (known < 0)
+        known = printableAscii(prefix.Name) && printableAscii(prefix.Info) ? 1 : 0;
+    return known == 1;
 }
 
 // The symbol's modules as 0 and 1; an add-on follows after its gap of
@@ -142,10 +167,15 @@ std::string_view TBatchChecker::moduleText() {
 // The lookup address and the ISBN, ISSN and ISMN forms of a checked number.
 void TBatchChecker::meaningFields(TRecord& record) {
     const auto type = static_cast<TBarcodeType>(facts_.WorkingType);
-    lookup_.clear();
-    if (facts_.WebLookup)
+    if (facts_.WebLookup) {
+        lookup_.clear();
         AppendLookupUrl(lookup_, facts_.Form);
-    record[fLookup] = lookup_;
+        record[fLookup] = lookup_;
+    }
+    // Only EAN-13 numbers from 97 are publications: the rest skip making
+    // the empty forms.
+    if (type != btEAN13 || !number_.starts_with("97"))
+        return;
     publication_ = PublicationForms(isbnRanges_, type, number_);
     record[fIsbn] = publication_.Isbn.Isbn13;
     record[fIsbn10] = publication_.Isbn.Isbn10;

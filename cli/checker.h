@@ -54,10 +54,16 @@ class TBatchChecker {
     // The facts and the number (corrected where it was) of the last check.
     const TCheckFacts& facts() const { return facts_; }
     const std::string& number() const { return number_; }
+    // The fields of the last record that hold printable ASCII only, known
+    // without looking: the ones made here (result, type, lookup, the
+    // publication forms, ...) and the prefix texts already looked at. A
+    // writer need only look at the others.
+    TFieldMask plainFields() const { return plain_; }
     // No value so far failed, was corrected, unread or a mismatch.
     bool allValid() const { return allValid_; }
 
   private:
+    bool plainPrefix(const TPrefix& prefix);
     const TRecord& checkAs(int type, std::string_view input, bool cut, const TScanFields& fields);
     void describe(TRecord& record);
     std::string_view moduleText();
@@ -80,4 +86,8 @@ class TBatchChecker {
     upcean::TModuleSequence moduleSequence_{};
     std::array<char, upcean::kMaxModules + addon::kGapModules + addon::kMaxModules> moduleText_{};
     bool allValid_ = true;
+    TFieldMask plain_ = 0;
+    // Whether a prefix's name and information are printable ASCII, by table
+    // (GTIN-13, GS1-8) and index: -1 not yet looked at.
+    std::array<std::array<std::int8_t, 1000>, 2> plainPrefix_;
 };

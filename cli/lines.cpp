@@ -3,13 +3,32 @@
 #include "cli/sysio.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 // Bytes asked of the system per read; the buffer holds one cut line more.
 constexpr std::size_t kReadSize = 1 << 20;
+
+// The first LF in [from, end), or null. Lines of numbers are short: a word
+// of eight bytes at a time finds most ends without a call to memchr.
+const void* findLineFeed(const char* from, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kTopBits = 0x8080808080808080;
+    constexpr std::uint64_t kLineFeeds = kOnes * '\n';
+    const bool littleEndian = std::endian::native == std::endian::little;
+    for (int words = 0; littleEndian && words < 4 && end - from >= 8; ++words, from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        word ^= kLineFeeds; // a zero byte where the LF is
+        const std::uint64_t zero = (word - kOnes) & ~word & kTopBits;
+        if (zero != 0)
+            return from + std::countr_zero(zero) / 8; // the lowest address: little-endian
+    }
+    return std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+}
 
 std::string_view trimSpaces(std::string_view text) {
     while (!text.empty() && text.front() == ' ')
@@ -22,16 +41,18 @@ std::string_view trimSpaces(std::string_view text) {
 } // namespace
 
 TLineReader::TLineReader(int fd, std::size_t MaxLine)
-    : fd_(fd), maxLine_(MaxLine), buffer_(MaxLine + kReadSize) {}
+    : fd_(fd), maxLine_(MaxLine),
+      buffer_(std::make_unique_for_overwrite<char[]>(MaxLine + kReadSize)),
+      capacity_(MaxLine + kReadSize) {}
 
 bool TLineReader::fill() {
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
     for (;;) {
-        const std::ptrdiff_t n = sysio::readSome(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        const std::ptrdiff_t n = sysio::readSome(fd_, buffer_.get() + end_, capacity_ - end_);
         if (n > 0) {
             end_ += static_cast<std::size_t>(n);
             return true;
@@ -51,7 +72,7 @@ TLineReader::TRead TLineReader::next(std::string_view& line, bool& cut) {
     cut = false;
     for (;;) {
         if (skipping_) {
-            const char* data = buffer_.data();
+            const char* data = buffer_.get();
             const void* lf = std::memchr(data + begin_, '\n', end_ - begin_);
             if (lf) {
                 const std::size_t at =
@@ -70,9 +91,9 @@ TLineReader::TRead TLineReader::next(std::string_view& line, bool& cut) {
             }
         }
 
-        const char* data = buffer_.data();
+        const char* data = buffer_.get();
         const std::size_t from = begin_ + scanned_;
-        if (const void* lf = std::memchr(data + from, '\n', end_ - from)) {
+        if (const void* lf = findLineFeed(data + from, data + end_)) {
             const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
             line = std::string_view(data + begin_, at - begin_);
             consumed_ += at + 1 - begin_;

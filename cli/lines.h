@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,8 @@ class TLineReader {
 
     int fd_;
     std::size_t maxLine_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_; // not cleared: only what is read is looked at
+    std::size_t capacity_;
     std::size_t begin_ = 0;   // first byte not yet handed out
     std::size_t scanned_ = 0; // bytes from begin_ known to hold no LF
     std::size_t end_ = 0;

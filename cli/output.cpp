@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-TOutput::TOutput(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity) {}
+TOutput::TOutput(int fd, std::size_t capacity)
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
 
 TOutput::~TOutput() {
     flush();
@@ -17,27 +18,27 @@ TOutput::~TOutput() {
 
 void TOutput::append(std::string_view text) {
     while (!text.empty()) {
-        if (used_ == buffer_.size())
+        if (used_ == capacity_)
             flush();
-        const std::size_t n = std::min(text.size(), buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, text.data(), n);
+        const std::size_t n = std::min(text.size(), capacity_ - used_);
+        std::memcpy(buffer_.get() + used_, text.data(), n);
         used_ += n;
         text.remove_prefix(n);
     }
 }
 
 char* TOutput::reserve(std::size_t n) {
-    if (n > buffer_.size())
+    if (n > capacity_)
         return nullptr;
-    if (buffer_.size() - used_ < n)
+    if (capacity_ - used_ < n)
         flush();
-    return buffer_.data() + used_;
+    return buffer_.get() + used_;
 }
 
 bool TOutput::flush() {
     std::size_t done = 0;
     while (done < used_ && error_ == 0) {
-        const std::ptrdiff_t n = sysio::writeSome(fd_, buffer_.data() + done, used_ - done);
+        const std::ptrdiff_t n = sysio::writeSome(fd_, buffer_.get() + done, used_ - done);
         if (n >= 0)
             done += static_cast<std::size_t>(n);
         else if (errno != EINTR)
@@ -87,9 +88,10 @@ const TRecord& TRecordWriter::asUtf8(const TRecord& record) {
     return convertedRecord_;
 }
 
-void TRecordWriter::write(const TRecord& original, std::span<const std::string_view> leading) {
+void TRecordWriter::write(const TRecord& original, std::span<const std::string_view> leading,
+                          TFieldMask plain) {
     // Most records are ASCII: TSV writes them straight into the buffer.
-    if (format_ == TOutputFormat::Tsv && leading.empty() && writeAsciiTsvRecord(original))
+    if (format_ == TOutputFormat::Tsv && leading.empty() && writeAsciiTsvRecord(original, plain))
         return;
     const TRecord& record = asUtf8(original);
     if (format_ == TOutputFormat::Json)
@@ -152,46 +154,57 @@ bool isTsvSeparator(char c) {
     return c == '\t' || c == '\n' || c == '\r';
 }
 
-// Whether every byte of text is printable ASCII (0x20 to 0x7F), eight bytes
-// at a time: subtracting 0x20 from each byte sets its top bit only for a byte
-// below 0x20 (a borrow then only follows such a byte), and a byte from 0x80
-// has it set already.
-bool printableAscii(std::string_view text) {
-    constexpr std::uint64_t kSpaces = 0x2020202020202020, kTopBits = 0x8080808080808080;
-    const char* at = text.data();
-    std::size_t left = text.size();
-    std::uint64_t seen = 0;
-    for (; left >= 8; at += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        seen |= (word - kSpaces) | word;
+// Copies a short field without a call: two overlapping moves of the
+// largest power of two that fits (most fields are 5 to 32 bytes); longer
+// ones go to memcpy.
+inline void copyField(char* to, const char* from, std::size_t n) {
+    const auto pair = [&](auto word) {
+        constexpr std::size_t k = sizeof(word);
+        std::memcpy(&word, from, k);
+        std::memcpy(to, &word, k);
+        std::memcpy(&word, from + n - k, k);
+        std::memcpy(to + n - k, &word, k);
+    };
+    if (n > 32)
+        std::memcpy(to, from, n);
+    else if (n >= 16)
+        pair(std::array<std::uint64_t, 2>{});
+    else if (n >= 8)
+        pair(std::uint64_t{});
+    else if (n >= 4)
+        pair(std::uint32_t{});
+    else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
     }
-    std::uint64_t word = kSpaces;
-    std::memcpy(&word, at, left);
-    seen |= (word - kSpaces) | word;
-    return (seen & kTopBits) == 0;
 }
 
 } // namespace
 
 // The whole record straight into the buffer, as the field-by-field path
-// writes it; false, with nothing written, when the record is too large for
+// writes it; false, with nothing committed, when the record is too large for
 // the buffer or a field holds a byte that is not printable ASCII (a TSV
-// separator to replace, or text that may need decoding).
-bool TRecordWriter::writeAsciiTsvRecord(const TRecord& record) {
-    if (fieldCount_ == 0)
+// separator to replace, or text that may need decoding). Fields in plain
+// are known to be printable ASCII and not looked at.
+bool TRecordWriter::writeAsciiTsvRecord(const TRecord& record, TFieldMask plain) {
+    // Locals, not members: the byte stores below could alias the members,
+    // which would then be read again after each of them.
+    const int* const first = fields_.data();
+    const int* const last = first + fieldCount_;
+    if (first == last)
         return false;
     std::size_t size = static_cast<std::size_t>(fieldCount_);
-    for (int i = 0; i < fieldCount_; ++i)
-        size += field(record, i).size();
+    for (const int* f = first; f != last; ++f)
+        size += record[static_cast<size_t>(*f)].size();
     char* at = out_.reserve(size);
     if (!at)
         return false;
-    for (int i = 0; i < fieldCount_; ++i) {
-        const std::string_view text = field(record, i);
-        if (!printableAscii(text))
+    for (const int* f = first; f != last; ++f) {
+        const std::string_view text = record[static_cast<size_t>(*f)];
+        if ((plain >> *f & 1u) == 0 && !printableAscii(text))
             return false;
-        std::memcpy(at, text.data(), text.size());
+        copyField(at, text.data(), text.size());
         at += text.size();
         *at++ = '\t';
     }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ class TOutput {
     TOutput& operator=(const TOutput&) = delete;
 
     void put(char c) {
-        if (used_ == buffer_.size())
+        if (used_ == capacity_)
             flush();
         buffer_[used_++] = c;
     }
@@ -29,13 +30,14 @@ class TOutput {
     // Room for n more bytes, to be written straight by the caller and then
     // committed with commit(); nullptr when n exceeds the whole buffer.
     char* reserve(std::size_t n);
-    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     bool flush();
     int error() const { return error_; }
 
   private:
     int fd_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_; // not cleared: only what is written is sent
+    std::size_t capacity_;
     std::size_t used_ = 0;
     int error_ = 0;
 };
@@ -59,11 +61,13 @@ class TRecordWriter {
     // columns written before the record's fields (--keep-columns).
     void writeHeader(std::span<const std::string_view> leading = {});
     // leading: the input line's own fields, written before the record's.
-    void write(const TRecord& record, std::span<const std::string_view> leading = {});
+    // plain: fields known to hold printable ASCII only, not looked at again.
+    void write(const TRecord& record, std::span<const std::string_view> leading = {},
+               TFieldMask plain = 0);
 
   private:
     const TRecord& asUtf8(const TRecord& record);
-    bool writeAsciiTsvRecord(const TRecord& record);
+    bool writeAsciiTsvRecord(const TRecord& record, TFieldMask plain);
     void writeLeading(std::span<const std::string_view> leading);
     void writeField(int index, std::string_view name, std::string_view text);
     void writeTsvField(std::string_view text);

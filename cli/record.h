@@ -2,7 +2,10 @@
 // or symbol read.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -47,4 +50,37 @@ inline std::optional<TField> fieldNamed(std::string_view name) {
         if (FieldNames[static_cast<size_t>(f)] == name)
             return static_cast<TField>(f);
     return std::nullopt;
+}
+
+// Fields as bits (1 << fInput, ...).
+using TFieldMask = std::uint32_t;
+
+// Whether every byte of text is printable ASCII (0x20 to 0x7F), eight bytes
+// at a time: subtracting 0x20 from each byte sets its top bit only for a byte
+// below 0x20 (a borrow then only follows such a byte), and a byte from 0x80
+// has it set already. The last word overlaps the one before it rather than
+// being assembled byte by byte; shorter texts take two words of four.
+inline bool printableAscii(std::string_view text) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    const auto test = [data](std::size_t at, auto word, auto spaces) {
+        std::memcpy(&word, data + at, sizeof word);
+        return (word - spaces) | word;
+    };
+    if (size >= 8) {
+        constexpr std::uint64_t kSpaces = 0x2020202020202020;
+        std::uint64_t seen = test(size - 8, std::uint64_t{}, kSpaces);
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            seen |= test(at, std::uint64_t{}, kSpaces);
+        return (seen & 0x8080808080808080) == 0;
+    }
+    if (size >= 4) {
+        constexpr std::uint32_t kSpaces = 0x20202020;
+        return ((test(0, std::uint32_t{}, kSpaces) | test(size - 4, std::uint32_t{}, kSpaces)) &
+                0x80808080) == 0;
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i] - 0x20) >= 0x60)
+            return false;
+    return true;
 }

@@ -96,13 +96,25 @@ TStatus LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8) 
     return loadPrefixFile(AppDir + "barcodes8.par", PrefixTable8, "the GS1-8 prefix table");
 }
 
+// The keys are PrefixKey's: two digits below 100, three from 100. A number
+// can begin with two keys at most, its first two digits and its first
+// three, and the two-digit one comes first in the table: the answer follows
+// from those digits without walking the table.
 int FindPrefix(const TPrefixTable& PrefixTable, std::string_view Number, int Limit) {
     const int end = std::clamp(Limit, 0, static_cast<int>(PrefixTable.size()));
-    for (int i = 0; i < end; ++i) {
-        if (PrefixTable[static_cast<std::size_t>(i)].Name.empty())
-            continue;
-        if (Number.starts_with(PrefixKey(i)))
-            return i;
-    }
-    return -1;
+    const auto digit = [&](std::size_t i) {
+        return i < Number.size() && Number[i] >= '0' && Number[i] <= '9';
+    };
+    const auto named = [&](int i) {
+        return i < end && !PrefixTable[static_cast<std::size_t>(i)].Name.empty();
+    };
+    if (!digit(0) || !digit(1))
+        return -1;
+    const int two = (Number[0] - '0') * 10 + (Number[1] - '0');
+    if (named(two))
+        return two;
+    if (!digit(2))
+        return -1;
+    const int three = two * 10 + (Number[2] - '0');
+    return three >= 100 && named(three) ? three : -1;
 }

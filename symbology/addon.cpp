@@ -116,9 +116,14 @@ std::string ModuleString(std::string_view AddOn) {
 
 TNumberParts SplitAddOn(std::string_view input) {
     TNumberParts parts{input, {}, TAddOnSyntax::None};
-    const std::size_t separator = input.find_last_of(" +");
-    if (separator == std::string_view::npos || separator == 0)
+    // The last space or "+", looked for in a plain loop: find_last_of asks
+    // memchr once per character, and a batch run splits every number.
+    std::size_t separator = input.size();
+    while (separator > 0 && input[separator - 1] != ' ' && input[separator - 1] != '+')
+        --separator;
+    if (separator <= 1)
         return parts;
+    --separator;
     const std::string_view tail = input.substr(separator + 1);
     if (tail.empty() || !std::all_of(tail.begin(), tail.end(), isDigit))
         return parts;

@@ -3,6 +3,7 @@
 #include "symbology/text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 
@@ -195,15 +196,23 @@ int CheckDigit(TBarcodeType type, std::string_view Number) {
     const int length = NumberLength(type);
     if (length == 0)
         return -1;
-    // Positions 1 to N-1, with "0" for anything missing or not a digit.
-    std::string data(static_cast<std::size_t>(length - 1), '0');
-    for (std::size_t i = 0; i < data.size() && i < Number.size(); ++i) {
-        if (isDigit(Number[i]))
-            data[i] = Number[i];
+    // Positions 1 to N-1, with "0" for anything missing or not a digit, on
+    // the stack: a batch run asks this for every number.
+    std::array<char, 13> digits;
+    const auto count = static_cast<std::size_t>(length - 1);
+    for (std::size_t i = 0; i < count; ++i)
+        digits[i] = i < Number.size() && isDigit(Number[i]) ? Number[i] : '0';
+    if (type == btUPCE) {
+        digits[count] = '0';
+        return Mod10CheckDigit(
+            ExpandUpcE(std::string_view(digits.data(), count + 1)).substr(0, 11));
     }
-    if (type == btUPCE)
-        data = ExpandUpcE(data + '0').substr(0, 11);
-    return Mod10CheckDigit(data);
+    // Mod10CheckDigit's sum over digits known to be digits: weight 3 on the
+    // last one and every second one leftwards.
+    int sum = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += ((count - i) % 2 == 1 ? 3 : 1) * (digits[i] - '0');
+    return (10 - sum % 10) % 10;
 }
 
 TCheckResult CheckNumber(TBarcodeType type, std::string& Number, std::string& Msg) {

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Times zintarra-check on a file of one million mixed numbers: lines per
 second (median of several runs) and peak memory, to /dev/null without and with
---modules, as JSON, and writing 10 000 pictures. Run by hand or through the
-bench_cli target; never a test."""
+--modules, as JSON, and writing 10 000 pictures. With --stdnum (a Python that
+has python-stdnum) and --peer (another build of zintarra-check, such as the
+previous release's), first a same-run comparison: every field written against
+python-stdnum's bare stdnum.ean.validate over the same lines and against the
+peer, the runs taken in turn so that load on the machine falls on all of them
+alike. Run by hand or through the bench_cli target; never a test."""
 import argparse
 import os
 import statistics
@@ -13,6 +17,56 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import makeinput  # noqa: E402
+
+
+# stdnum.ean.validate on every line, as a script that validates a list would.
+STDNUM_SCRIPT = """
+import sys
+from stdnum import ean
+from stdnum.exceptions import ValidationError
+valid = 0
+with open(sys.argv[1]) as lines:
+    for line in lines:
+        try:
+            ean.validate(line.strip())
+            valid += 1
+        except ValidationError:
+            pass
+print(valid)
+"""
+
+
+def timed(command: list) -> tuple:
+    """Wall and CPU seconds (user and system) of one run, output discarded."""
+    start = time.perf_counter()
+    with open(os.devnull, "wb") as sink:
+        child = subprocess.Popen(command, stdout=sink, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(child.pid, 0)
+    seconds = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) not in (0, 1):
+        sys.exit(f"{' '.join(command)} failed: {child.stderr.read().decode(errors='replace')}")
+    child.stderr.close()
+    return seconds, usage.ru_utime + usage.ru_stime
+
+
+def compare(contenders: list, lines: int, runs: int) -> None:
+    """Runs each (name, command) in turn, runs times; medians and ratios to
+    the first."""
+    times = {name: [] for name, _ in contenders}
+    for _ in range(runs):
+        for name, command in contenders:
+            times[name].append(timed(command))
+    print(f"same run, {lines} lines, median of {runs} runs taken in turn:")
+    base_wall = base_cpu = None
+    for name, _ in contenders:
+        wall = statistics.median(t[0] for t in times[name])
+        cpu = statistics.median(t[1] for t in times[name])
+        if base_wall is None:
+            base_wall, base_cpu = wall, cpu
+        print(f"  {name:<40} wall {wall:7.3f} s {lines / wall:>12,.0f} lines/s"
+              f"  cpu {cpu:7.3f} s {lines / cpu:>12,.0f} lines/s"
+              f"  x{wall / base_wall:6.2f} wall  x{cpu / base_cpu:6.2f} cpu", flush=True)
+    print("  (x: how many times the first one's time; above 1 is slower)")
 
 
 def run_once(command: list) -> tuple:
@@ -45,6 +99,11 @@ def main() -> None:
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--lines", type=int, default=1_000_000)
     parser.add_argument("--pictures", type=int, default=10_000)
+    parser.add_argument("--stdnum", help="a Python with python-stdnum, for the comparison")
+    parser.add_argument("--peer", help="another zintarra-check (the previous release's)")
+    parser.add_argument("--peer-data", help="the peer's data folder (default: --data)")
+    parser.add_argument("--compare-only", action="store_true",
+                        help="only the same-run comparison")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="zintarra-clibench-") as work:
@@ -56,6 +115,26 @@ def main() -> None:
         small = os.path.join(work, "small.txt")
         makeinput.write_file(big, args.lines)
         makeinput.write_file(small, args.lines // 10)
+        if args.stdnum or args.peer:
+            every = ",".join(["input", "result", "number", "type", "prefix_name",
+                              "prefix_info", "product", "message", "addon", "lookup", "isbn",
+                              "isbn10", "issn", "ismn", "modules"])
+            contenders = [("zintarra-check, every field", base + ["--fields", every,
+                                                                  "--input", big]),
+                          ("zintarra-check, default fields", base + ["--input", big])]
+            if args.peer:
+                contenders.append(("previous release, its fields",
+                                   [args.peer, "--data", args.peer_data or args.data,
+                                    "--products", products, "--input", big]))
+            if args.stdnum:
+                script = os.path.join(work, "stdnum_validate.py")
+                with open(script, "w") as out:
+                    out.write(STDNUM_SCRIPT)
+                contenders.append(("python-stdnum ean.validate", [args.stdnum, script, big]))
+            compare(contenders, args.lines, args.runs)
+            if args.compare_only:
+                return
+
         print(f"zintarra-check on {args.lines} mixed numbers, median of {args.runs} runs")
 
         measure("start-up (no input)", base + ["--input", os.devnull], 0, args.runs)

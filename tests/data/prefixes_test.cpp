@@ -222,3 +222,32 @@ TEST_F(ShippedPrefixes, EveryListedThreeDigitPrefixFindsItsOwnRow) {
 }
 
 } // namespace
+
+// FindPrefix answers from the number's first digits; its definition is the
+// walk through the table for the first named key the number begins with.
+// Every start of two and three characters, digits or not, under several
+// limits, in the shipped table and in one where two-digit keys hide
+// three-digit ones.
+TEST_F(ShippedPrefixes, AnswersAsTheWalkThroughTheTable) {
+    const auto walk = [](const TPrefixTable& prefixes, std::string_view number, int limit) {
+        for (int i = 0; i < std::min(limit, 1000); ++i)
+            if (!prefixes[static_cast<std::size_t>(i)].Name.empty() &&
+                number.starts_with(PrefixKey(i)))
+                return i;
+        return -1;
+    };
+    const TPrefixTable hiding = parsed("38\t38\tTwo digits\r\n380\t380\tThree digits\r\n"
+                                       "05\t05\tFive\r\n");
+    const std::string characters = "0123456789 x";
+    for (const TPrefixTable* prefixes : {static_cast<const TPrefixTable*>(&table), &hiding})
+        for (const char a : characters)
+            for (const char b : characters)
+                for (const char c : characters)
+                    for (const std::string& number :
+                         {std::string{a}, std::string{a, b}, std::string{a, b, c},
+                          std::string{a, b, c} + "1234567890"})
+                        for (const int limit : {0, 1, 10, 99, 100, 894, 1000, 2000})
+                            ASSERT_EQ(FindPrefix(*prefixes, number, limit),
+                                      walk(*prefixes, number, limit))
+                                << number << " limit " << limit;
+}
