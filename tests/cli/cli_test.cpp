@@ -852,6 +852,10 @@ TEST_F(CliTest, ExitStatusesAndUsageErrors) {
         {{"--bwr", "-0.01", "1"}, 2},
         {{"--bwr", "0.2", "1"}, 2},
         {{"--magnification", "80", "--dpi", "4800", "--bwr", "0.1", "5449000000996"}, 0},
+        {{"--fields", "number,colour", "1"}, 2},
+        {{"--fields", "", "1"}, 2},
+        {{"--keep-columns", "1"}, 2},
+        {{"--fields", "type,number", "5449000000996"}, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Args.front());
@@ -866,9 +870,16 @@ TEST_F(CliTest, ExitStatusesAndUsageErrors) {
         }
     }
 
+    const TRun fields = run(withData({"--fields", "type,number", "5449000000996"}));
+    EXPECT_EQ(fields.Out, "type\tnumber\nEAN-13\t5449000000996\n");
+    const TRun unknown = run(withData({"--fields", "number,colour", "1"}));
+    EXPECT_NE(unknown.Err.find("no field is named 'colour'"), std::string::npos) << unknown.Err;
+
     const TRun help = run({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_TRUE(help.Out.starts_with("Usage: zintarra-check")) << help.Out;
+    for (const char* option : {"--fields LIST", "--keep-columns"})
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     const TRun version = run({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, std::string("zintarra-check ") + zin::kVersion + "\n");
