@@ -10,8 +10,9 @@
 
 namespace {
 
-// Bytes asked of the system per read; the buffer holds one cut line more.
-constexpr std::size_t kReadSize = 1 << 20;
+// Bytes asked of the system per read (small enough to stay in the
+// processor's cache); the buffer holds one cut line more.
+constexpr std::size_t kReadSize = 1 << 17;
 
 // The first LF in [from, end), or null. Lines of numbers are short: a word
 // of eight bytes at a time finds most ends without a call to memchr.

@@ -16,7 +16,7 @@
 // write is dropped and error() holds the errno value.
 class TOutput {
   public:
-    explicit TOutput(int fd, std::size_t capacity = 1 << 20);
+    explicit TOutput(int fd, std::size_t capacity = 1 << 17);
     ~TOutput();
     TOutput(const TOutput&) = delete;
     TOutput& operator=(const TOutput&) = delete;
