@@ -1,5 +1,6 @@
 // Print layout: GS1 sizes at every magnification, quiet zones, the bars
 // against the module string, whole-pixel raster layouts and the digits.
+#include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
@@ -126,6 +127,74 @@ TEST(PrintLayout, BarWidthReductionNarrowsBarsAboutTheirCentres) {
     options.BarWidthReduction = 5; // never more than half a module
     EXPECT_NEAR(computePrintLayout({btEAN8, "96385074", "", ""}, options).BarWidthReduction, 0.165,
                 1e-9);
+}
+
+// At the largest reduction a one-pixel module would lose its only pixel:
+// the reduction, snapped to whole pixels, reaches the module width exactly
+// (half a module rounds up to one pixel), and then every bar keeps one pixel.
+TEST(PrintLayout, OnePixelModulesKeepEveryBarAtTheLargestReduction) {
+    for (const TCase& c : kCases)
+        for (const int dpi : {130, 140}) {
+            SCOPED_TRACE(std::string(c.Number) + " at " + std::to_string(dpi) + " dpi");
+            TPrintOptions options;
+            options.Magnification = 80;
+            options.Dpi = dpi;
+            options.BarWidthReduction = 0.1;
+            const TPrintLayout layout = computePrintLayout({c.Type, c.Number, "", ""}, options);
+            const double pixel = 25.4 / dpi;
+            ASSERT_NEAR(layout.X, pixel, 1e-9) << "one-pixel modules";
+            EXPECT_LE(layout.BarWidthReduction, layout.X - pixel + 1e-9);
+            for (const TRectMm& bar : layout.Bars)
+                EXPECT_GE(bar.Width, pixel - 1e-9);
+            EXPECT_EQ(modulesOf(layout), upcean::ModuleString(c.Type, c.Number));
+        }
+}
+
+// Light-margin indicators of a symbol with an add-on: ">" only right of the
+// add-on, nothing in the gap between symbol and add-on, and "<" left of the
+// symbol where GS1 draws one (EAN-8; EAN-13, UPC-A and UPC-E have none, the
+// left quiet zone of EAN-13 holds its first digit).
+TEST(PrintLayout, IndicatorsOfASymbolWithAnAddOnStandOutsideTheGap) {
+    struct TAddOnCase {
+        TBarcodeType Type;
+        const char* Number;
+        const char* AddOn;
+        int LeftIndicators;
+    };
+    const TAddOnCase cases[] = {{btEAN13, "9780306406157", "51299", 0},
+                                {btEAN13, "5449000000996", "12", 0},
+                                {btEAN8, "96385074", "12", 1},
+                                {btUPCA, "036000291452", "51299", 0}};
+    for (const TAddOnCase& c : cases)
+        for (const int dpi : {0, 300}) {
+            SCOPED_TRACE(std::string(c.Number) + "+" + c.AddOn + " " + std::to_string(dpi));
+            TPrintOptions options;
+            options.LightMarginIndicators = true;
+            options.Dpi = dpi;
+            const TPrintLayout layout = computePrintLayout(
+                {c.Type, c.Number, c.AddOn, addon::ModuleString(c.AddOn)}, options);
+            ASSERT_TRUE(layout.Valid);
+            const double symbolRight = layout.SymbolLeft + layout.Modules * layout.X;
+            const double addOnRight = layout.PageWidth - layout.RightQuietZone;
+            int right = 0, left = 0;
+            for (const TGlyphPlace& glyph : layout.Glyphs) {
+                const bool indicator = glyph.Char == '<' || glyph.Char == '>';
+                EXPECT_FALSE(indicator && glyph.CentreX > symbolRight &&
+                             glyph.CentreX < symbolRight + addon::kGapModules * layout.X)
+                    << "'" << glyph.Char << "' in the gap before the add-on";
+                if (glyph.Char == '>') {
+                    ++right;
+                    EXPECT_GT(glyph.CentreX, addOnRight);
+                    EXPECT_LT(glyph.CentreX, layout.PageWidth);
+                } else if (glyph.Char == '<') {
+                    ++left;
+                    EXPECT_LT(glyph.CentreX, layout.SymbolLeft);
+                    EXPECT_GT(glyph.CentreX, 0);
+                }
+            }
+            EXPECT_EQ(right, 1);
+            EXPECT_EQ(left, c.LeftIndicators);
+        }
 }
 
 TEST(PrintLayout, DigitsStandWhereGS1PutsThem) {

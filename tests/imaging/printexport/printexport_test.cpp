@@ -372,6 +372,37 @@ TEST_P(PrintExport, AddOnsScanWithZbarAndZxing) {
     }
 }
 
+// One-pixel modules at the largest bar width reduction (80 % at 130 dpi,
+// 0.1 mm): every bar of a row through the bars keeps its pixel, and the
+// written picture scans.
+TEST(OnePixelModules, EveryBarKeepsAPixelAtTheLargestReduction) {
+    for (const TSample& sample : kSamples) {
+        SCOPED_TRACE(sample.Number);
+        const TPrintLayout layout =
+            computePrintLayout({sample.Type, sample.Number, "", ""}, {80, 0.1, 130});
+        ASSERT_NEAR(layout.X, kMmPerInch / 130, 1e-9);
+        const QByteArray png = exportBytes(layout, TExportFormat::Png);
+        const QImage image = QImage::fromData(png).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(image.isNull());
+        const std::string modules = upcean::ModuleString(sample.Type, sample.Number);
+        std::vector<int> expected; // the width of each dark run in modules
+        for (std::size_t i = 0; i < modules.size(); ++i)
+            if (modules[i] == '1' && i > 0 && modules[i - 1] == '1')
+                ++expected.back();
+            else if (modules[i] == '1')
+                expected.push_back(1);
+        const std::vector<TRun> runs = darkRuns(image, image.height() / 3);
+        ASSERT_EQ(runs.size(), expected.size());
+        for (std::size_t k = 0; k < runs.size(); ++k)
+            EXPECT_EQ(runs[k].End - runs[k].Start, expected[k]) << "bar " << k;
+        const std::vector<std::string> number = {asEan13(sample.Type, sample.Number)};
+        EXPECT_EQ(zxingRead(image), number) << "zxing-cpp";
+        // zbar wants more than one pixel per module for UPC-A and UPC-E: the
+        // picture doubled, every bar still as written.
+        EXPECT_EQ(zbarRead(image.scaled(image.size() * 2)), number) << "zbar";
+    }
+}
+
 // The 1-bit writers against Qt's readers (libtiff for TIFF): random pictures
 // of awkward widths, so PackBits meets long runs, long literal stretches and
 // rows that end inside a byte.
