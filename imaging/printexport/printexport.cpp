@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +41,23 @@ bool fail(QString* error, const QString& reason) {
     if (error)
         *error = reason;
     return false;
+}
+
+// A 1-bit picture whose bits past the width, and the padding bytes at the
+// end of each row, are zero: QImage leaves them undefined, and Qt's BMP
+// writer copies whole rows, so the same picture would not always give the
+// same bytes.
+QImage withCleanRows(QImage mono) {
+    const int used = (mono.width() + 7) / 8;
+    const int spare = used * 8 - mono.width();
+    const auto padding = static_cast<std::size_t>(mono.bytesPerLine() - used);
+    for (int y = 0; y < mono.height(); ++y) {
+        uchar* line = mono.scanLine(y);
+        if (spare)
+            line[used - 1] &= static_cast<uchar>(0xFF << spare);
+        std::memset(line + used, 0, padding);
+    }
+    return mono;
 }
 
 bool writeAll(QIODevice& device, const std::string& bytes, QString* error) {
@@ -77,18 +95,17 @@ bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device
         return fail(error, QStringLiteral("no picture to write"));
     const bool bilevel = picture.format() == QImage::Format_Mono &&
                          picture.colorTable() == QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)};
-    if (format == TExportFormat::Png || !bilevel) {
+    if (format != TExportFormat::Tiff || !bilevel) {
         QImageWriter writer(&device, info(format).QtFormat);
-        if (!writer.write(picture))
+        if (!writer.write(picture.format() == QImage::Format_Mono ? withCleanRows(picture)
+                                                                  : picture))
             return fail(error, writer.errorString());
         return true;
     }
     std::string out;
-    out.reserve(static_cast<std::size_t>(picture.sizeInBytes()) + 256);
-    if (format == TExportFormat::Tiff)
-        printexport::writeTiff(picture, out);
-    else
-        printexport::writeBmp(picture, out);
+    out.reserve(static_cast<std::size_t>(picture.sizeInBytes() / 8) + 512);
+    if (!printexport::writeTiff(picture, out))
+        return fail(error, QStringLiteral("the picture could not be encoded"));
     return writeAll(device, out, error);
 }
 

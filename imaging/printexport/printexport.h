@@ -34,9 +34,9 @@ bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, 
 // half-written file; error names the file and the reason.
 bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, const QString& path,
                  QString* error);
-// Writes a picture in a raster format: 1-bit pictures (Format_Mono, bit 1
-// black) through the project's own BMP and TIFF writers, so the same picture
-// always gives the same bytes; anything else through Qt.
+// Writes a picture in a raster format: a 1-bit TIFF (Format_Mono, bit 1
+// black) as Group 4 through libtiff, anything else through Qt's writers
+// (which keep a 1-bit picture 1-bit in BMP and PNG).
 bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device, QString* error);
 // The export as bytes (for the clipboard); empty on failure.
 QByteArray exportBytes(const printlayout::TPrintLayout& layout, TExportFormat format);

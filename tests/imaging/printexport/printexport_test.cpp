@@ -10,7 +10,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,9 +23,12 @@
 #include <zbar.h>
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -404,8 +409,8 @@ TEST(OnePixelModules, EveryBarKeepsAPixelAtTheLargestReduction) {
 }
 
 // The 1-bit writers against Qt's readers (libtiff for TIFF): random pictures
-// of awkward widths, so PackBits meets long runs, long literal stretches and
-// rows that end inside a byte.
+// of awkward widths, so the coders meet long runs, noise and rows that end
+// inside a byte.
 TEST(BilevelWriters, RandomPicturesReadBackPixelForPixel) {
     std::mt19937 random(11);
     for (const int width : {1, 7, 8, 9, 130, 1031})
@@ -432,6 +437,138 @@ TEST(BilevelWriters, RandomPicturesReadBackPixelForPixel) {
                 EXPECT_EQ(read.dotsPerMeterX(), 11811);
             }
         }
+}
+
+// A TIFF file in memory, read through libtiff.
+struct TTiffFile {
+    QByteArray Bytes;
+    toff_t Offset = 0;
+};
+
+TIFF* openTiff(TTiffFile& file) {
+    return TIFFClientOpen(
+        "read", "rm", &file,
+        [](thandle_t h, void* data, tmsize_t size) -> tmsize_t {
+            TTiffFile& f = *static_cast<TTiffFile*>(h);
+            const tmsize_t n =
+                std::max<tmsize_t>(0, std::min<tmsize_t>(size, f.Bytes.size() - f.Offset));
+            std::memcpy(data, f.Bytes.constData() + f.Offset, static_cast<std::size_t>(n));
+            f.Offset += static_cast<toff_t>(n);
+            return n;
+        },
+        [](thandle_t, void*, tmsize_t) -> tmsize_t { return 0; },
+        [](thandle_t h, toff_t offset, int whence) -> toff_t {
+            TTiffFile& f = *static_cast<TTiffFile*>(h);
+            f.Offset = whence == SEEK_SET   ? offset
+                       : whence == SEEK_CUR ? f.Offset + offset
+                                            : static_cast<toff_t>(f.Bytes.size()) + offset;
+            return f.Offset;
+        },
+        [](thandle_t) { return 0; },
+        [](thandle_t h) -> toff_t { return static_cast<TTiffFile*>(h)->Bytes.size(); },
+        [](thandle_t, void**, toff_t*) { return 0; }, [](thandle_t, void*, toff_t) {});
+}
+
+// The picture as a PackBits TIFF written by libtiff itself: the size of the
+// writer that Group 4 replaced, as the reference.
+std::size_t packBitsSize(const QImage& mono) {
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("zintarra-packbits-%1.tif").arg(QCoreApplication::applicationPid()));
+    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(mono.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(mono.height()));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(mono.height()));
+    QImage copy = mono;
+    for (int y = 0; y < copy.height(); ++y)
+        TIFFWriteScanline(tiff, copy.scanLine(y), static_cast<uint32_t>(y), 0);
+    TIFFClose(tiff);
+    const auto size = static_cast<std::size_t>(QFileInfo(path).size());
+    QFile::remove(path);
+    return size;
+}
+
+// 1-bit TIFF is CCITT Group 4 with its resolution, reads back (through
+// libtiff and through Qt) pixel for pixel as rendered, is the same bytes
+// every time, and at 1200 dpi at least ten times smaller than PackBits.
+TEST(BilevelWriters, TiffIsGroup4AndReadsBackPixelForPixel) {
+    for (const int dpi : {300, 1200}) {
+        SCOPED_TRACE(dpi);
+        const TPrintLayout layout = computePrintLayout(
+            {btEAN13, "9780306406157", "51299", "10110110001010110011010010011010001011010010111"},
+            {100, 0.02, dpi, true});
+        const QImage rendered = renderRaster(layout);
+        TTiffFile file{exportBytes(layout, TExportFormat::Tiff)};
+        ASSERT_FALSE(file.Bytes.isEmpty());
+        EXPECT_EQ(exportBytes(layout, TExportFormat::Tiff), file.Bytes) << "the same bytes";
+        TIFF* tiff = openTiff(file);
+        ASSERT_NE(tiff, nullptr);
+        uint16_t compression = 0, photometric = 0, unit = 0;
+        uint32_t width = 0, height = 0;
+        float xResolution = 0, yResolution = 0;
+        TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xResolution);
+        TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yResolution);
+        TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+        EXPECT_EQ(compression, COMPRESSION_CCITTFAX4);
+        EXPECT_EQ(photometric, PHOTOMETRIC_MINISWHITE);
+        EXPECT_EQ(unit, RESUNIT_INCH);
+        EXPECT_EQ(xResolution, static_cast<float>(dpi));
+        EXPECT_EQ(yResolution, static_cast<float>(dpi));
+        ASSERT_EQ(width, static_cast<uint32_t>(rendered.width()));
+        ASSERT_EQ(height, static_cast<uint32_t>(rendered.height()));
+        std::vector<uchar> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+        const int used = (rendered.width() + 7) / 8;
+        int differing = 0;
+        for (uint32_t y = 0; y < height; ++y) {
+            ASSERT_EQ(TIFFReadScanline(tiff, row.data(), y, 0), 1);
+            QImage line(rendered.width(), 1, QImage::Format_Mono);
+            std::memcpy(line.scanLine(0), row.data(), static_cast<std::size_t>(used));
+            for (int x = 0; x < rendered.width(); ++x)
+                differing += line.pixelIndex(x, 0) != rendered.pixelIndex(x, static_cast<int>(y));
+        }
+        TIFFClose(tiff);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(QImage::fromData(file.Bytes).convertToFormat(QImage::Format_RGB32),
+                  rendered.convertToFormat(QImage::Format_RGB32))
+            << "Qt's reader";
+        const std::size_t packBits = packBitsSize(rendered);
+        std::cout << dpi << " dpi: PackBits " << packBits << " bytes, Group 4 " << file.Bytes.size()
+                  << " bytes\n";
+        if (dpi == 1200) {
+            EXPECT_GE(packBits, 10u * static_cast<std::size_t>(file.Bytes.size()));
+        }
+    }
+}
+
+// A 1-bit BMP is the same bytes whatever QImage holds past each row's end.
+TEST(BilevelWriters, BmpIgnoresTheBitsPastTheRow) {
+    QImage clean(13, 5, QImage::Format_Mono);
+    clean.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    std::memset(clean.bits(), 0, static_cast<std::size_t>(clean.sizeInBytes()));
+    for (int y = 0; y < clean.height(); ++y)
+        clean.setPixel(y * 2, y, 1);
+    QImage dirty = clean.copy();
+    for (int y = 0; y < dirty.height(); ++y)
+        std::memset(dirty.scanLine(y) + 1, 0xFF,
+                    static_cast<std::size_t>(dirty.bytesPerLine() - 1));
+    for (int y = 0; y < dirty.height(); ++y)
+        for (int x = 8; x < 13; ++x)
+            dirty.setPixel(x, y, clean.pixelIndex(x, y));
+    ASSERT_EQ(dirty, clean);
+    const auto bmp = [](const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(writePicture(image, TExportFormat::Bmp, buffer, nullptr));
+        return bytes;
+    };
+    EXPECT_EQ(bmp(dirty), bmp(clean));
 }
 
 TEST(ExportFiles, VectorFilesCarryOutlinesAndNoFonts) {
