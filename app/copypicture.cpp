@@ -1,6 +1,6 @@
 #include "app/copypicture.h"
 
-#include "app/exportchoices.h"
+#include "imaging/printexport/printexport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,10 +11,14 @@
 
 QMimeData* PictureMimeData(const printlayout::TPrintSymbol& symbol,
                            const TExportSettings& settings) {
-    const QByteArray png =
-        exportBytes(ChosenLayout(symbol, settings, TExportFormat::Png), TExportFormat::Png);
-    const QByteArray svg =
-        exportBytes(ChosenLayout(symbol, settings, TExportFormat::Svg), TExportFormat::Svg);
+    // The dialog's choices, in the clipboard's two formats.
+    const auto bytesAs = [&](TExportFormat format) {
+        TExportOptions options = ExportOptions(settings);
+        options.Format = format;
+        return exportBytes(exportLayout(symbol, options), format);
+    };
+    const QByteArray png = bytesAs(TExportFormat::Png);
+    const QByteArray svg = bytesAs(TExportFormat::Svg);
     if (png.isEmpty() || svg.isEmpty())
         return nullptr;
     auto data = std::make_unique<QMimeData>();

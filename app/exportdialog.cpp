@@ -1,6 +1,5 @@
 #include "app/exportdialog.h"
 
-#include "app/exportchoices.h"
 #include "app/langtext.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
@@ -8,6 +7,8 @@
 #include "chrome/jetbutton.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "imaging/printexport/printexport.h"
+#include "symbology/exportformats.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,21 +40,6 @@ constexpr double kMmPerInch = 25.4;
 // no real size (a virtual display, a projector); its logical density is
 // then the better guess.
 constexpr double kMinBelievableDpi = 50, kMaxBelievableDpi = 1000;
-
-// The formats as the list shows them, in the order of kExportFormats.
-constexpr const char* kFormatNames[] = {"SVG", "PDF", "EPS", "PNG", "TIFF"};
-static_assert(std::size(kFormatNames) == std::size(kExportFormats));
-
-bool IsRaster(const QString& format) {
-    return format == QLatin1String("png") || format == QLatin1String("tiff");
-}
-
-// The save dialog's filter for one format.
-QString FormatFilter(const QString& format) {
-    if (format == QLatin1String("tiff"))
-        return QStringLiteral("TIFF (*.tif *.tiff)");
-    return QStringLiteral("%1 (*.%2)").arg(format.toUpper(), format);
-}
 
 QLabel* AddRow(QGridLayout* grid, int row, const char* name, QWidget* control) {
     auto* label = new QLabel(grid->parentWidget());
@@ -139,19 +125,20 @@ void TfmExport::buildSettings() {
 
     cbFormat = new QComboBox(column);
     cbFormat->setObjectName(QStringLiteral("cbFormat"));
-    for (size_t i = 0; i < std::size(kExportFormats); ++i)
-        cbFormat->addItem(QLatin1String(kFormatNames[i]), QLatin1String(kExportFormats[i]));
+    for (const TExportFormat format : kDialogFormats)
+        cbFormat->addItem(QLatin1String(formatInfo(format).Label),
+                          QLatin1String(formatInfo(format).Name));
     labFormat = AddRow(grid, 0, "labFormat", cbFormat);
 
     edResolution = new QSpinBox(column);
     edResolution->setObjectName(QStringLiteral("edResolution"));
-    edResolution->setRange(kMinResolution, kMaxResolution);
+    edResolution->setRange(kMinExportDpi, kMaxExportDpi);
     edResolution->setSuffix(QStringLiteral(" dpi"));
     labResolution = AddRow(grid, 1, "labResolution", edResolution);
 
     edMagnification = new QSpinBox(column);
     edMagnification->setObjectName(QStringLiteral("edMagnification"));
-    edMagnification->setRange(kMinMagnification, kMaxMagnification);
+    edMagnification->setRange(kMinExportMagnification, kMaxExportMagnification);
     edMagnification->setSuffix(QStringLiteral(" %"));
     labMagnification = AddRow(grid, 2, "labMagnification", edMagnification);
 
@@ -248,9 +235,9 @@ TExportSettings TfmExport::Settings() const {
 }
 
 void TfmExport::SettingsChange() {
-    const TExportSettings settings = Settings();
-    edResolution->setEnabled(IsRaster(settings.Format));
-    const printlayout::TPrintLayout layout = ChosenLayout(symbol_, settings);
+    const TExportOptions options = ExportOptions(Settings());
+    edResolution->setEnabled(isRasterFormat(options.Format));
+    const printlayout::TPrintLayout layout = exportLayout(symbol_, options);
     labXDimension->setText(layout.XAdjusted
                                ? LangText(FormatPattern(LangStrings[msg::ExportXDimensionAdjusted],
                                                         ToStd(XDimensionText(layout.X))))
@@ -264,19 +251,17 @@ void TfmExport::SettingsChange() {
 }
 
 QString TfmExport::ProposedFileName() const {
-    QString name = FromStd(symbol_.Number);
-    if (!symbol_.AddOn.empty())
-        name += QLatin1Char('+') + FromStd(symbol_.AddOn);
-    return name + exportSuffix(ChosenFormat(Settings()));
+    return FromStd(
+        pictureFileName(symbol_.Number, symbol_.AddOn, ExportOptions(Settings()).Format));
 }
 
 QString TfmExport::askPath() {
-    const QString format = cbFormat->currentData().toString();
+    const TExportFormat format = ExportOptions(Settings()).Format;
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(exportSuffix(ChosenFormat(Settings())).mid(1));
-    dialog.setNameFilter(FormatFilter(format));
+    dialog.setDefaultSuffix(exportSuffix(format).mid(1));
+    dialog.setNameFilter(exportFilter(format));
     const QString folder = !folder_.isEmpty() ? folder_ : FallbackFolder;
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         dialog.setDirectory(folder);
@@ -293,9 +278,9 @@ void TfmExport::btnExportClick() {
 }
 
 bool TfmExport::ExportTo(const QString& path) {
-    const TExportSettings settings = Settings();
+    const TExportOptions options = ExportOptions(Settings());
     QString error;
-    if (!writeExport(ChosenLayout(symbol_, settings), ChosenFormat(settings), path, &error)) {
+    if (!writeExport(exportLayout(symbol_, options), options.Format, path, &error)) {
         QMessageBox::critical(this, QStringLiteral("Zintarra"),
                               QStringLiteral("The barcode could not be exported.\n%1").arg(error));
         return false;

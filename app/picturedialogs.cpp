@@ -2,6 +2,7 @@
 
 #include "app/picturefile.h"
 #include "imaging/picture.h"
+#include "symbology/exportformats.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -22,13 +23,15 @@ QString AskSavePath(QWidget* parent, const TSaveDialogSettings& settings,
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setDefaultSuffix(QLatin1String(formatInfo(TExportFormat::Bmp).Suffix.substr(1)));
     dialog.setNameFilters(settings.Filter);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (!settings.InitialDir.isEmpty())
         dialog.setDirectory(settings.InitialDir);
-    dialog.selectFile(fileBaseName + QStringLiteral(".bmp"));
+    // The number field's text as it stands, spaces of a masked value included.
+    dialog.selectFile(QString::fromStdString(
+        pictureFileName(fileBaseName.toStdString(), {}, TExportFormat::Bmp)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -29,22 +29,6 @@ constexpr std::array<TNamedValue, 3> kFormatNames = {{
     {"json", static_cast<int>(TOutputFormat::Json)},
 }};
 
-constexpr std::array<TNamedValue, 6> kPictureFormatNames = {{
-    {"bmp", static_cast<int>(TPictureFormat::Bmp)},
-    {"png", static_cast<int>(TPictureFormat::Png)},
-    {"svg", static_cast<int>(TPictureFormat::Svg)},
-    {"pdf", static_cast<int>(TPictureFormat::Pdf)},
-    {"eps", static_cast<int>(TPictureFormat::Eps)},
-    {"tiff", static_cast<int>(TPictureFormat::Tiff)},
-}};
-
-// Limits of the print-grade options: GS1's magnifications, resolutions from
-// a coarse label printer to a platesetter, and a bar width reduction below
-// the narrowest module.
-constexpr double kMinMagnification = 80, kMaxMagnification = 200;
-constexpr int kMinDpi = 72, kMaxDpi = 4800;
-constexpr double kMaxBarWidthReduction = 0.1;
-
 template <size_t N>
 std::optional<int> lookUp(const std::array<TNamedValue, N>& names, std::string_view value) {
     for (const TNamedValue& named : names)
@@ -107,24 +91,39 @@ std::optional<std::string> applyChoice(std::string_view name, std::string_view v
     return std::nullopt;
 }
 
+// --picture-format: a name of the export format table.
+std::optional<std::string> applyPictureFormat(std::string_view v, TOptions& options) {
+    if (const auto format = exportFormatFromName(v)) {
+        options.Picture.Format = *format;
+        return std::nullopt;
+    }
+    std::string names;
+    for (const TExportFormatInfo& info : kExportFormatTable)
+        (names += names.empty() ? "" : ", ") += info.Name;
+    return "--picture-format must be one of " + names + ", not '" + std::string(v) + "'";
+}
+
 // The options of print-grade pictures; the error when v is out of range.
 std::optional<std::string> applyPrintValue(std::string_view name, std::string_view v,
                                            TOptions& options) {
     if (name == "--magnification") {
-        options.Magnification = decimalNumber(v, kMinMagnification, kMaxMagnification);
-        if (!options.Magnification)
+        const auto magnification =
+            decimalNumber(v, kMinExportMagnification, kMaxExportMagnification);
+        if (!magnification)
             return "--magnification must be a percentage from 80 to 200, not '" + std::string(v) +
                    "'";
+        options.Picture.Magnification = *magnification;
+        options.MagnificationGiven = true;
     } else if (name == "--dpi") {
         const auto dpi = positiveNumber(v);
-        if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi)
+        if (!dpi || *dpi < kMinExportDpi || *dpi > kMaxExportDpi)
             return "--dpi must be a whole number from 72 to 4800, not '" + std::string(v) + "'";
-        options.Dpi = *dpi;
+        options.Picture.Dpi = *dpi;
     } else {
         const auto bwr = decimalNumber(v, 0, kMaxBarWidthReduction);
         if (!bwr)
             return "--bwr must be a width in mm from 0 to 0.1, not '" + std::string(v) + "'";
-        options.BarWidthReduction = *bwr;
+        options.Picture.BarWidthReduction = *bwr;
     }
     return std::nullopt;
 }
@@ -160,7 +159,7 @@ std::optional<std::string> applyValue(std::string_view name, std::string_view v,
     if (name == "--format")
         return applyChoice(name, v, kFormatNames, options.Format);
     if (name == "--picture-format")
-        return applyChoice(name, v, kPictureFormatNames, options.PictureFormat);
+        return applyPictureFormat(v, options);
     if (name == "--magnification" || name == "--dpi" || name == "--bwr")
         return applyPrintValue(name, v, options);
     if (name == "--fields")
@@ -270,8 +269,8 @@ TParsedCommandLine checkCombinations(TParsedCommandLine parsed) {
 } // namespace
 
 bool printGrade(const TOptions& options) {
-    return options.Magnification || (options.PictureFormat != TPictureFormat::Bmp &&
-                                     options.PictureFormat != TPictureFormat::Png);
+    return options.MagnificationGiven || (options.Picture.Format != TExportFormat::Bmp &&
+                                          options.Picture.Format != TExportFormat::Png);
 }
 
 namespace {

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "cli/record.h"
+#include "symbology/exportformats.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 enum class TOutputFormat { Tsv, Csv, Json };
-enum class TPictureFormat { Bmp, Png, Svg, Pdf, Eps, Tiff };
 
 struct TOptions {
     int Type = 0; // TBarcodeType; 0 detects
@@ -18,12 +18,12 @@ struct TOptions {
     bool Header = false;    // the first input line is a header
     std::string InputPath;  // empty: standard input (or the arguments)
     std::string PictureDir; // empty: no pictures
-    TPictureFormat PictureFormat = TPictureFormat::Bmp;
-    // Print-grade pictures at GS1 sizes: always for svg, pdf, eps and tiff;
-    // for bmp and png only when a magnification is given.
-    std::optional<double> Magnification; // percent, 80 to 200 (100 when not given)
-    int Dpi = 300;                       // resolution of print-grade bmp, png and tiff
-    double BarWidthReduction = 0;        // mm
+    // The pictures' format (--picture-format, bmp when not given) and
+    // print-grade choices (--magnification, --dpi, --bwr). Pictures are
+    // print-grade at GS1 sizes always for svg, pdf, eps and tiff, for bmp
+    // and png only when a magnification is given.
+    TExportOptions Picture = {TExportFormat::Bmp};
+    bool MagnificationGiven = false;
     std::string Language = "English";
     std::optional<std::string> DataDir;
     std::optional<std::string> ProductsPath;

@@ -5,6 +5,7 @@
 
 #include "imaging/picture.h"
 #include "imaging/printexport/printexport.h"
+#include "symbology/exportformats.h"
 #include "symbology/printlayout.h"
 
 #include <QString>
@@ -36,9 +37,7 @@ class TPictureWriter {
 
     std::string folder_;
     bool printGrade_;
-    TExportFormat exportFormat_;
-    printlayout::TPrintOptions printOptions_;
-    QString pictureSuffix_;
+    TExportOptions exportOptions_;
     TImage image_;
     std::string error_;
 };

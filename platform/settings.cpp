@@ -151,19 +151,25 @@ double wholeMicrometres(double mm) {
     return std::round(mm * 1000.0) / 1000.0;
 }
 
+// The format of a name that the export dialog offers.
+std::optional<TExportFormat> dialogFormat(const QString& name) {
+    const std::optional<TExportFormat> format = exportFormatFromName(name.toStdString());
+    if (format && formatInfo(*format).DialogPlace >= 0)
+        return format;
+    return std::nullopt;
+}
+
 } // namespace
 
 TExportSettings ReadExportSettings(QSettings& s) {
     const TExportSettings defaults;
     TExportSettings v;
     const QString format = readText(s, kExportFormat, defaults.Format).toLower();
-    const bool known = std::any_of(std::begin(kExportFormats), std::end(kExportFormats),
-                                   [&](const char* f) { return format == QLatin1String(f); });
-    v.Format = known ? format : defaults.Format;
+    v.Format = dialogFormat(format) ? format : defaults.Format;
     v.Resolution =
-        readIntIn(s, kExportResolution, defaults.Resolution, kMinResolution, kMaxResolution);
-    v.Magnification = readIntIn(s, kExportMagnification, defaults.Magnification, kMinMagnification,
-                                kMaxMagnification);
+        readIntIn(s, kExportResolution, defaults.Resolution, kMinExportDpi, kMaxExportDpi);
+    v.Magnification = readIntIn(s, kExportMagnification, defaults.Magnification,
+                                kMinExportMagnification, kMaxExportMagnification);
     bool ok = false;
     const double bwr = readText(s, kExportBarWidthReduction, QString()).toDouble(&ok);
     v.BarWidthReduction = ok && bwr >= 0 && bwr <= kMaxBarWidthReduction
@@ -184,6 +190,17 @@ bool WriteExportSettings(QSettings& s, const TExportSettings& v) {
     writeText(s, kExportFolder, v.Folder);
     s.sync();
     return s.status() == QSettings::NoError;
+}
+
+TExportOptions ExportOptions(const TExportSettings& settings) {
+    TExportOptions options;
+    options.Format =
+        exportFormatFromName(settings.Format.toStdString()).value_or(TExportFormat::Pdf);
+    options.Dpi = settings.Resolution;
+    options.Magnification = settings.Magnification;
+    options.BarWidthReduction = settings.BarWidthReduction;
+    options.LightMarginIndicators = settings.LightMargins;
+    return options;
 }
 
 QString EntryTextForStoredNumber(const QString& number, int selectedIndex) {

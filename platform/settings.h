@@ -3,6 +3,8 @@
 // text, directly under the store's root.
 #pragma once
 
+#include "symbology/exportformats.h"
+
 #include <QString>
 
 class QSettings;
@@ -40,7 +42,8 @@ bool WriteSettings(QSettings& s, const TSettingsValues& v);
 // The choices of the export-for-print dialog, kept beside the nine values
 // above under names of their own, each written as text like them.
 struct TExportSettings {
-    // The file format by its usual file extension: one of kExportFormats.
+    // The file format by its name: one of those the export dialog offers
+    // (kDialogFormats).
     QString Format = QStringLiteral("pdf");
     int Resolution = 300;         // dots per inch, for the raster formats
     int Magnification = 100;      // percent of the nominal X-dimension
@@ -51,19 +54,18 @@ struct TExportSettings {
     bool operator==(const TExportSettings&) const = default;
 };
 
-inline constexpr const char* kExportFormats[] = {"svg", "pdf", "eps", "png", "tiff"};
-inline constexpr int kMinResolution = 72, kMaxResolution = 4800;
-inline constexpr int kMinMagnification = 80, kMaxMagnification = 200;
-inline constexpr double kMaxBarWidthReduction = 0.1; // mm
-
 // Reads the export choices. A missing value, one that does not convert or
-// one out of its range takes its default; a bar width reduction is kept to
-// whole micrometres.
+// one out of its range (symbology/exportformats.h) takes its default; a bar
+// width reduction is kept to whole micrometres.
 TExportSettings ReadExportSettings(QSettings& s);
 
 // Writes the export choices as text, then flushes the store. Returns
 // whether the store was written.
 bool WriteExportSettings(QSettings& s, const TExportSettings& v);
+
+// The stored choices as the export engine takes them; the PDF format when
+// the name is not a format's.
+TExportOptions ExportOptions(const TExportSettings& settings);
 
 // The text to put into the number field for a stored number, before the
 // field gets the mask of the selected type: under UPC-E (index 4) the

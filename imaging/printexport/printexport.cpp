@@ -8,34 +8,9 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include <array>
 #include <cstring>
 
 namespace {
-
-struct TFormatInfo {
-    TExportFormat Format;
-    std::string_view Name;
-    const char* Suffix;
-    const char* Mime;
-    const char* QtFormat; // raster formats only
-};
-
-constexpr std::array<TFormatInfo, 6> kFormats = {{
-    {TExportFormat::Svg, "svg", ".svg", "image/svg+xml", nullptr},
-    {TExportFormat::Pdf, "pdf", ".pdf", "application/pdf", nullptr},
-    {TExportFormat::Eps, "eps", ".eps", "application/postscript", nullptr},
-    {TExportFormat::Png, "png", ".png", "image/png", "png"},
-    {TExportFormat::Tiff, "tiff", ".tif", "image/tiff", "tiff"},
-    {TExportFormat::Bmp, "bmp", ".bmp", "image/bmp", "bmp"},
-}};
-
-const TFormatInfo& info(TExportFormat format) {
-    for (const TFormatInfo& entry : kFormats)
-        if (entry.Format == format)
-            return entry;
-    return kFormats[0];
-}
 
 bool fail(QString* error, const QString& reason) {
     if (error)
@@ -69,25 +44,17 @@ bool writeAll(QIODevice& device, const std::string& bytes, QString* error) {
 
 } // namespace
 
-std::optional<TExportFormat> exportFormatFromName(std::string_view name) {
-    if (name == "tif")
-        return TExportFormat::Tiff;
-    for (const TFormatInfo& entry : kFormats)
-        if (entry.Name == name)
-            return entry.Format;
-    return std::nullopt;
-}
-
 QString exportSuffix(TExportFormat format) {
-    return QString::fromLatin1(info(format).Suffix);
+    return QString::fromLatin1(formatInfo(format).Suffix);
 }
 
 QString exportMimeType(TExportFormat format) {
-    return QString::fromLatin1(info(format).Mime);
+    return QString::fromLatin1(formatInfo(format).Mime);
 }
 
-bool isRasterFormat(TExportFormat format) {
-    return info(format).QtFormat != nullptr;
+QString exportFilter(TExportFormat format) {
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(formatInfo(format).Label),
+                                         QLatin1String(formatInfo(format).Patterns));
 }
 
 bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device, QString* error) {
@@ -96,7 +63,9 @@ bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device
     const bool bilevel = picture.format() == QImage::Format_Mono &&
                          picture.colorTable() == QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)};
     if (format != TExportFormat::Tiff || !bilevel) {
-        QImageWriter writer(&device, info(format).QtFormat);
+        // Qt's image format names are the formats' own names.
+        const std::string_view name = formatInfo(format).Name;
+        QImageWriter writer(&device, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
         if (!writer.write(picture.format() == QImage::Format_Mono ? withCleanRows(picture)
                                                                   : picture))
             return fail(error, writer.errorString());

@@ -3,27 +3,23 @@
 // edges lie on whole pixels. Shared by the window and zintarra-check.
 #pragma once
 
+#include "symbology/exportformats.h"
 #include "symbology/printlayout.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-#include <optional>
-#include <string_view>
-
 class QIODevice;
 
-enum class TExportFormat { Svg, Pdf, Eps, Png, Tiff, Bmp };
-
-// "svg", "pdf", "eps", "png", "tiff" (also "tif") or "bmp"; nullopt for others.
-std::optional<TExportFormat> exportFormatFromName(std::string_view name);
+// The formats are those of symbology/exportformats.h; these give their
+// table's texts as Qt strings.
 // The file name suffix with its dot: ".svg", ".pdf", ".eps", ".png", ".tif", ".bmp".
 QString exportSuffix(TExportFormat format);
 // MIME type, for the clipboard: "image/svg+xml", "application/pdf", ...
 QString exportMimeType(TExportFormat format);
-// PNG, TIFF and BMP need a raster layout (TPrintOptions::Dpi above 0).
-bool isRasterFormat(TExportFormat format);
+// The save dialog's name filter: "TIFF (*.tif *.tiff)".
+QString exportFilter(TExportFormat format);
 
 // Writes the layout in the format to the device. A raster format needs a
 // raster layout; a vector format takes either (vector layouts are exact).
