@@ -30,8 +30,21 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # Worked out by dpkg-shlibdeps from the programs, not written by hand.
 names=" $(sed -E 's/ *\([^)]*\)//g; s/,/ /g' <<<"$depends") "
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6pdf6 libtiff6; do
   [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib"
+done
+[[ "$names" == *" libzxing"* ]] || fail "Depends lacks zxing-cpp's library"
+# Loaded at run time, so listed by hand: the TIFF and other image plugins
+# that reading pictures offers, and the window font.
+for package in qt6-image-formats-plugins fonts-dejavu-core; do
+  [[ "$names" == *" $package "* ]] || fail "Depends lacks $package"
+done
+# zbar is a test oracle only.
+[[ "$names" != *zbar* ]] || fail "Depends names zbar: $depends"
+# The description names today's features.
+description=$(field Description)
+for feature in "add-ons" "ISBN, ISSN or ISMN" "pictures and PDF files" "print-grade" "zintarra-check"; do
+  grep -qF "$feature" <<<"$description" || fail "the description does not name: $feature"
 done
 
 root=$scratch/root

@@ -586,6 +586,57 @@ TEST(ExportFiles, VectorFilesCarryOutlinesAndNoFonts) {
     EXPECT_TRUE(eps.contains("%%BoundingBox: 0 0 76 61\n")) << "26.73 x 21.31 mm in points";
 }
 
+// The PDF files' structure, not only that a renderer draws them: qpdf's
+// check (syntax, cross-reference table, stream lengths) and Ghostscript's
+// interpreter stopping at any error or warning, for every symbology with
+// and without an add-on, with the indicators, at the smallest and largest
+// magnification.
+TEST(ExportFiles, PdfPassesQpdfAndStrictGhostscript) {
+    for (const char* tool : {"qpdf", "gs"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (Debian qpdf, ghostscript)";
+    QTemporaryDir dir;
+    const auto run = [](const QString& tool, const QStringList& args) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(tool, args);
+        const bool finished = process.waitForFinished(60000);
+        return std::pair{
+            finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+    };
+    for (const TAddOnSample& sample : kAddOnSamples)
+        for (const bool withAddOn : {false, true})
+            for (const double magnification : {80.0, 200.0}) {
+                const std::string name = std::string(sample.Number) +
+                                         (withAddOn ? std::string("+") + sample.AddOn : "") + "-" +
+                                         std::to_string(static_cast<int>(magnification));
+                SCOPED_TRACE(name);
+                TPrintOptions options;
+                options.Magnification = magnification;
+                options.BarWidthReduction = 0.015;
+                options.LightMarginIndicators = true;
+                const TPrintLayout layout =
+                    computePrintLayout({sample.Type, sample.Number, withAddOn ? sample.AddOn : "",
+                                        withAddOn ? sample.Modules : ""},
+                                       options);
+                const QString path = dir.filePath(QString::fromStdString(name) + ".pdf");
+                QString error;
+                ASSERT_TRUE(writeExport(layout, TExportFormat::Pdf, path, &error))
+                    << error.toStdString();
+                const auto [qpdfStatus, qpdfOutput] = run("qpdf", {"--check", path});
+                EXPECT_EQ(qpdfStatus, 0) << qpdfOutput.toStdString();
+                EXPECT_TRUE(qpdfOutput.contains("No syntax or stream encoding errors found") &&
+                            !qpdfOutput.contains("WARNING", Qt::CaseInsensitive))
+                    << qpdfOutput.toStdString();
+                const auto [gsStatus, gsOutput] =
+                    run("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dPDFSTOPONERROR",
+                               "-dPDFSTOPONWARNING", "-sDEVICE=nullpage", path});
+                EXPECT_EQ(gsStatus, 0) << gsOutput.toStdString();
+                EXPECT_EQ(gsOutput.trimmed().toStdString(), "");
+            }
+}
+
 TEST(ExportFiles, FailuresNameTheReasonAndLeaveNoFile) {
     QTemporaryDir dir;
     const TPrintLayout vector = computePrintLayout({btEAN13, "5449000000996", "", ""}, {});
