@@ -26,14 +26,14 @@ constexpr int kClientWidth = 213;
 constexpr int kClientHeight = 197;
 
 // Puts a label's horizontal centre on the window's, for its current text.
-void Centre(QWidget* window, QLabel* label, int top) {
+void centre(QWidget* window, QLabel* label, int top) {
     label->adjustSize();
     label->move((window->width() - label->width()) / 2, top);
 }
 
 } // namespace
 
-QString AboutCountryCode() {
+QString aboutCountryCode() {
     const QString code = QLocale::territoryToCode(QLocale::system().territory());
     return code.isEmpty() ? QStringLiteral("ZZ") : code;
 }
@@ -42,11 +42,11 @@ TfmAbout::TfmAbout(const int& checkCount, QWidget* parent)
     : TCustomGlueForm(parent), checkCount_(checkCount) {
     setObjectName(QStringLiteral("fmAbout"));
     setWindowTitle(QStringLiteral("About"));
-    setFont(chrome::WindowFont());
+    setFont(chrome::windowFont());
     // Borderless (as every glue window) and not resizable; FormCreate cuts
     // it to its rounded outline.
     setFixedSize(kClientWidth, kClientHeight);
-    Image = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/about_back.png"),
+    Image = chrome::addBackgroundPicture(this, QStringLiteral(":/chrome/about_back.png"),
                                          QStringLiteral("Image"));
 
     btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
@@ -65,19 +65,19 @@ TfmAbout::TfmAbout(const int& checkCount, QWidget* parent)
 
     labTotalFiles = new QLabel(QStringLiteral("Total files: 0"), this);
     labTotalFiles->setObjectName(QStringLiteral("labTotalFiles"));
-    Centre(this, labTotalFiles, 102);
+    centre(this, labTotalFiles, 102);
 
     InternetLink = new TInternetLink(QStringLiteral("Zintarra Web-site"), QString(), this);
     InternetLink->setObjectName(QStringLiteral("InternetLink"));
-    InternetLink->Opener = &OpenWithShell;
-    SetHint(InternetLink, QStringLiteral("Visit our site"));
-    Centre(this, InternetLink, 122);
+    InternetLink->Opener = &openWithShell;
+    setHint(InternetLink, QStringLiteral("Visit our site"));
+    centre(this, InternetLink, 122);
 
     EMail = new TInternetLink(QLatin1String(zin::kSupportAddress), QString(), this);
     EMail->setObjectName(QStringLiteral("EMail"));
-    EMail->Opener = &OpenWithShell;
-    SetHint(EMail, QStringLiteral("E-mail"));
-    Centre(this, EMail, 140);
+    EMail->Opener = &openWithShell;
+    setHint(EMail, QStringLiteral("E-mail"));
+    centre(this, EMail, 140);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -98,14 +98,14 @@ TfmAbout::TfmAbout(const int& checkCount, QWidget* parent)
 }
 
 void TfmAbout::FormCreate() {
-    chrome::ApplyRoundOutline(this);
+    chrome::applyRoundOutline(this);
     const QString product = QLatin1String(zin::kProductName);
     const QString version = QLatin1String(zin::kVersion);
     const QString build = QLatin1String(zin::kBuildLine);
 
     InternetLink->Link =
         QStringLiteral("http://%1/cgi-bin/visits.pl?prog=%2&version=%3&lang=%4")
-            .arg(QLatin1String(zin::kMakerWebHost), product, version, AboutCountryCode());
+            .arg(QLatin1String(zin::kMakerWebHost), product, version, aboutCountryCode());
 
     Titler->clear();
     Titler->setPlainText(QStringList{product + QLatin1Char(' ') + version, build,
@@ -117,8 +117,8 @@ void TfmAbout::FormCreate() {
 }
 
 void TfmAbout::FormActivate() {
-    labTotalFiles->setText(Lang(msg::TotalChecks) + QString::number(checkCount_));
-    Centre(this, labTotalFiles, labTotalFiles->y());
+    labTotalFiles->setText(lang(msg::kTotalChecks) + QString::number(checkCount_));
+    centre(this, labTotalFiles, labTotalFiles->y());
 }
 
 void TfmAbout::OKButtonClick() {
@@ -129,9 +129,9 @@ void TfmAbout::btnCloseClick() {
     close();
 }
 
-void TfmAbout::SetCloseHints(const QString& hint) {
-    SetHint(btnClose, hint);
-    SetHint(OKButton, hint);
+void TfmAbout::setCloseHints(const QString& hint) {
+    setHint(btnClose, hint);
+    setHint(OKButton, hint);
 }
 
 void TfmAbout::showEvent(QShowEvent* event) {
@@ -140,7 +140,7 @@ void TfmAbout::showEvent(QShowEvent* event) {
         shownBefore_ = true;
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
-            SetPosition(area.left() + (area.width() - width()) / 2,
+            setPosition(area.left() + (area.width() - width()) / 2,
                         area.top() + (area.height() - height()) / 2);
         }
     }

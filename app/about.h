@@ -15,7 +15,7 @@ class TJetButton;
 
 // The country part of the web link: the ISO 3166 two-letter code of the
 // territory of the system locale, "ZZ" (unknown region) when it names none.
-QString AboutCountryCode();
+QString aboutCountryCode();
 
 class TfmAbout : public TCustomGlueForm {
     Q_OBJECT
@@ -30,7 +30,7 @@ class TfmAbout : public TCustomGlueForm {
     void btnCloseClick();
 
     // The hints of both close buttons, set when a language is applied.
-    void SetCloseHints(const QString& hint);
+    void setCloseHints(const QString& hint);
 
     QLabel* Image = nullptr; // the background picture
     TJetButton* btnClose = nullptr;

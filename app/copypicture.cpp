@@ -9,11 +9,11 @@
 
 #include <memory>
 
-QMimeData* PictureMimeData(const printlayout::TPrintSymbol& symbol,
+QMimeData* pictureMimeData(const printlayout::TPrintSymbol& symbol,
                            const TExportSettings& settings) {
     // The dialog's choices, in the clipboard's two formats.
     const auto bytesAs = [&](TExportFormat format) {
-        TExportOptions options = ExportOptions(settings);
+        TExportOptions options = exportOptions(settings);
         options.Format = format;
         return exportBytes(exportLayout(symbol, options), format);
     };
@@ -30,8 +30,8 @@ QMimeData* PictureMimeData(const printlayout::TPrintSymbol& symbol,
     return data.release();
 }
 
-bool CopyPicture(const printlayout::TPrintSymbol& symbol, const TExportSettings& settings) {
-    QMimeData* data = PictureMimeData(symbol, settings);
+bool copyPicture(const printlayout::TPrintSymbol& symbol, const TExportSettings& settings) {
+    QMimeData* data = pictureMimeData(symbol, settings);
     if (!data)
         return false;
     QGuiApplication::clipboard()->setMimeData(data);

@@ -11,9 +11,9 @@ class QMimeData;
 // The clipboard data: "image/png" at the chosen resolution, "image/svg+xml"
 // and the PNG as image data. The caller owns the result; nullptr when the
 // symbol cannot be drawn.
-QMimeData* PictureMimeData(const printlayout::TPrintSymbol& symbol,
+QMimeData* pictureMimeData(const printlayout::TPrintSymbol& symbol,
                            const TExportSettings& settings);
 
 // Puts PictureMimeData on the system clipboard. Returns false when the
 // symbol could not be drawn; the clipboard is then left as it was.
-bool CopyPicture(const printlayout::TPrintSymbol& symbol, const TExportSettings& settings);
+bool copyPicture(const printlayout::TPrintSymbol& symbol, const TExportSettings& settings);

@@ -41,7 +41,7 @@ constexpr double kMmPerInch = 25.4;
 // then the better guess.
 constexpr double kMinBelievableDpi = 50, kMaxBelievableDpi = 1000;
 
-QLabel* AddRow(QGridLayout* grid, int row, const char* name, QWidget* control) {
+QLabel* addRow(QGridLayout* grid, int row, const char* name, QWidget* control) {
     auto* label = new QLabel(grid->parentWidget());
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(true);
@@ -71,7 +71,7 @@ void TPrintPreview::paintEvent(QPaintEvent*) {
     painter.drawImage(QPoint(0, 0), picture_);
 }
 
-double TrueSizeDotsPerInch(const QWidget* widget) {
+double trueSizeDotsPerInch(const QWidget* widget) {
     const QScreen* screen =
         widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -83,7 +83,7 @@ double TrueSizeDotsPerInch(const QWidget* widget) {
     return dpi * screen->devicePixelRatio();
 }
 
-QString XDimensionText(double mm) {
+QString xDimensionText(double mm) {
     return QString::number(mm, 'f', 3) + QStringLiteral(" mm");
 }
 
@@ -94,14 +94,14 @@ TfmExport::TfmExport(const printlayout::TPrintSymbol& symbol, const TExportSetti
     buildControls();
     relabel();
     applySettings(settings);
-    SettingsChange();
+    settingsChange();
 }
 
 void TfmExport::buildControls() {
-    setFont(chrome::WindowFont());
+    setFont(chrome::windowFont());
     setFixedSize(kClientWidth, kClientHeight);
-    chrome::ApplyRoundOutline(this);
-    Image = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/export_back.png"),
+    chrome::applyRoundOutline(this);
+    Image = chrome::addBackgroundPicture(this, QStringLiteral(":/chrome/export_back.png"),
                                          QStringLiteral("Image"));
     btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -128,19 +128,19 @@ void TfmExport::buildSettings() {
     for (const TExportFormat format : kDialogFormats)
         cbFormat->addItem(QLatin1String(formatInfo(format).Label),
                           QLatin1String(formatInfo(format).Name));
-    labFormat = AddRow(grid, 0, "labFormat", cbFormat);
+    labFormat = addRow(grid, 0, "labFormat", cbFormat);
 
     edResolution = new QSpinBox(column);
     edResolution->setObjectName(QStringLiteral("edResolution"));
     edResolution->setRange(kMinExportDpi, kMaxExportDpi);
     edResolution->setSuffix(QStringLiteral(" dpi"));
-    labResolution = AddRow(grid, 1, "labResolution", edResolution);
+    labResolution = addRow(grid, 1, "labResolution", edResolution);
 
     edMagnification = new QSpinBox(column);
     edMagnification->setObjectName(QStringLiteral("edMagnification"));
     edMagnification->setRange(kMinExportMagnification, kMaxExportMagnification);
     edMagnification->setSuffix(QStringLiteral(" %"));
-    labMagnification = AddRow(grid, 2, "labMagnification", edMagnification);
+    labMagnification = addRow(grid, 2, "labMagnification", edMagnification);
 
     edBarWidthReduction = new QDoubleSpinBox(column);
     edBarWidthReduction->setObjectName(QStringLiteral("edBarWidthReduction"));
@@ -148,7 +148,7 @@ void TfmExport::buildSettings() {
     edBarWidthReduction->setRange(0, kMaxBarWidthReduction);
     edBarWidthReduction->setSingleStep(0.005);
     edBarWidthReduction->setSuffix(QStringLiteral(" mm"));
-    labBarWidthReduction = AddRow(grid, 3, "labBarWidthReduction", edBarWidthReduction);
+    labBarWidthReduction = addRow(grid, 3, "labBarWidthReduction", edBarWidthReduction);
 
     chkLightMargins = new QCheckBox(column);
     chkLightMargins->setObjectName(QStringLiteral("chkLightMargins"));
@@ -190,27 +190,27 @@ void TfmExport::buildPreview() {
 }
 
 void TfmExport::connectHandlers() {
-    connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] { SettingsChange(); });
-    connect(edResolution, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
-    connect(edMagnification, &QSpinBox::valueChanged, this, [this] { SettingsChange(); });
-    connect(edBarWidthReduction, &QDoubleSpinBox::valueChanged, this, [this] { SettingsChange(); });
-    connect(chkLightMargins, &QCheckBox::toggled, this, [this] { SettingsChange(); });
+    connect(cbFormat, &QComboBox::currentIndexChanged, this, [this] { settingsChange(); });
+    connect(edResolution, &QSpinBox::valueChanged, this, [this] { settingsChange(); });
+    connect(edMagnification, &QSpinBox::valueChanged, this, [this] { settingsChange(); });
+    connect(edBarWidthReduction, &QDoubleSpinBox::valueChanged, this, [this] { settingsChange(); });
+    connect(chkLightMargins, &QCheckBox::toggled, this, [this] { settingsChange(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
     connect(btnClose, &TJetButton::clicked, this, [this] { btnCloseClick(); });
 }
 
 void TfmExport::relabel() {
-    setWindowTitle(TitleFromCaption(Lang(msg::ExportForPrintItem)));
-    labFormat->setText(Lang(msg::ExportFormatLabel));
-    labResolution->setText(Lang(msg::ExportResolutionLabel));
-    labMagnification->setText(Lang(msg::ExportMagnificationLabel));
-    labBarWidthReduction->setText(Lang(msg::ExportBarWidthReductionLabel));
-    chkLightMargins->setText(Lang(msg::ExportLightMarginsLabel));
+    setWindowTitle(titleFromCaption(lang(msg::kExportForPrintItem)));
+    labFormat->setText(lang(msg::kExportFormatLabel));
+    labResolution->setText(lang(msg::kExportResolutionLabel));
+    labMagnification->setText(lang(msg::kExportMagnificationLabel));
+    labBarWidthReduction->setText(lang(msg::kExportBarWidthReductionLabel));
+    chkLightMargins->setText(lang(msg::kExportLightMarginsLabel));
     // The save button: the caption of the main window's save hint, the
     // hint of the export menu item.
-    btnExport->setText(ShortHint(Lang(msg::SaveHint)));
-    SetHint(btnExport, Lang(msg::ExportForPrintHint));
-    SetHint(btnClose, Lang(msg::AboutCloseHint));
+    btnExport->setText(shortHint(lang(msg::kSaveHint)));
+    setHint(btnExport, lang(msg::kExportForPrintHint));
+    setHint(btnClose, lang(msg::kAboutCloseHint));
 }
 
 void TfmExport::applySettings(const TExportSettings& settings) {
@@ -223,7 +223,7 @@ void TfmExport::applySettings(const TExportSettings& settings) {
     folder_ = settings.Folder;
 }
 
-TExportSettings TfmExport::Settings() const {
+TExportSettings TfmExport::settings() const {
     TExportSettings settings;
     settings.Format = cbFormat->currentData().toString();
     settings.Resolution = edResolution->value();
@@ -234,29 +234,29 @@ TExportSettings TfmExport::Settings() const {
     return settings;
 }
 
-void TfmExport::SettingsChange() {
-    const TExportOptions options = ExportOptions(Settings());
+void TfmExport::settingsChange() {
+    const TExportOptions options = exportOptions(settings());
     edResolution->setEnabled(isRasterFormat(options.Format));
     const printlayout::TPrintLayout layout = exportLayout(symbol_, options);
     labXDimension->setText(layout.XAdjusted
-                               ? LangText(FormatPattern(LangStrings[msg::ExportXDimensionAdjusted],
-                                                        ToStd(XDimensionText(layout.X))))
+                               ? langText(formatPattern(LangStrings[msg::kExportXDimensionAdjusted],
+                                                        toStd(xDimensionText(layout.X))))
                                : QString());
     btnExport->setEnabled(layout.Valid);
     // A raster layout is shown as it will print: its whole-pixel modules
     // drawn at the screen's density.
-    QImage picture = renderImage(layout, TrueSizeDotsPerInch(this));
+    QImage picture = renderImage(layout, trueSizeDotsPerInch(this));
     picture.setDevicePixelRatio(screen() ? screen()->devicePixelRatio() : 1.0);
     Preview->setPicture(picture);
 }
 
-QString TfmExport::ProposedFileName() const {
-    return FromStd(
-        pictureFileName(symbol_.Number, symbol_.AddOn, ExportOptions(Settings()).Format));
+QString TfmExport::proposedFileName() const {
+    return fromStd(
+        pictureFileName(symbol_.Number, symbol_.AddOn, exportOptions(settings()).Format));
 }
 
 QString TfmExport::askPath() {
-    const TExportFormat format = ExportOptions(Settings()).Format;
+    const TExportFormat format = exportOptions(settings()).Format;
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -265,7 +265,7 @@ QString TfmExport::askPath() {
     const QString folder = !folder_.isEmpty() ? folder_ : FallbackFolder;
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         dialog.setDirectory(folder);
-    dialog.selectFile(ProposedFileName());
+    dialog.selectFile(proposedFileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -274,11 +274,11 @@ QString TfmExport::askPath() {
 void TfmExport::btnExportClick() {
     const QString path = askPath();
     if (!path.isEmpty())
-        ExportTo(path);
+        exportTo(path);
 }
 
-bool TfmExport::ExportTo(const QString& path) {
-    const TExportOptions options = ExportOptions(Settings());
+bool TfmExport::exportTo(const QString& path) {
+    const TExportOptions options = exportOptions(settings());
     QString error;
     if (!writeExport(exportLayout(symbol_, options), options.Format, path, &error)) {
         QMessageBox::critical(this, QStringLiteral("Zintarra"),
@@ -295,9 +295,9 @@ void TfmExport::btnCloseClick() {
     close();
 }
 
-bool TfmExport::ShowModal() {
+bool TfmExport::showModal() {
     exported_ = false;
-    TCustomGlueForm::ShowModal();
+    TCustomGlueForm::showModal();
     return exported_;
 }
 
@@ -317,11 +317,11 @@ void TfmExport::showEvent(QShowEvent* event) {
             top = std::clamp(top, screenArea.top(),
                              std::max(screenArea.top(), screenArea.bottom() + 1 - height()));
         }
-        SetPosition(left, top);
+        setPosition(left, top);
     }
     TCustomGlueForm::showEvent(event);
     // The screen is known now; the preview follows its density.
-    SettingsChange();
+    settingsChange();
 }
 
 void TfmExport::keyPressEvent(QKeyEvent* event) {

@@ -40,10 +40,10 @@ class TPrintPreview : public QWidget {
 // Device pixels per inch that show a millimetre as a millimetre on the
 // screen of widget: the screen's physical density, or its logical one when
 // the screen reports no believable size.
-double TrueSizeDotsPerInch(const QWidget* widget);
+double trueSizeDotsPerInch(const QWidget* widget);
 
 // The X-dimension as the dialog names it: "0.339 mm".
-QString XDimensionText(double mm);
+QString xDimensionText(double mm);
 
 class TfmExport : public TCustomGlueForm {
     Q_OBJECT
@@ -53,22 +53,22 @@ class TfmExport : public TCustomGlueForm {
               QWidget* parent = nullptr);
 
     // Shows the dialog modally; true when a file was written.
-    bool ShowModal();
+    bool showModal();
     // The choices as the controls hold them, and the folder of the last export.
-    TExportSettings Settings() const;
+    TExportSettings settings() const;
     // The file name the save dialog proposes: the number, with its add-on
     // after a "+", and the format's extension.
-    QString ProposedFileName() const;
+    QString proposedFileName() const;
     // Folder for the save dialog when no export has been saved yet.
     QString FallbackFolder;
 
     // Handlers.
-    void SettingsChange();
+    void settingsChange();
     // Asks for the file, then ExportTo.
     void btnExportClick();
     // Writes the export to path and closes the dialog; on failure tells the
     // user the path and the reason and stays open.
-    bool ExportTo(const QString& path);
+    bool exportTo(const QString& path);
     void btnCloseClick();
 
     QLabel* Image = nullptr; // the background picture

@@ -13,9 +13,9 @@
 int main(int argc, char* argv[]) {
     // A Wayland session lets no program place its own windows, which the
     // stored position and the snapping need; run through X when it is there.
-    PreferX11Platform();
+    preferX11Platform();
     // The windows grow with the desktop's scale, rounded to a whole number.
-    chrome::UseWholeScaleFactors();
+    chrome::useWholeScaleFactors();
 
     QApplication app(argc, argv);
     chrome::installFlatLook(app);
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
 
     Tfm fm;
     TfmAbout fmAbout(fm.CheckCount);
-    fm.SetAboutWindow(&fmAbout);
+    fm.setAboutWindow(&fmAbout);
     fm.SetLanguage(fm.CurrentLanguage);
 
     fm.show();

@@ -48,7 +48,7 @@ inline constexpr std::array kMainLayout = {
 // clang-format on
 
 // The row of the control of that name; nullptr when the table has none.
-constexpr const TControlPlace* FindMainLayoutPlace(std::string_view name) {
+constexpr const TControlPlace* findMainLayoutPlace(std::string_view name) {
     for (const TControlPlace& place : kMainLayout)
         if (name == place.Name)
             return &place;
@@ -70,40 +70,40 @@ struct TRelabelRow {
 
 // clang-format off
 inline constexpr std::array kRelabelRows = {
-    TRelabelRow{"labType",        msg::TypeLabel,        TLabelPart::Caption},
-    TRelabelRow{"labNumber",      msg::NumberLabel,      TLabelPart::Caption},
-    TRelabelRow{"labProduct",     msg::ProductLabel,     TLabelPart::Caption},
-    TRelabelRow{"edLink",         msg::LookupLink,       TLabelPart::Caption},
-    TRelabelRow{"edLink",         msg::LookupLink,       TLabelPart::Hint},
-    TRelabelRow{"btnMenu",        msg::MenuHint,         TLabelPart::Hint},
-    TRelabelRow{"btnMin",         msg::MinimizeHint,     TLabelPart::Hint},
-    TRelabelRow{"btnClose",       msg::CloseHint,        TLabelPart::Hint},
-    TRelabelRow{"cbType",         msg::TypeHint,         TLabelPart::Hint},
-    TRelabelRow{"edNumber",       msg::NumberHint,       TLabelPart::Hint},
-    TRelabelRow{"btnCheck",       msg::CheckHint,        TLabelPart::Hint},
-    TRelabelRow{"edProduct",      msg::ProductHint,      TLabelPart::Hint},
-    TRelabelRow{"btnSaveProduct", msg::SaveProductHint,  TLabelPart::Hint},
-    TRelabelRow{"Image",          msg::PictureHint,      TLabelPart::Hint},
-    TRelabelRow{"memo",           msg::ResultHint,       TLabelPart::Hint},
-    TRelabelRow{"labHint",        msg::StatusLineDescription, TLabelPart::Description},
-    TRelabelRow{"btnSave",        msg::SaveHint,         TLabelPart::Hint},
-    TRelabelRow{"btnPrint",       msg::PrintHint,        TLabelPart::Hint},
+    TRelabelRow{"labType",        msg::kTypeLabel,        TLabelPart::Caption},
+    TRelabelRow{"labNumber",      msg::kNumberLabel,      TLabelPart::Caption},
+    TRelabelRow{"labProduct",     msg::kProductLabel,     TLabelPart::Caption},
+    TRelabelRow{"edLink",         msg::kLookupLink,       TLabelPart::Caption},
+    TRelabelRow{"edLink",         msg::kLookupLink,       TLabelPart::Hint},
+    TRelabelRow{"btnMenu",        msg::kMenuHint,         TLabelPart::Hint},
+    TRelabelRow{"btnMin",         msg::kMinimizeHint,     TLabelPart::Hint},
+    TRelabelRow{"btnClose",       msg::kCloseHint,        TLabelPart::Hint},
+    TRelabelRow{"cbType",         msg::kTypeHint,         TLabelPart::Hint},
+    TRelabelRow{"edNumber",       msg::kNumberHint,       TLabelPart::Hint},
+    TRelabelRow{"btnCheck",       msg::kCheckHint,        TLabelPart::Hint},
+    TRelabelRow{"edProduct",      msg::kProductHint,      TLabelPart::Hint},
+    TRelabelRow{"btnSaveProduct", msg::kSaveProductHint,  TLabelPart::Hint},
+    TRelabelRow{"Image",          msg::kPictureHint,      TLabelPart::Hint},
+    TRelabelRow{"memo",           msg::kResultHint,       TLabelPart::Hint},
+    TRelabelRow{"labHint",        msg::kStatusLineDescription, TLabelPart::Description},
+    TRelabelRow{"btnSave",        msg::kSaveHint,         TLabelPart::Hint},
+    TRelabelRow{"btnPrint",       msg::kPrintHint,        TLabelPart::Hint},
     // The popup menu.
-    TRelabelRow{"mnOpenPicture",  msg::OpenPictureItem,  TLabelPart::Caption},
-    TRelabelRow{"mnOpenPicture",  msg::OpenPictureHint,  TLabelPart::Hint},
-    TRelabelRow{"mnOptions",      msg::OptionsItem,      TLabelPart::Caption},
-    TRelabelRow{"mnLanguage",     msg::LanguageHint,     TLabelPart::Hint},
-    TRelabelRow{"mnUseTrayIcon",  msg::UseTrayIconItem,  TLabelPart::Caption},
-    TRelabelRow{"mnUseTrayIcon",  msg::UseTrayIconHint,  TLabelPart::Hint},
-    TRelabelRow{"mnPrinterSetup", msg::PrinterSetupItem, TLabelPart::Caption},
-    TRelabelRow{"mnPrinterSetup", msg::PrinterSetupHint, TLabelPart::Hint},
-    TRelabelRow{"mnExportForPrint", msg::ExportForPrintItem, TLabelPart::Caption},
-    TRelabelRow{"mnExportForPrint", msg::ExportForPrintHint, TLabelPart::Hint},
-    TRelabelRow{"mnCopyPicture",  msg::CopyPictureItem,  TLabelPart::Caption},
-    TRelabelRow{"mnCopyPicture",  msg::CopyPictureHint,  TLabelPart::Hint},
-    TRelabelRow{"mnAbout",        msg::AboutItem,        TLabelPart::Caption},
-    TRelabelRow{"mnAbout",        msg::AboutHint,        TLabelPart::Hint},
-    TRelabelRow{"actHelp",        msg::HelpItem,         TLabelPart::Caption},
-    TRelabelRow{"actHelp",        msg::HelpHint,         TLabelPart::Hint},
+    TRelabelRow{"mnOpenPicture",  msg::kOpenPictureItem,  TLabelPart::Caption},
+    TRelabelRow{"mnOpenPicture",  msg::kOpenPictureHint,  TLabelPart::Hint},
+    TRelabelRow{"mnOptions",      msg::kOptionsItem,      TLabelPart::Caption},
+    TRelabelRow{"mnLanguage",     msg::kLanguageHint,     TLabelPart::Hint},
+    TRelabelRow{"mnUseTrayIcon",  msg::kUseTrayIconItem,  TLabelPart::Caption},
+    TRelabelRow{"mnUseTrayIcon",  msg::kUseTrayIconHint,  TLabelPart::Hint},
+    TRelabelRow{"mnPrinterSetup", msg::kPrinterSetupItem, TLabelPart::Caption},
+    TRelabelRow{"mnPrinterSetup", msg::kPrinterSetupHint, TLabelPart::Hint},
+    TRelabelRow{"mnExportForPrint", msg::kExportForPrintItem, TLabelPart::Caption},
+    TRelabelRow{"mnExportForPrint", msg::kExportForPrintHint, TLabelPart::Hint},
+    TRelabelRow{"mnCopyPicture",  msg::kCopyPictureItem,  TLabelPart::Caption},
+    TRelabelRow{"mnCopyPicture",  msg::kCopyPictureHint,  TLabelPart::Hint},
+    TRelabelRow{"mnAbout",        msg::kAboutItem,        TLabelPart::Caption},
+    TRelabelRow{"mnAbout",        msg::kAboutHint,        TLabelPart::Hint},
+    TRelabelRow{"actHelp",        msg::kHelpItem,         TLabelPart::Caption},
+    TRelabelRow{"actHelp",        msg::kHelpHint,         TLabelPart::Hint},
 };
 // clang-format on

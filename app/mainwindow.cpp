@@ -46,25 +46,25 @@
 namespace {
 
 // The picture frame keeps its designed height; its width follows the symbology.
-constexpr int kPanelImageHeight = FindMainLayoutPlace("PanelImage")->Geometry.height();
+constexpr int kPanelImageHeight = findMainLayoutPlace("PanelImage")->Geometry.height();
 constexpr int kHintHeight = 13;
 constexpr int kLinkWidth = 126;
 constexpr int kLinkHeight = 13;
 constexpr int kTrayBalloonMs = 10000;
 
-bool IsEnter(const QKeyEvent* key) {
+bool isEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 } // namespace
 
-Tfm::Tfm(QWidget* parent) : Tfm(ResolveDataLocation(), parent) {}
+Tfm::Tfm(QWidget* parent) : Tfm(resolveDataLocation(), parent) {}
 
 Tfm::Tfm(const TDataLocation& location, QWidget* parent)
     : TCustomGlueForm(parent), trayAvailable_(&QSystemTrayIcon::isSystemTrayAvailable) {
     setObjectName(QStringLiteral("fm"));
     AppDir = location.AppDir;
-    ProductList.SetPath(location.ProductsPath);
+    ProductList.setPath(location.ProductsPath);
     buildControls();
     FormCreate();
 }
@@ -82,14 +82,14 @@ void Tfm::FormCreate() {
     // The product list starts empty and is filled from the store's file.
     ProductList.ProductList.clear();
     // The window never changes size, so its outline is cut once.
-    chrome::ApplyRoundOutline(this);
+    chrome::applyRoundOutline(this);
     // The window goes on without what cannot be read: an unreadable store is
     // kept as it is at exit, a missing or damaged table leaves its meanings
     // out.
     ProductList.LoadProducts();
     LoadPrefixTable(AppDir, PrefixTable);
-    LoadPrefixTable8(AppDir, PrefixTable8);
-    LoadIsbnRanges(AppDir, IsbnRanges);
+    loadPrefixTable8(AppDir, PrefixTable8);
+    loadIsbnRanges(AppDir, IsbnRanges);
     readSettings();
     ProcessSettings();
     fillLanguageMenu();
@@ -109,25 +109,25 @@ void Tfm::FormCreate() {
 
 void Tfm::readSettings() {
     QSettings settings{QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication)};
-    const TSettingsValues values = ReadSettings(settings);
-    SetPosition(values.Left, values.Top);
+    const TSettingsValues values = ::readSettings(settings);
+    setPosition(values.Left, values.Top);
     CurrentLanguage = values.Language;
     // Setting the index from the program fires no change handler; an index
     // that names no item leaves nothing selected.
     cbType->setCurrentIndex(values.Type >= 0 && values.Type < cbType->count() ? values.Type : -1);
-    edNumber->SetValue(EntryTextForStoredNumber(values.Number, cbType->currentIndex()));
+    edNumber->setValue(entryTextForStoredNumber(values.Number, cbType->currentIndex()));
     CheckCount = values.Total;
     mnUseTrayIcon->setChecked(values.UseTrayIcon);
     MinimizeNotify = values.MinimizeNotify;
     SaveDialogInitialDir = values.InitialDir;
-    ExportSettings = ReadExportSettings(settings);
+    ExportSettings = readExportSettings(settings);
 }
 
 bool Tfm::FormDestroy() {
     if (const TStatus saved = ProductList.SaveProducts(); !saved) {
         QMessageBox::critical(this, QStringLiteral("Zintarra"),
                               QStringLiteral("The product names could not be saved.\n%1")
-                                  .arg(LangText(saved.message())));
+                                  .arg(langText(saved.message())));
         return false;
     }
     TSettingsValues values;
@@ -135,13 +135,13 @@ bool Tfm::FormDestroy() {
     values.Top = y();
     values.Total = CheckCount;
     values.Type = cbType->currentIndex();
-    values.Number = edNumber->Value();
+    values.Number = edNumber->value();
     values.Language = CurrentLanguage;
     values.UseTrayIcon = mnUseTrayIcon->isChecked();
     values.MinimizeNotify = MinimizeNotify;
     values.InitialDir = SaveDialogInitialDir;
     QSettings settings{QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication)};
-    if (!WriteSettings(settings, values) || !WriteExportSettings(settings, ExportSettings))
+    if (!writeSettings(settings, values) || !writeExportSettings(settings, ExportSettings))
         QMessageBox::critical(this, QStringLiteral("Zintarra"),
                               QStringLiteral("The settings could not be saved to %1.")
                                   .arg(QDir::toNativeSeparators(settings.fileName())));
@@ -178,7 +178,7 @@ bool Tfm::eventFilter(QObject* watched, QEvent* e) {
     if (watched == edNumber) {
         if (e->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(e);
-            if (IsEnter(key)) {
+            if (isEnter(key)) {
                 QChar ch(13);
                 edNumberKeyPress(ch);
                 if (ch.isNull())
@@ -194,7 +194,7 @@ bool Tfm::eventFilter(QObject* watched, QEvent* e) {
         return true;
     if (watched == edProduct && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (IsEnter(key)) {
+        if (isEnter(key)) {
             QChar ch(13);
             edProductKeyPress(ch);
             if (ch.isNull())
@@ -216,9 +216,9 @@ void Tfm::FormActivate() {
 
 void Tfm::cbTypeChange() {
     SelectedType = cbType->currentIndex();
-    const QString mask = EditMaskFor(SelectedType);
+    const QString mask = editMaskFor(SelectedType);
     if (!mask.isNull())
-        edNumber->SetEditMask(mask);
+        edNumber->setEditMask(mask);
 }
 
 void Tfm::edNumberKeyPress(QChar& Key) {
@@ -233,7 +233,7 @@ void Tfm::edNumberKeyUp() {
 }
 
 void Tfm::completenessTest() {
-    if (NumberComplete(SelectedType, ToStd(edNumber->Value())))
+    if (numberComplete(SelectedType, toStd(edNumber->value())))
         btnCheckClick();
 }
 
@@ -245,32 +245,32 @@ void Tfm::btnCheckClick() {
     edLink->setEnabled(false);
     edProduct->clear();
     memo->clear();
-    Image.Clear();
+    Image.clear();
     CheckMessage.clear();
 
-    const std::string Number = ToStd(edNumber->Value());
+    const std::string Number = toStd(edNumber->value());
     LastCheckType = SelectedType;
     LastCheckNumber = Number;
     LastCheckAddOn.clear();
 
-    const TCheckOutcome outcome = RunCheck(SelectedType, Number, PrefixTable, &ProductList, &Image,
+    const TCheckOutcome outcome = runCheck(SelectedType, Number, PrefixTable, &ProductList, &Image,
                                            {&PrefixTable8, &IsbnRanges});
     CheckMessage = outcome.CheckMessage;
     showPicture(outcome.PanelWidth);
 
     QStringList lines;
     for (const std::string& line : outcome.Lines)
-        lines << LangText(line);
+        lines << langText(line);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     if (outcome.Success) {
         if (!outcome.Link.empty()) {
-            edLink->Link = FromStd(outcome.Link);
+            edLink->Link = fromStd(outcome.Link);
             edLink->setEnabled(true);
         }
         LastCheckNumber = outcome.Number;
         LastCheckAddOn = outcome.AddOn;
         if (outcome.Product)
-            edProduct->setText(LangText(*outcome.Product));
+            edProduct->setText(langText(*outcome.Product));
     }
     LastCheckType = outcome.WorkingType;
 }
@@ -282,8 +282,8 @@ void Tfm::showPicture(int panelWidth) {
         // A symbol with an add-on is wider than the design's frame: the
         // description box then starts right of the frame, with the design's
         // gap, and keeps its right edge.
-        const QRect frame = FindMainLayoutPlace("PanelImage")->Geometry;
-        const QRect box = FindMainLayoutPlace("memo")->Geometry;
+        const QRect frame = findMainLayoutPlace("PanelImage")->Geometry;
+        const QRect box = findMainLayoutPlace("memo")->Geometry;
         const int left = std::max(box.left(), PanelImage->x() + panelWidth + box.left() -
                                                   (frame.left() + frame.width()));
         memo->setGeometry(left, box.top(), box.left() + box.width() - left, box.height());
@@ -294,11 +294,11 @@ void Tfm::showPicture(int panelWidth) {
 void Tfm::btnSaveProductClick() {
     // Only the number of a successful check takes a name: after a failed
     // one the store refuses as it does without a type.
-    const auto result = ProductList.StoreProductName(LastCheckType, LastCheckNumber,
+    const auto result = ProductList.storeProductName(LastCheckType, LastCheckNumber,
                                                      edProduct->text().toStdString());
     if (result == TProductStore::TStoreResult::NoTypeKnown ||
         result == TProductStore::TStoreResult::NotChecked)
-        QMessageBox::warning(this, QStringLiteral("Zintarra"), Lang(msg::NoTypeDetected),
+        QMessageBox::warning(this, QStringLiteral("Zintarra"), lang(msg::kNoTypeDetected),
                              QMessageBox::Ok);
 }
 
@@ -310,47 +310,47 @@ void Tfm::edProductKeyPress(QChar& Key) {
 }
 
 void Tfm::btnSaveClick() {
-    SavePictureAs(this, {SaveDialogFilter, SaveDialogInitialDir}, edNumber->Value(), Image);
+    savePictureAs(this, {SaveDialogFilter, SaveDialogInitialDir}, edNumber->value(), Image);
 }
 
 void Tfm::btnPrintClick() {
-    PrintPicture(this, Printer(), Image, logicalDpiY());
+    printPicture(this, printer(), Image, logicalDpiY());
 }
 
-QPrinter& Tfm::Printer() {
+QPrinter& Tfm::printer() {
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
 }
 
 void Tfm::mnPrinterSetupClick() {
-    SetUpPrinter(this, Printer());
+    setUpPrinter(this, printer());
 }
 
-std::optional<printlayout::TPrintSymbol> Tfm::LastSymbol() const {
-    if (Image.Empty())
+std::optional<printlayout::TPrintSymbol> Tfm::lastSymbol() const {
+    if (Image.empty())
         return std::nullopt;
     printlayout::TPrintSymbol symbol;
     symbol.Type = static_cast<TBarcodeType>(LastCheckType);
     symbol.Number = LastCheckNumber;
     symbol.AddOn = LastCheckAddOn;
-    symbol.AddOnModules = addon::ModuleString(LastCheckAddOn);
+    symbol.AddOnModules = addon::moduleString(LastCheckAddOn);
     return symbol;
 }
 
 void Tfm::mnExportForPrintClick() {
-    const std::optional<printlayout::TPrintSymbol> symbol = LastSymbol();
+    const std::optional<printlayout::TPrintSymbol> symbol = lastSymbol();
     if (!symbol)
         return;
     TfmExport dialog(*symbol, ExportSettings, this);
     dialog.FallbackFolder = SaveDialogInitialDir;
-    if (dialog.ShowModal())
-        ExportSettings = dialog.Settings();
+    if (dialog.showModal())
+        ExportSettings = dialog.settings();
 }
 
 void Tfm::mnCopyPictureClick() {
-    if (const std::optional<printlayout::TPrintSymbol> symbol = LastSymbol())
-        CopyPicture(*symbol, ExportSettings);
+    if (const std::optional<printlayout::TPrintSymbol> symbol = lastSymbol())
+        copyPicture(*symbol, ExportSettings);
 }
 
 bool Tfm::SetLanguage(QString Name) {
@@ -361,19 +361,19 @@ bool Tfm::SetLanguage(QString Name) {
     cbType->setCurrentIndex(selected);
 
     std::string resolved;
-    if (!LoadLanguage(AppDir, ToStd(Name), LangStrings, &resolved)) {
+    if (!loadLanguage(AppDir, toStd(Name), LangStrings, &resolved)) {
         QMessageBox::critical(this, QStringLiteral("Zintarra"),
                               QStringLiteral("Can't set the language"), QMessageBox::Ok);
         return false;
     }
-    actHelp->setEnabled(HelpAvailable(AppDir, FromStd(resolved)));
+    actHelp->setEnabled(helpAvailable(AppDir, fromStd(resolved)));
     relabel();
     return true;
 }
 
 void Tfm::fillLanguageMenu() {
-    for (const std::string& name : LanguageMenuItems(AppDir)) {
-        const QString caption = FromStd(name);
+    for (const std::string& name : languageMenuItems(AppDir)) {
+        const QString caption = fromStd(name);
         auto* item = new QAction(caption, this);
         mnLanguage->addAction(item);
         item->setObjectName(QStringLiteral("mnLang_") + caption);
@@ -396,7 +396,7 @@ void Tfm::mnLangClick(QAction* Sender) {
     // stays only when the language applied.
     for (QAction* item : LanguageItems)
         item->setChecked(item == checkedLanguageItem_);
-    CurrentLanguage = FromStd(StripAccelerator(ToStd(CurrentLanguage)));
+    CurrentLanguage = fromStd(stripAccelerator(toStd(CurrentLanguage)));
 }
 
 void Tfm::openMenuFromKeyboard() {
@@ -415,9 +415,9 @@ void Tfm::btnMenuClick() {
 
 void Tfm::btnMinClick() {
     const TMinimiseStep step =
-        MinimiseStep(mnUseTrayIcon->isChecked(), trayAvailable_(), MinimizeNotify);
+        minimiseStep(mnUseTrayIcon->isChecked(), trayAvailable_(), MinimizeNotify);
     if (step.ShowBalloon) {
-        TrayIcon->showMessage(QStringLiteral("Zintarra"), Lang(msg::TrayBalloon),
+        TrayIcon->showMessage(QStringLiteral("Zintarra"), lang(msg::kTrayBalloon),
                               QSystemTrayIcon::Information, kTrayBalloonMs);
         MinimizeNotify = true;
     }
@@ -428,7 +428,7 @@ void Tfm::btnMinClick() {
 }
 
 bool Tfm::trayInUse() const {
-    return MinimiseStep(mnUseTrayIcon->isChecked(), trayAvailable_(), MinimizeNotify).HideToTray;
+    return minimiseStep(mnUseTrayIcon->isChecked(), trayAvailable_(), MinimizeNotify).HideToTray;
 }
 
 void Tfm::btnCloseClick() {
@@ -446,23 +446,23 @@ void Tfm::ProcessSettings() {
 
 void Tfm::mnAboutClick() {
     if (fmAbout)
-        fmAbout->ShowModal();
+        fmAbout->showModal();
 }
 
 void Tfm::TrayIconClick() {
-    RestoreWindow(this);
+    restoreWindow(this);
 }
 
 void Tfm::actHelpExecute() {
     // The help file where the desktop can show it, else the same guide as
     // web pages in the browser.
-    const QString target = HelpTarget(AppDir, CurrentLanguage, ChmHandlerQuery());
+    const QString target = helpTarget(AppDir, CurrentLanguage, ChmHandlerQuery());
     if (!target.isEmpty())
         HelpOpener(target);
 }
 
 void Tfm::DisplayStatusHint() {
-    labHint->setText(LongHint(THints::application()->currentHint()));
+    labHint->setText(longHint(THints::application()->currentHint()));
     labHint->resize(labHint->sizeHint().width(), kHintHeight);
     labHint->repaint();
 }
@@ -528,14 +528,14 @@ void Tfm::pastePicture() {
         PictureReading->readFile(path);
 }
 
-void Tfm::PictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name) {
-    const TReadInput read = ReadNumberInput(SelectedType, symbol.Type, symbol.Number, symbol.AddOn);
+void Tfm::pictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name) {
+    const TReadInput read = readNumberInput(SelectedType, symbol.Type, symbol.Number, symbol.AddOn);
     if (read.Type != SelectedType) {
         cbType->setCurrentIndex(read.Type);
         cbTypeChange();
     }
     // The UPC-E mask holds the leading "0" itself.
-    edNumber->SetValue(FromStd(SelectedType == btUPCE ? read.Number.substr(1) : read.Number));
+    edNumber->setValue(fromStd(SelectedType == btUPCE ? read.Number.substr(1) : read.Number));
     btnCheckClick();
-    memo->appendPlainText(LangText(scan::SourceLine(ToStd(name), symbol.Page)));
+    memo->appendPlainText(langText(scan::sourceLine(toStd(name), symbol.Page)));
 }

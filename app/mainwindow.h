@@ -53,19 +53,19 @@ class Tfm : public TCustomGlueForm {
     ~Tfm() override;
 
     // The About window, whose texts SetLanguage relabels too.
-    void SetAboutWindow(TfmAbout* about) { fmAbout = about; }
+    void setAboutWindow(TfmAbout* about) { fmAbout = about; }
 
     // Whether a notification area exists; replaceable where none can be
     // asked for.
     using TTrayAvailability = bool (*)();
-    void SetTrayAvailability(TTrayAvailability available) { trayAvailable_ = available; }
+    void setTrayAvailability(TTrayAvailability available) { trayAvailable_ = available; }
 
     // How the help action opens the help: the desktop's opener for a path or
     // an address, and whether the desktop has a program for help files.
     using THelpOpener = bool (*)(const QString& pathOrUrl);
     using TChmHandlerQuery = bool (*)();
-    THelpOpener HelpOpener = &OpenWithShell;
-    TChmHandlerQuery ChmHandlerQuery = &HasChmHandler;
+    THelpOpener HelpOpener = &openWithShell;
+    TChmHandlerQuery ChmHandlerQuery = &hasChmHandler;
 
     // State, in the order the window keeps it.
     int SelectedType = -1;
@@ -110,7 +110,7 @@ class Tfm : public TCustomGlueForm {
     void mnOpenPictureClick();
     // A number read from a picture: into the number field, under a type
     // that fits it, then checked, with a line saying where it was read.
-    void PictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name);
+    void pictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name);
     bool SetLanguage(QString Name);
     void mnLangClick(QAction* Sender);
     void btnMenuClick();
@@ -131,7 +131,7 @@ class Tfm : public TCustomGlueForm {
     TExportSettings ExportSettings;
     // The symbol of the last check, for the export and the clipboard; none
     // while there is no picture.
-    std::optional<printlayout::TPrintSymbol> LastSymbol() const;
+    std::optional<printlayout::TPrintSymbol> lastSymbol() const;
 
     // Controls.
     QLabel* imgBack = nullptr;
@@ -174,7 +174,7 @@ class Tfm : public TCustomGlueForm {
     TCaptionRegion* CaptionRegion = nullptr;
     // The program's printer, made at its first use: setting up a printer
     // asks the print system, which would slow down the start.
-    QPrinter& Printer();
+    QPrinter& printer();
 
   protected:
     bool event(QEvent* event) override;

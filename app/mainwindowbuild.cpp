@@ -61,9 +61,9 @@ class TFixedItemHeight : public QStyledItemDelegate {
 };
 
 // Names the control and puts it at its place in kMainLayout.
-void Place(QWidget* control, const char* name) {
+void place(QWidget* control, const char* name) {
     control->setObjectName(QLatin1String(name));
-    const TControlPlace* row = FindMainLayoutPlace(name);
+    const TControlPlace* row = findMainLayoutPlace(name);
     if (!row) {
         qWarning("The main window's layout has no place for %s", name);
         return;
@@ -77,21 +77,21 @@ void Place(QWidget* control, const char* name) {
 // A control of type T on parent, made with the constructor arguments before
 // the parent, named and placed.
 template <class T, class... Args>
-T* MakeControl(QWidget* parent, const char* name, Args&&... args) {
+T* makeControl(QWidget* parent, const char* name, Args&&... args) {
     auto* control = new T(std::forward<Args>(args)..., parent);
-    Place(control, name);
+    place(control, name);
     return control;
 }
 
 // A caption label, as wide as its caption.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* label = MakeControl<QLabel>(parent, name, caption);
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* label = makeControl<QLabel>(parent, name, caption);
     label->adjustSize();
     return label;
 }
 
 // Fills a control with the face colour, so it hides the background picture.
-void PaintFace(QWidget* w) {
+void paintFace(QWidget* w) {
     w->setAutoFillBackground(true);
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, chrome::kFaceColor);
@@ -100,7 +100,7 @@ void PaintFace(QWidget* w) {
 
 // Applies one relabel row to the control of that name under window.
 // Whether a caption label names the control (its buddy).
-bool HasCaptionLabel(const QWidget* control) {
+bool hasCaptionLabel(const QWidget* control) {
     const QWidget* parent = control->parentWidget();
     if (!parent)
         return false;
@@ -113,15 +113,15 @@ bool HasCaptionLabel(const QWidget* control) {
 // A widget's hint or caption, also as what screen readers say of it: the
 // caption label names its control, the short hint names a control without
 // one, and the long hint describes it.
-void RelabelWidget(QWidget* widget, TLabelPart part, const QString& text) {
+void relabelWidget(QWidget* widget, TLabelPart part, const QString& text) {
     auto* label = qobject_cast<QLabel*>(widget);
     if (part == TLabelPart::Description) {
         widget->setAccessibleDescription(text);
     } else if (part == TLabelPart::Hint) {
-        SetHint(widget, text);
-        if (!HasCaptionLabel(widget) && !label)
-            widget->setAccessibleName(ShortHint(text));
-        widget->setAccessibleDescription(LongHint(text));
+        setHint(widget, text);
+        if (!hasCaptionLabel(widget) && !label)
+            widget->setAccessibleName(shortHint(text));
+        widget->setAccessibleDescription(longHint(text));
     } else if (label) {
         label->setText(text);
         label->adjustSize();
@@ -130,18 +130,18 @@ void RelabelWidget(QWidget* widget, TLabelPart part, const QString& text) {
     }
 }
 
-void Relabel(QObject* window, const TRelabelRow& row) {
+void relabel(QObject* window, const TRelabelRow& row) {
     QObject* target = window->findChild<QObject*>(QLatin1String(row.Name));
     if (auto* menu = qobject_cast<QMenu*>(target))
         target = menu->menuAction();
-    const QString text = Lang(row.Entry);
+    const QString text = lang(row.Entry);
     if (auto* action = qobject_cast<QAction*>(target)) {
         if (row.Part == TLabelPart::Caption)
             action->setText(text);
         else if (row.Part == TLabelPart::Hint)
-            SetHint(action, text);
+            setHint(action, text);
     } else if (auto* widget = qobject_cast<QWidget*>(target)) {
-        RelabelWidget(widget, row.Part, text);
+        relabelWidget(widget, row.Part, text);
     } else {
         qWarning("No control %s to relabel", row.Name);
     }
@@ -154,8 +154,8 @@ void Tfm::buildControls() {
     buildEntry();
     buildResult();
     buildMenu();
-    TrayIcon = MakeTrayIcon(this, [this] { TrayIconClick(); });
-    SaveDialogFilter = SaveDialogFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+    TrayIcon = makeTrayIcon(this, [this] { TrayIconClick(); });
+    SaveDialogFilter = saveDialogFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
     connectHandlers();
     // Dragging the title or the grip moves the window; a right click there
     // opens the menu at the pointer. Made last, so it lies over the controls.
@@ -165,7 +165,7 @@ void Tfm::buildControls() {
 
 TFlatSpeedButton* Tfm::addButton(QWidget* parent, const char* name, const char* glyph,
                                  void (Tfm::*handler)()) {
-    auto* button = MakeControl<TFlatSpeedButton>(
+    auto* button = makeControl<TFlatSpeedButton>(
         parent, name, QStringLiteral(":/chrome/") + QLatin1String(glyph));
     if (handler)
         connect(button, &TFlatSpeedButton::clicked, this, [this, handler] { (this->*handler)(); });
@@ -176,14 +176,14 @@ TFlatSpeedButton* Tfm::addButton(QWidget* parent, const char* name, const char* 
 // and the panel that holds the entry and the result.
 void Tfm::buildFrame() {
     setWindowTitle(QStringLiteral("Zintarra"));
-    setFont(chrome::WindowFont());
+    setFont(chrome::windowFont());
     // Borderless (as every glue window) and not resizable; FormCreate cuts
     // it to its rounded outline.
     setFixedSize(kClientWidth, kClientHeight);
-    imgBack = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
+    imgBack = chrome::addBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
                                            QStringLiteral("imgBack"));
 
-    Splitter = MakeControl<QFrame>(this, "Splitter");
+    Splitter = makeControl<QFrame>(this, "Splitter");
     Splitter->setFrameShape(QFrame::HLine);
     Splitter->setFrameShadow(QFrame::Sunken);
     Splitter->setCursor(Qt::ArrowCursor);
@@ -193,42 +193,42 @@ void Tfm::buildFrame() {
     splitterColours.setColor(QPalette::Window, kSplitterColor);
     Splitter->setPalette(splitterColours);
 
-    labHint = MakeControl<QLabel>(this, "labHint");
-    PaintFace(labHint);
+    labHint = makeControl<QLabel>(this, "labHint");
+    paintFace(labHint);
 
     btnMenu = addButton(this, "btnMenu", "menu.png", &Tfm::btnMenuClick);
     btnMin = TJetButton::fromResources(QStringLiteral("min"), this);
-    Place(btnMin, "btnMin");
+    place(btnMin, "btnMin");
     btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
-    Place(btnClose, "btnClose");
+    place(btnClose, "btnClose");
 
-    Panel = MakeControl<QFrame>(this, "Panel");
+    Panel = makeControl<QFrame>(this, "Panel");
     Panel->setFrameShape(QFrame::NoFrame);
-    PaintFace(Panel);
+    paintFace(Panel);
 }
 
 // Type selector, number field and product name, each with its button.
 void Tfm::buildEntry() {
-    labType = MakeLabel(Panel, "labType", QStringLiteral("Type"));
-    cbType = MakeControl<QComboBox>(Panel, "cbType");
+    labType = makeLabel(Panel, "labType", QStringLiteral("Type"));
+    cbType = makeControl<QComboBox>(Panel, "cbType");
     cbType->setItemDelegate(new TFixedItemHeight(cbType));
     cbType->addItem(QStringLiteral("Autodetect"));
     for (size_t i = 1; i < TypeNames.size(); ++i)
         cbType->addItem(QLatin1String(TypeNames[i]));
     cbType->setCurrentIndex(-1);
 
-    labNumber = MakeLabel(Panel, "labNumber", QStringLiteral("Number"));
-    edNumber = MakeControl<TMaskEdit>(Panel, "edNumber");
+    labNumber = makeLabel(Panel, "labNumber", QStringLiteral("Number"));
+    edNumber = makeControl<TMaskEdit>(Panel, "edNumber");
     // A number pasted from a spreadsheet cell leaves the cell's line break,
     // TABs and surrounding spaces behind.
-    edNumber->SetPasteFilter(
-        [](const QString& pasted) { return FromStd(PastedNumber(ToStd(pasted))); });
+    edNumber->setPasteFilter(
+        [](const QString& pasted) { return fromStd(pastedNumber(toStd(pasted))); });
     btnCheck = addButton(Panel, "btnCheck", "tick.png", &Tfm::btnCheckClick);
     labType->setBuddy(cbType);
     labNumber->setBuddy(edNumber);
 
-    labProduct = MakeLabel(Panel, "labProduct", QStringLiteral("Product"));
-    edProduct = MakeControl<QLineEdit>(Panel, "edProduct");
+    labProduct = makeLabel(Panel, "labProduct", QStringLiteral("Product"));
+    edProduct = makeControl<QLineEdit>(Panel, "edProduct");
     edProduct->setMaxLength(static_cast<int>(kMaxProductNameLength));
     btnSaveProduct = addButton(Panel, "btnSaveProduct", "diskette.png", &Tfm::btnSaveProductClick);
     labProduct->setBuddy(edProduct);
@@ -236,13 +236,13 @@ void Tfm::buildEntry() {
 
 // The picture, the description, saving and printing, and the web link.
 void Tfm::buildResult() {
-    PanelImage = MakeControl<QFrame>(Panel, "PanelImage");
+    PanelImage = makeControl<QFrame>(Panel, "PanelImage");
     PanelImage->setFrameStyle(QFrame::Box | QFrame::Plain);
     PanelImage->setLineWidth(1);
     PanelImage->setFocusPolicy(Qt::TabFocus);
-    ImageView = MakeControl<TImageView>(PanelImage, "Image", Image);
+    ImageView = makeControl<TImageView>(PanelImage, "Image", Image);
 
-    memo = MakeControl<QPlainTextEdit>(Panel, "memo");
+    memo = makeControl<QPlainTextEdit>(Panel, "memo");
     memo->setReadOnly(true);
 
     btnSave = addButton(Panel, "btnSave", "diskette.png", &Tfm::btnSaveClick);
@@ -250,9 +250,9 @@ void Tfm::buildResult() {
     FlatSpeedButton1 = addButton(Panel, "FlatSpeedButton1", "printer.png", nullptr);
     FlatSpeedButton1->hide();
 
-    edLink = MakeControl<TInternetLink>(Panel, "edLink",
+    edLink = makeControl<TInternetLink>(Panel, "edLink",
                                         QStringLiteral("Check ZedIzed at Internet"), QString());
-    edLink->Opener = &OpenWithShell;
+    edLink->Opener = &openWithShell;
     fitLink();
     edLink->setEnabled(false);
 
@@ -303,8 +303,8 @@ void Tfm::buildMenu() {
     addMenuItem(&Tfm::mnCopyPicture, "mnCopyPicture", "&Copy picture", &Tfm::mnCopyPictureClick);
     // Both need a symbol: they are offered while there is a picture.
     connect(Menu, &QMenu::aboutToShow, this, [this] {
-        mnExportForPrint->setEnabled(!Image.Empty() && !dialogOpen_);
-        mnCopyPicture->setEnabled(!Image.Empty());
+        mnExportForPrint->setEnabled(!Image.empty() && !dialogOpen_);
+        mnCopyPicture->setEnabled(!Image.empty());
     });
     addMenuItem(&Tfm::mnAbout, "mnAbout", "&About...", &Tfm::mnAboutClick);
     // Help belongs to the window, so F1 works anywhere in it.
@@ -335,7 +335,7 @@ void Tfm::connectHandlers() {
     // Pictures: opened from the menu, dropped anywhere on the window, or
     // pasted with the focus outside the two fields (which paste text).
     PictureReading = new TPictureReading(this);
-    connect(PictureReading, &TPictureReading::symbolRead, this, &Tfm::PictureSymbolRead);
+    connect(PictureReading, &TPictureReading::symbolRead, this, &Tfm::pictureSymbolRead);
     setAcceptDrops(true);
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     connect(paste, &QShortcut::activated, this, [this] { pastePicture(); });
@@ -358,10 +358,10 @@ void Tfm::connectHandlers() {
 
 void Tfm::relabel() {
     for (const TRelabelRow& row : kRelabelRows)
-        Relabel(this, row);
+        ::relabel(this, row);
     fitLink();
-    cbType->setItemText(0, Lang(msg::AutodetectItem));
-    SaveDialogFilter = SaveDialogFilters(Lang(msg::SaveFilter));
+    cbType->setItemText(0, lang(msg::kAutodetectItem));
+    SaveDialogFilter = saveDialogFilters(lang(msg::kSaveFilter));
     if (fmAbout)
-        fmAbout->SetCloseHints(Lang(msg::AboutCloseHint));
+        fmAbout->setCloseHints(lang(msg::kAboutCloseHint));
 }

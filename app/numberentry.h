@@ -9,4 +9,4 @@
 // number system 0, so its first position is the fixed literal "0". Literals
 // are part of the value and blanks show as "_". Autodetect has the empty
 // mask (free text); any other value gives a null string: no mask to apply.
-QString EditMaskFor(int type);
+QString editMaskFor(int type);

@@ -18,7 +18,7 @@
 namespace {
 
 // The file the user chose, or an empty string when the dialog was cancelled.
-QString AskSavePath(QWidget* parent, const TSaveDialogSettings& settings,
+QString askSavePath(QWidget* parent, const TSaveDialogSettings& settings,
                     const QString& fileBaseName) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -38,24 +38,24 @@ QString AskSavePath(QWidget* parent, const TSaveDialogSettings& settings,
 }
 
 // The printer as the user chose it: its name, or the file it writes.
-QString PrinterShownName(const QPrinter& printer) {
+QString printerShownName(const QPrinter& printer) {
     return printer.printerName().isEmpty() ? QDir::toNativeSeparators(printer.outputFileName())
                                            : printer.printerName();
 }
 
 } // namespace
 
-void SavePictureAs(QWidget* parent, const TSaveDialogSettings& settings,
+void savePictureAs(QWidget* parent, const TSaveDialogSettings& settings,
                    const QString& fileBaseName, const TImage& Image) {
-    const QString path = AskSavePath(parent, settings, fileBaseName);
-    if (path.isEmpty() || Image.Empty())
+    const QString path = askSavePath(parent, settings, fileBaseName);
+    if (path.isEmpty() || Image.empty())
         return;
     QString error;
-    if (!SavePictureFile(PictureToImage(Image.Picture()), path, &error))
+    if (!savePictureFile(pictureToImage(Image.picture()), path, &error))
         QMessageBox::critical(parent, QStringLiteral("Zintarra"), error);
 }
 
-void PrintPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int screenDpiY) {
+void printPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int screenDpiY) {
     // A printer that writes a file (chosen in the printer setup) needs no
     // installed printer.
     if (printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
@@ -69,13 +69,13 @@ void PrintPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int s
     if (!painter.begin(&printer)) {
         QMessageBox::critical(
             parent, QStringLiteral("Zintarra"),
-            QStringLiteral("Printing could not be started on %1.").arg(PrinterShownName(printer)));
+            QStringLiteral("Printing could not be started on %1.").arg(printerShownName(printer)));
         return;
     }
-    if (!Image.Empty()) {
-        const QImage picture = PictureToImage(Image.Picture());
+    if (!Image.empty()) {
+        const QImage picture = pictureToImage(Image.picture());
         const QRect target =
-            PrintRect(picture.width(), picture.height(), printer.logicalDpiX(), screenDpiY);
+            printRect(picture.width(), picture.height(), printer.logicalDpiX(), screenDpiY);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(target, picture);
     }
@@ -83,10 +83,10 @@ void PrintPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int s
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         QMessageBox::critical(
             parent, QStringLiteral("Zintarra"),
-            QStringLiteral("Printing could not be finished on %1.").arg(PrinterShownName(printer)));
+            QStringLiteral("Printing could not be finished on %1.").arg(printerShownName(printer)));
 }
 
-void SetUpPrinter(QWidget* parent, QPrinter& printer) {
+void setUpPrinter(QWidget* parent, QPrinter& printer) {
 #ifdef Q_OS_WIN
     // The system's page setup dialog, with its Printer button, is the setup
     // dialog there; its print dialog would confirm with "Print".

@@ -20,7 +20,7 @@ struct TSaveDialogSettings {
 // Asks for a file name (suggested: fileBaseName + ".bmp") and writes the
 // picture there as a bitmap file. Nothing is written for an empty picture;
 // a failure is reported in a message box over parent.
-void SavePictureAs(QWidget* parent, const TSaveDialogSettings& settings,
+void savePictureAs(QWidget* parent, const TSaveDialogSettings& settings,
                    const QString& fileBaseName, const TImage& Image);
 
 // Prints the picture on printer, enlarged by the printer's resolution over
@@ -28,8 +28,8 @@ void SavePictureAs(QWidget* parent, const TSaveDialogSettings& settings,
 // picture prints an empty page. Without an installed printer, unless the
 // printer writes a file, the user is told so and nothing is printed. A
 // failure to start the document or to finish it is told in a message box.
-void PrintPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int screenDpiY);
+void printPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int screenDpiY);
 
 // The printer setup dialog over parent: it chooses the printer and its
 // settings for later prints and confirms with OK; it prints nothing.
-void SetUpPrinter(QWidget* parent, QPrinter& printer);
+void setUpPrinter(QWidget* parent, QPrinter& printer);

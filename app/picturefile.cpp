@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QSaveFile>
 
-QStringList SaveDialogFilters(const QString& filterText) {
+QStringList saveDialogFilters(const QString& filterText) {
     QStringList filters;
     const QStringList parts = filterText.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -23,7 +23,7 @@ QStringList SaveDialogFilters(const QString& filterText) {
     return filters;
 }
 
-bool SavePictureFile(const QImage& picture, const QString& path, QString* error) {
+bool savePictureFile(const QImage& picture, const QString& path, QString* error) {
     QSaveFile file(path);
     const auto fail = [&](const QString& reason) {
         if (error)
@@ -43,7 +43,7 @@ bool SavePictureFile(const QImage& picture, const QString& path, QString* error)
     return true;
 }
 
-QRect PrintRect(int pictureWidth, int pictureHeight, int printerDpiX, int screenDpiY) {
+QRect printRect(int pictureWidth, int pictureHeight, int printerDpiX, int screenDpiY) {
     const float scale = static_cast<float>(printerDpiX) / static_cast<float>(screenDpiY);
     const float w = static_cast<float>(pictureWidth) * scale;
     const float h = static_cast<float>(pictureHeight) * scale;

@@ -12,14 +12,14 @@
 // patterns gets them added in parentheses; a pattern list "*.a;*.b" becomes
 // "*.a *.b". An empty text gives no filter; a description without a pattern
 // is dropped.
-QStringList SaveDialogFilters(const QString& filterText);
+QStringList saveDialogFilters(const QString& filterText);
 
 // Writes the picture to path as a Windows bitmap file through a temporary
 // file, so a failure never leaves a half-written file. On failure returns
 // false and sets error to a message naming the file and the reason.
-bool SavePictureFile(const QImage& picture, const QString& path, QString* error);
+bool savePictureFile(const QImage& picture, const QString& path, QString* error);
 
 // The printed picture's rectangle: the picture enlarged by the printer's
 // horizontal resolution over the screen's vertical one, computed in 32-bit
 // floating point and truncated towards zero, from the top-left corner.
-QRect PrintRect(int pictureWidth, int pictureHeight, int printerDpiX, int screenDpiY);
+QRect printRect(int pictureWidth, int pictureHeight, int printerDpiX, int screenDpiY);

@@ -16,11 +16,11 @@
 namespace {
 
 QString formatted(int index, const QString& arg) {
-    return LangText(FormatPattern(LangStrings[static_cast<size_t>(index)], arg.toStdString()));
+    return langText(formatPattern(LangStrings[static_cast<size_t>(index)], arg.toStdString()));
 }
 
 QString title() {
-    const QString caption = TitleFromCaption(Lang(msg::OpenPictureItem));
+    const QString caption = titleFromCaption(lang(msg::kOpenPictureItem));
     return caption.isEmpty() ? QStringLiteral("Zintarra") : caption;
 }
 
@@ -34,12 +34,12 @@ QStringList pictureFilters() {
 
 // "5449000000996+12  (234, 100)", with the page of a PDF.
 QString choiceText(const scan::TScannedSymbol& symbol) {
-    QString text = FromStd(symbol.Number);
+    QString text = fromStd(symbol.Number);
     if (!symbol.AddOn.empty())
-        text += QLatin1Char('+') + FromStd(symbol.AddOn);
+        text += QLatin1Char('+') + fromStd(symbol.AddOn);
     text += QStringLiteral("  (%1, %2)").arg(symbol.X).arg(symbol.Y);
     if (symbol.Page > 0)
-        text += LangText(LangStrings[msg::ScanPage]) + QString::number(symbol.Page);
+        text += langText(LangStrings[msg::kScanPage]) + QString::number(symbol.Page);
     return text;
 }
 
@@ -77,13 +77,13 @@ void TPictureReading::chooseFile() {
 }
 
 void TPictureReading::readFile(const QString& path) {
-    start([path](const scan::TProgressFn& progress) { return scan::ScanFile(path, {}, progress); },
+    start([path](const scan::TProgressFn& progress) { return scan::scanFile(path, {}, progress); },
           QFileInfo(path).fileName());
 }
 
 void TPictureReading::readImage(const QImage& image) {
     start(
-        [image](const scan::TProgressFn& progress) { return scan::ScanImage(image, {}, progress); },
+        [image](const scan::TProgressFn& progress) { return scan::scanImage(image, {}, progress); },
         QString());
 }
 
@@ -104,7 +104,7 @@ void TPictureReading::start(const TWork& work, const QString& name) {
             return !cancel_.load();
         });
     }));
-    progressTimer_->start(ProgressDelayMs);
+    progressTimer_->start(kProgressDelayMs);
 }
 
 void TPictureReading::showProgress() {
@@ -142,12 +142,12 @@ void TPictureReading::report(const scan::TScanReport& result) {
         return;
     case scan::TScanStatus::NotFound:
         QMessageBox::information(window_, QStringLiteral("Zintarra"),
-                                 formatted(msg::ScanNotFound, name));
+                                 formatted(msg::kScanNotFound, name));
         return;
     case scan::TScanStatus::Unreadable:
         QMessageBox::warning(window_, QStringLiteral("Zintarra"),
-                             formatted(msg::ScanCannotRead, name) +
-                                 LangText(scan::ReasonText(result)));
+                             formatted(msg::kScanCannotRead, name) +
+                                 langText(scan::reasonText(result)));
         return;
     case scan::TScanStatus::Found:
         break;
@@ -164,7 +164,7 @@ int TPictureReading::pick(const std::vector<scan::TScannedSymbol>& symbols) {
     QInputDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("pictureChoice"));
     dialog.setWindowTitle(title());
-    dialog.setLabelText(Lang(msg::ScanPickSymbol));
+    dialog.setLabelText(lang(msg::kScanPickSymbol));
     dialog.setComboBoxItems(items);
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     if (dialog.exec() != QDialog::Accepted)

@@ -35,7 +35,7 @@ class TPictureReading : public QObject {
     bool busy() const { return watcher_ != nullptr; }
 
     // How long a reading runs before the progress dialog shows.
-    static constexpr int ProgressDelayMs = 400;
+    static constexpr int kProgressDelayMs = 400;
 
   signals:
     // The symbol to check: the only one read, or the one the user picked.

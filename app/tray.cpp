@@ -4,12 +4,12 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-TMinimiseStep MinimiseStep(bool useTrayIcon, bool trayAvailable, bool minimizeNotify) {
+TMinimiseStep minimiseStep(bool useTrayIcon, bool trayAvailable, bool minimizeNotify) {
     const bool inUse = useTrayIcon && trayAvailable;
     return {inUse && !minimizeNotify, inUse};
 }
 
-QSystemTrayIcon* MakeTrayIcon(QObject* owner, std::function<void()> onClick) {
+QSystemTrayIcon* makeTrayIcon(QObject* owner, std::function<void()> onClick) {
     auto* icon = new QSystemTrayIcon(owner);
     icon->setObjectName(QStringLiteral("TrayIcon"));
     icon->setToolTip(QStringLiteral("Zintarra"));
@@ -23,7 +23,7 @@ QSystemTrayIcon* MakeTrayIcon(QObject* owner, std::function<void()> onClick) {
     return icon;
 }
 
-void RestoreWindow(QWidget* window) {
+void restoreWindow(QWidget* window) {
     if (window->isMinimized())
         window->showNormal();
     window->show();

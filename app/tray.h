@@ -18,11 +18,11 @@ struct TMinimiseStep {
     bool ShowBalloon;
     bool HideToTray;
 };
-TMinimiseStep MinimiseStep(bool useTrayIcon, bool trayAvailable, bool minimizeNotify);
+TMinimiseStep minimiseStep(bool useTrayIcon, bool trayAvailable, bool minimizeNotify);
 
 // The program's tray icon (hidden until the option shows it), owned by
 // owner; a click or a double click on it calls onClick.
-QSystemTrayIcon* MakeTrayIcon(QObject* owner, std::function<void()> onClick);
+QSystemTrayIcon* makeTrayIcon(QObject* owner, std::function<void()> onClick);
 
 // Brings the window back from the tray or the taskbar, in front and active.
-void RestoreWindow(QWidget* window);
+void restoreWindow(QWidget* window);

@@ -7,11 +7,11 @@
 
 namespace chrome {
 
-int ArtScale(qreal devicePixelRatio) {
+int artScale(qreal devicePixelRatio) {
     return std::clamp(static_cast<int>(std::lround(devicePixelRatio)), 1, kMaxArtScale);
 }
 
-QString ScaledArtPath(const QString& resource, int scale) {
+QString scaledArtPath(const QString& resource, int scale) {
     if (scale <= 1)
         return resource;
     const qsizetype dot = resource.lastIndexOf(QLatin1Char('.'));
@@ -19,8 +19,8 @@ QString ScaledArtPath(const QString& resource, int scale) {
     return dot < 0 ? resource + suffix : resource.left(dot) + suffix + resource.mid(dot);
 }
 
-QImage ArtImage(const QString& resource, int scale) {
-    const QString scaled = ScaledArtPath(resource, scale);
+QImage artImage(const QString& resource, int scale) {
+    const QString scaled = scaledArtPath(resource, scale);
     if (scale > 1 && QFile::exists(scaled)) {
         QImage image(scaled);
         image.setDevicePixelRatio(scale);
@@ -29,14 +29,14 @@ QImage ArtImage(const QString& resource, int scale) {
     return QImage(resource);
 }
 
-QPixmap ArtPixmap(const QString& resource, qreal devicePixelRatio) {
-    return QPixmap::fromImage(ArtImage(resource, ArtScale(devicePixelRatio)));
+QPixmap artPixmap(const QString& resource, qreal devicePixelRatio) {
+    return QPixmap::fromImage(artImage(resource, artScale(devicePixelRatio)));
 }
 
-QIcon ArtIcon(const QString& resource) {
+QIcon artIcon(const QString& resource) {
     QIcon icon;
     for (int scale = 1; scale <= kMaxArtScale; ++scale) {
-        const QImage image = ArtImage(resource, scale);
+        const QImage image = artImage(resource, scale);
         if (!image.isNull() && (scale == 1 || image.devicePixelRatio() == scale))
             icon.addPixmap(QPixmap::fromImage(image));
     }

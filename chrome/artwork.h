@@ -16,19 +16,19 @@ inline constexpr int kMaxArtScale = 3;
 
 // The picture scale for a device pixel ratio: the nearest whole number,
 // from 1 to kMaxArtScale.
-int ArtScale(qreal devicePixelRatio);
+int artScale(qreal devicePixelRatio);
 
 // The resource of a picture at a scale: ":/chrome/tick.png" at 2 is
 // ":/chrome/tick@2x.png"; at 1 the resource itself.
-QString ScaledArtPath(const QString& resource, int scale);
+QString scaledArtPath(const QString& resource, int scale);
 
 // The picture drawn for a scale, with that device pixel ratio, so that it
 // covers the window pixels of the 1x picture; the 1x picture (at ratio 1)
 // when no picture is drawn for the scale.
-QImage ArtImage(const QString& resource, int scale);
-QPixmap ArtPixmap(const QString& resource, qreal devicePixelRatio);
+QImage artImage(const QString& resource, int scale);
+QPixmap artPixmap(const QString& resource, qreal devicePixelRatio);
 
 // An icon holding the picture at every scale it is drawn at.
-QIcon ArtIcon(const QString& resource);
+QIcon artIcon(const QString& resource);
 
 } // namespace chrome

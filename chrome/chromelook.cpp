@@ -76,13 +76,13 @@ int cornerInset(int row, double a, double b) {
 
 } // namespace
 
-void DisableScaling() {
+void disableScaling() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
-QByteArray RoundedScaleFactors(const QByteArray& factors) {
+QByteArray roundedScaleFactors(const QByteArray& factors) {
     // A list such as "2", "1.5", "1.25;2" or "DP-1=1.5;HDMI-1=1": every
     // number is rounded, names stay.
     QList<QByteArray> parts = factors.split(';');
@@ -96,17 +96,17 @@ QByteArray RoundedScaleFactors(const QByteArray& factors) {
     return parts.join(';');
 }
 
-void UseWholeScaleFactors() {
+void useWholeScaleFactors() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // Factors given in the environment are applied as they stand; round them
     // the same way.
     for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
         if (qEnvironmentVariableIsSet(name))
-            qputenv(name, RoundedScaleFactors(qgetenv(name)));
+            qputenv(name, roundedScaleFactors(qgetenv(name)));
 }
 
-QFont WindowFont(bool bold) {
+QFont windowFont(bool bold) {
     QFont f(kWindowFamily);
     f.setPixelSize(11);
     f.setBold(bold);
@@ -114,11 +114,11 @@ QFont WindowFont(bool bold) {
     return f;
 }
 
-QFont MenuFont() {
-    return WindowFont(false);
+QFont menuFont() {
+    return windowFont(false);
 }
 
-QRegion RoundOutlineRegion(QSize size, int cornerWidth, int cornerHeight) {
+QRegion roundOutlineRegion(QSize size, int cornerWidth, int cornerHeight) {
     // The platform's rounded-rectangle regions leave the last column and row
     // of the box out; the outline follows that, so a window of width w shows
     // columns 0 to w - 2.
@@ -151,22 +151,22 @@ QRegion RoundOutlineRegion(QSize size, int cornerWidth, int cornerHeight) {
     return region;
 }
 
-void ApplyRoundOutline(QWidget* window) {
-    window->setMask(RoundOutlineRegion(window->size()));
+void applyRoundOutline(QWidget* window) {
+    window->setMask(roundOutlineRegion(window->size()));
 }
 
-void ApplyWindowChrome(QWidget* window, QSize clientSize) {
+void applyWindowChrome(QWidget* window, QSize clientSize) {
     window->setWindowFlag(Qt::FramelessWindowHint, true);
     window->setFixedSize(clientSize);
-    ApplyRoundOutline(window);
+    applyRoundOutline(window);
 }
 
-QLabel* AddBackgroundPicture(QWidget* window, const QString& resource, const QString& name) {
+QLabel* addBackgroundPicture(QWidget* window, const QString& resource, const QString& name) {
     auto* label = new QLabel(window);
     label->setObjectName(name);
     // The picture drawn for the screen's scale; it covers the same window
     // pixels at every scale.
-    label->setPixmap(ArtPixmap(resource, window->devicePixelRatioF()));
+    label->setPixmap(artPixmap(resource, window->devicePixelRatioF()));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(0, 0, window->width(), window->height());
     label->lower();
@@ -178,7 +178,7 @@ TFlatStyle::TFlatStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fus
 void TFlatStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     if (qobject_cast<QMenu*>(widget) != nullptr) {
-        widget->setFont(MenuFont());
+        widget->setFont(menuFont());
     }
 }
 
@@ -223,7 +223,7 @@ QSize TFlatStyle::sizeFromContents(ContentsType type, const QStyleOption* option
             if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
                 return {kMenuIconColumn + 20, kMenuSeparatorHeight};
             }
-            const QFontMetrics fm(MenuFont());
+            const QFontMetrics fm(menuFont());
             QString text = mi->text;
             int shortcutWidth = 0;
             const qsizetype tab = text.indexOf(QLatin1Char('\t'));
@@ -379,7 +379,7 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     painter->save();
-    painter->setFont(MenuFont());
+    painter->setFont(menuFont());
     drawMenuItem(painter, *mi);
     painter->restore();
 }
@@ -391,8 +391,8 @@ void installFlatLook(QApplication& app) {
     pal.setColor(QPalette::Window, kFaceColor);
     pal.setColor(QPalette::Button, kFaceColor);
     app.setPalette(pal);
-    QApplication::setFont(WindowFont());
-    QApplication::setFont(MenuFont(), "QMenu");
+    QApplication::setFont(windowFont());
+    QApplication::setFont(menuFont(), "QMenu");
     app.setStyleSheet(QString::fromLatin1(kFlatSheet));
 }
 

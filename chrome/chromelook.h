@@ -27,41 +27,41 @@ inline constexpr QColor kHintStripColor{232, 231, 227};
 // 1.25 gives 1), so that every window pixel is a whole square of screen
 // pixels and the pictures drawn for 2x and 3x fit it exactly. Call before the
 // QApplication is built.
-void UseWholeScaleFactors();
+void useWholeScaleFactors();
 // The numbers of a scale factor list rounded to whole numbers, at least 1.
-QByteArray RoundedScaleFactors(const QByteArray& factors);
+QByteArray roundedScaleFactors(const QByteArray& factors);
 
 // Keeps the windows at one screen pixel per window pixel whatever the
 // screen's scale (for pixel-exact tests). Call before the QApplication is
 // built.
-void DisableScaling();
+void disableScaling();
 
 // The windows' font: the sans that stands in for an 8-point bitmap sans,
 // 11 pixels high whatever the screen resolution.
-QFont WindowFont(bool bold = false);
+QFont windowFont(bool bold = false);
 // The menus' font, standing in for an 8-point "Tahoma".
-QFont MenuFont();
+QFont menuFont();
 
 // A rounded rectangle from (0, 0) to (size.width, size.height) whose corners
 // are quarter ellipses of cornerWidth x cornerHeight pixels, built row by row
 // so that it matches a pixel-exact region.
-QRegion RoundOutlineRegion(QSize size, int cornerWidth = kRoundCornerSize,
+QRegion roundOutlineRegion(QSize size, int cornerWidth = kRoundCornerSize,
                            int cornerHeight = kRoundCornerSize);
 
 // Cuts the window to its rounded outline: outside it nothing is drawn and
 // the window gets no mouse input. The windows never change size, so this is
 // done once after the size is fixed.
-void ApplyRoundOutline(QWidget* window);
+void applyRoundOutline(QWidget* window);
 
 // Makes a top-level window borderless at a fixed client size and cuts it to
 // its rounded outline: everything a window of the program needs before its
 // controls are placed.
-void ApplyWindowChrome(QWidget* window, QSize clientSize);
+void applyWindowChrome(QWidget* window, QSize clientSize);
 
 // Puts a background picture (for example ":/chrome/main_back.png") at the
 // window's top-left corner at its natural size, below every other control;
 // the parts beyond the client area are not shown. The label is named name.
-QLabel* AddBackgroundPicture(QWidget* window, const QString& resource, const QString& name);
+QLabel* addBackgroundPicture(QWidget* window, const QString& resource, const QString& name);
 
 // Installs the flat look on the whole program: the flat style (menus with an
 // icon column, hint timings) and the flat borders of edits, the memo, combo

@@ -42,7 +42,7 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y) {
 
 // The hint window shows the short form, the demo's status line the long one.
 void setHint(QWidget* w, const QString& shortHint, const QString& longHint) {
-    SetHint(w, shortHint + QLatin1Char('|') + longHint);
+    setHint(w, shortHint + QLatin1Char('|') + longHint);
 }
 
 TFlatSpeedButton* speedButton(QWidget* parent, const QString& glyph, QRect geometry,
@@ -56,18 +56,18 @@ TFlatSpeedButton* speedButton(QWidget* parent, const QString& glyph, QRect geome
 // The status line: the long form of the application's current hint.
 void followHints(QLabel* line) {
     QObject::connect(THints::application(), &THints::hintChanged, line, [line] {
-        line->setText(LongHint(THints::application()->currentHint()));
+        line->setText(longHint(THints::application()->currentHint()));
         line->adjustSize();
     });
 }
 
-class DemoMain : public TCustomGlueForm {
+class TDemoMain : public TCustomGlueForm {
   public:
-    DemoMain() {
+    TDemoMain() {
         setObjectName(QStringLiteral("fm"));
         setWindowTitle(QStringLiteral("Zintarra"));
-        chrome::ApplyWindowChrome(this, {416, 252});
-        chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
+        chrome::applyWindowChrome(this, {416, 252});
+        chrome::addBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
                                      QStringLiteral("imgBack"));
         buildMenu();
         buildCaption();
@@ -179,20 +179,20 @@ class DemoMain : public TCustomGlueForm {
     }
 };
 
-class DemoAbout : public TCustomGlueForm {
+class TDemoAbout : public TCustomGlueForm {
   public:
-    DemoAbout() {
+    TDemoAbout() {
         setObjectName(QStringLiteral("fmAbout"));
         setWindowTitle(QStringLiteral("About"));
-        chrome::ApplyWindowChrome(this, {213, 197});
-        chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/about_back.png"),
+        chrome::applyWindowChrome(this, {213, 197});
+        chrome::addBackgroundPicture(this, QStringLiteral(":/chrome/about_back.png"),
                                      QStringLiteral("Image"));
         btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
         btnClose->move(177, 10);
         setHint(btnClose, QStringLiteral("Close"), QStringLiteral("Closes this window"));
         connect(btnClose, &TJetButton::clicked, this, &QWidget::hide);
         auto* name = label(this, QStringLiteral("Zintarra 1.4"), 0, 60);
-        name->setFont(chrome::WindowFont(true));
+        name->setFont(chrome::windowFont(true));
         name->adjustSize();
         name->move((width() - name->width()) / 2, 60);
         auto* web = new TInternetLink(QStringLiteral("www.example.org"),
@@ -228,7 +228,7 @@ bool grabScreen(const QString& file, QRect crop = {}) {
 } // namespace
 
 int main(int argc, char** argv) {
-    chrome::DisableScaling();
+    chrome::disableScaling();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--grab")) {
@@ -237,11 +237,11 @@ int main(int argc, char** argv) {
     chrome::installFlatLook(app);
     THints::application()->setHintWindowEnabled(true);
 
-    DemoMain fm;
-    DemoAbout about;
+    TDemoMain fm;
+    TDemoAbout about;
     followHints(fm.labHint);
-    fm.SetPosition(356, 231);
-    about.SetPosition(356 + 416, 231);
+    fm.setPosition(356, 231);
+    about.setPosition(356 + 416, 231);
     fm.show();
     about.show();
 

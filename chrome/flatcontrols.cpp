@@ -18,6 +18,6 @@ void TFlatSpeedButton::setGlyph(const QString& glyph) {
         return;
     }
     // Every scale of the glyph, so a scaled screen shows the one drawn for it.
-    setIcon(chrome::ArtIcon(glyph));
+    setIcon(chrome::artIcon(glyph));
     setIconSize(QImage(glyph).size());
 }

@@ -23,13 +23,13 @@ constexpr int kNeighbourWindow = 300;
 TFlatHintWindow::TFlatHintWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFont(chrome::WindowFont(true));
+    setFont(chrome::windowFont(true));
     setObjectName(QStringLiteral("FlatHint"));
 }
 
 void TFlatHintWindow::showHint(const QString& text, QPoint globalPointer) {
     text_ = text;
-    const QFontMetrics fm(chrome::WindowFont(true));
+    const QFontMetrics fm(chrome::windowFont(true));
     const QSize size(fm.horizontalAdvance(text) + 2 * kHintPaddingX + kStripWidth + 2,
                      fm.height() + 2 * kHintPaddingY + 2);
     QPoint topLeft(globalPointer.x(), globalPointer.y() + kBelowPointer);
@@ -76,7 +76,7 @@ void TFlatHintWindow::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    p.setFont(chrome::WindowFont(true));
+    p.setFont(chrome::windowFont(true));
     const QRect textRect = stripOnLeft_ ? r.adjusted(1 + kStripWidth + kHintPaddingX, 1, -1, -1)
                                         : r.adjusted(1 + kHintPaddingX, 1, -1 - kStripWidth, -1);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text_);

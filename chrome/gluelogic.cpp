@@ -18,7 +18,7 @@ std::int32_t to32(std::int64_t v) {
     return static_cast<std::int32_t>(v);
 }
 
-struct MovingEdges {
+struct TMovingEdges {
     bool left;
     bool right;
     bool top;
@@ -27,7 +27,7 @@ struct MovingEdges {
 
 // Sizing-edge codes 1..8 and 9 for a move of the whole window; index 0 and
 // any code past the table set no flag.
-constexpr std::array<MovingEdges, 10> kMovingEdgeTable{{
+constexpr std::array<TMovingEdges, 10> kMovingEdgeTable{{
     {false, false, false, false}, // 0: none
     {true, false, false, false},  // 1: left
     {false, true, false, false},  // 2: right
@@ -45,7 +45,7 @@ static_assert(kMovingEdgeTable[9].left && kMovingEdgeTable[9].right && kMovingEd
               kMovingEdgeTable[9].bottom);
 
 // Edges near the work area's edges land on them.
-void snapToWorkArea(WindowPos& pos, const ScreenRect& wa) {
+void snapToWorkArea(TWindowPos& pos, const TScreenRect& wa) {
     if (near(wa.left, pos.x)) {
         pos.x = wa.left;
     }
@@ -64,7 +64,7 @@ void snapToWorkArea(WindowPos& pos, const ScreenRect& wa) {
 // right edge lands on r's left edge, a moving left edge on r's right edge;
 // after such a snap the top or bottom edge lines up with r's. A moving edge
 // whose opposite edge stays put resizes the window. True when it snapped.
-bool snapSideBySide(WindowPos& pos, const WindowPos& r, const MovingEdges& e) {
+bool snapSideBySide(TWindowPos& pos, const TWindowPos& r, const TMovingEdges& e) {
     const std::int64_t rLeft = r.x;
     const std::int64_t rTop = r.y;
     const std::int64_t rRight = rLeft + r.cx;
@@ -100,7 +100,7 @@ bool snapSideBySide(WindowPos& pos, const WindowPos& r, const MovingEdges& e) {
 
 // Stacked above or below r (overlapping it horizontally), the same rule
 // turned by a quarter.
-bool snapStacked(WindowPos& pos, const WindowPos& r, const MovingEdges& e) {
+bool snapStacked(TWindowPos& pos, const TWindowPos& r, const TMovingEdges& e) {
     const std::int64_t rLeft = r.x;
     const std::int64_t rTop = r.y;
     const std::int64_t rRight = rLeft + r.cx;
@@ -136,38 +136,38 @@ bool snapStacked(WindowPos& pos, const WindowPos& r, const MovingEdges& e) {
 
 } // namespace
 
-GlueRegistry::GlueRegistry(WorkAreaSource workArea) : workArea_(std::move(workArea)) {}
+TGlueRegistry::TGlueRegistry(TWorkAreaSource workArea) : workArea_(std::move(workArea)) {}
 
-void GlueRegistry::add(GlueWindow* window) {
+void TGlueRegistry::add(TGlueWindow* window) {
     windows_.push_back(window);
 }
 
-void GlueRegistry::remove(GlueWindow* window) {
+void TGlueRegistry::remove(TGlueWindow* window) {
     std::erase(windows_, window);
     // Nobody may keep following a window that is gone.
-    for (GlueWindow* w : windows_) {
+    for (TGlueWindow* w : windows_) {
         if (w->GlueForm == window) {
             w->GlueForm = nullptr;
         }
     }
 }
 
-GlueWindow* GlueRegistry::mainWindow() const {
+TGlueWindow* TGlueRegistry::mainWindow() const {
     const auto it =
-        std::find_if(windows_.begin(), windows_.end(), [](GlueWindow* w) { return w->isMain(); });
+        std::find_if(windows_.begin(), windows_.end(), [](TGlueWindow* w) { return w->isMain(); });
     return it == windows_.end() ? nullptr : *it;
 }
 
-GlueWindow::GlueWindow(GlueRegistry& registry) : registry_(registry) {
+TGlueWindow::TGlueWindow(TGlueRegistry& registry) : registry_(registry) {
     registry_.add(this);
 }
 
-GlueWindow::~GlueWindow() {
+TGlueWindow::~TGlueWindow() {
     registry_.remove(this);
 }
 
-void GlueWindow::SetMovingEdges(unsigned code) {
-    const MovingEdges e =
+void TGlueWindow::SetMovingEdges(unsigned code) {
+    const TMovingEdges e =
         code < kMovingEdgeTable.size() ? kMovingEdgeTable[code] : kMovingEdgeTable[0];
     MovingLeft = e.left;
     MovingRight = e.right;
@@ -175,7 +175,7 @@ void GlueWindow::SetMovingEdges(unsigned code) {
     MovingBottom = e.bottom;
 }
 
-void GlueWindow::windowPosChanging(WindowPos& pos) {
+void TGlueWindow::windowPosChanging(TWindowPos& pos) {
     if (!GlueEnabled) {
         return;
     }
@@ -188,18 +188,18 @@ void GlueWindow::windowPosChanging(WindowPos& pos) {
     snapToWorkArea(pos, registry_.workArea());
 
     const bool thisIsMain = isMain();
-    const MovingEdges edges{MovingLeft, MovingRight, MovingTop, MovingBottom};
-    GlueWindow* found = nullptr;
+    const TMovingEdges edges{MovingLeft, MovingRight, MovingTop, MovingBottom};
+    TGlueWindow* found = nullptr;
     // Copy: moving other windows must not disturb the walk.
-    const std::vector<GlueWindow*> windows = registry_.windows();
-    for (GlueWindow* f : windows) {
+    const std::vector<TGlueWindow*> windows = registry_.windows();
+    for (TGlueWindow* f : windows) {
         if (f == this || f->GlueForm == this) {
             continue;
         }
         if (thisIsMain) {
             takeAlong(*f, pos);
         }
-        const WindowPos fb = f->bounds();
+        const TWindowPos fb = f->bounds();
         const bool sideSnap = snapSideBySide(pos, fb, edges);
         const bool stackSnap = snapStacked(pos, fb, edges);
         if ((sideSnap || stackSnap) && found == nullptr) {
@@ -208,8 +208,8 @@ void GlueWindow::windowPosChanging(WindowPos& pos) {
     }
 
     if (found != nullptr) {
-        const WindowPos self = bounds();
-        const WindowPos other = found->bounds();
+        const TWindowPos self = bounds();
+        const TWindowPos other = found->bounds();
         GlueOffset = {to32(std::int64_t{self.x} - other.x), to32(std::int64_t{self.y} - other.y)};
     }
     if (!thisIsMain) {
@@ -217,29 +217,29 @@ void GlueWindow::windowPosChanging(WindowPos& pos) {
     }
 }
 
-void GlueWindow::takeAlong(GlueWindow& other, const WindowPos& pos) {
+void TGlueWindow::takeAlong(TGlueWindow& other, const TWindowPos& pos) {
     // The other window moves by this window's displacement, left and top as
     // two position changes of their own. The main window's position before
     // this change is its current one.
-    const GlueWindow* mainWindow = registry_.mainWindow();
-    const WindowPos before = mainWindow != nullptr ? mainWindow->bounds() : bounds();
+    const TGlueWindow* mainWindow = registry_.mainWindow();
+    const TWindowPos before = mainWindow != nullptr ? mainWindow->bounds() : bounds();
     other.setLeft(to32(std::int64_t{other.bounds().x} + pos.x - before.x));
     other.setTop(to32(std::int64_t{other.bounds().y} + pos.y - before.y));
 }
 
-void GlueWindow::windowPosChanged(const WindowPos& pos) {
+void TGlueWindow::windowPosChanged(const TWindowPos& pos) {
     if (static_cast<std::uint32_t>(pos.x) + static_cast<std::uint32_t>(pos.y) == 0U) {
         return;
     }
-    const std::vector<GlueWindow*> windows = registry_.windows();
-    for (GlueWindow* f : windows) {
+    const std::vector<TGlueWindow*> windows = registry_.windows();
+    for (TGlueWindow* f : windows) {
         // A follower already being moved further up is left alone: glue that
         // runs round in a circle (a follows b, b follows c, c follows a)
         // would otherwise move the windows round it without end.
         if (f == this || f->GlueForm != this || !f->GlueEnabled) {
             continue;
         }
-        const WindowPos fb = f->bounds();
+        const TWindowPos fb = f->bounds();
         f->GlueEnabled = false;
         f->setBounds(to32(std::int64_t{pos.x} + f->GlueOffset.x),
                      to32(std::int64_t{pos.y} + f->GlueOffset.y), fb.cx, fb.cy);
@@ -247,26 +247,26 @@ void GlueWindow::windowPosChanged(const WindowPos& pos) {
     }
 }
 
-void GlueWindow::changePosition(WindowPos proposed) {
+void TGlueWindow::changePosition(TWindowPos proposed) {
     windowPosChanging(proposed);
     applyBounds(proposed);
     windowPosChanged(proposed);
 }
 
-void GlueWindow::setLeft(std::int32_t left) {
-    WindowPos b = bounds();
+void TGlueWindow::setLeft(std::int32_t left) {
+    TWindowPos b = bounds();
     b.x = left;
     changePosition(b);
 }
 
-void GlueWindow::setTop(std::int32_t top) {
-    WindowPos b = bounds();
+void TGlueWindow::setTop(std::int32_t top) {
+    TWindowPos b = bounds();
     b.y = top;
     changePosition(b);
 }
 
-void GlueWindow::setBounds(std::int32_t left, std::int32_t top, std::int32_t width,
-                           std::int32_t height) {
+void TGlueWindow::setBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                            std::int32_t height) {
     changePosition({left, top, width, height});
 }
 

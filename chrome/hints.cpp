@@ -12,33 +12,33 @@ constexpr QChar kSeparator = QLatin1Char('|');
 
 } // namespace
 
-QString ShortHint(const QString& hint) {
+QString shortHint(const QString& hint) {
     const qsizetype bar = hint.indexOf(kSeparator);
     return bar < 0 ? hint : hint.left(bar);
 }
 
-QString LongHint(const QString& hint) {
+QString longHint(const QString& hint) {
     const qsizetype bar = hint.indexOf(kSeparator);
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
-QString HintToolTip(const QString& hint) {
-    return ShortHint(hint);
+QString hintToolTip(const QString& hint) {
+    return shortHint(hint);
 }
 
-void SetHint(QWidget* w, const QString& hint) {
+void setHint(QWidget* w, const QString& hint) {
     w->setProperty(kHintProperty, hint);
-    w->setToolTip(HintToolTip(hint));
-    w->setStatusTip(LongHint(hint));
+    w->setToolTip(hintToolTip(hint));
+    w->setStatusTip(longHint(hint));
 }
 
-void SetHint(QAction* a, const QString& hint) {
+void setHint(QAction* a, const QString& hint) {
     a->setProperty(kHintProperty, hint);
-    a->setToolTip(HintToolTip(hint));
-    a->setStatusTip(LongHint(hint));
+    a->setToolTip(hintToolTip(hint));
+    a->setStatusTip(longHint(hint));
 }
 
-QString Hint(const QObject* o) {
+QString hint(const QObject* o) {
     if (!o)
         return {};
     const QVariant hint = o->property(kHintProperty);
@@ -49,9 +49,9 @@ QString Hint(const QObject* o) {
     return {};
 }
 
-QWidget* HintOwner(QWidget* w) {
+QWidget* hintOwner(QWidget* w) {
     for (; w; w = w->parentWidget()) {
-        if (!Hint(w).isEmpty())
+        if (!hint(w).isEmpty())
             return w;
         if (w->isWindow())
             break;
@@ -99,7 +99,7 @@ bool THints::eventFilter(QObject* watched, QEvent* event) {
         if (hintWindowEnabled_)
             return true;
         if (auto* w = qobject_cast<QWidget*>(watched)) {
-            const QWidget* owner = HintOwner(w);
+            const QWidget* owner = hintOwner(w);
             return !mayShow(owner ? owner->toolTip() : QString());
         }
         break;
@@ -135,7 +135,7 @@ void THints::pointerEntered(QWidget* w) {
     underPointer_ = w;
     update();
     if (hintWindowEnabled_)
-        flatHint_.enter(HintOwner(w));
+        flatHint_.enter(hintOwner(w));
 }
 
 void THints::pointerLeft(QObject* watched) {
@@ -175,8 +175,8 @@ void THints::update() {
         menu_ = nullptr;
         menuAction_ = nullptr;
     }
-    QObject* source = menu_ ? static_cast<QObject*>(menuAction_) : HintOwner(underPointer_);
-    const QString now = Hint(source);
+    QObject* source = menu_ ? static_cast<QObject*>(menuAction_) : hintOwner(underPointer_);
+    const QString now = hint(source);
     // A new control with the same text is a change too: the status line of
     // a window made since may still be empty.
     if (now == hint_ && source == source_)

@@ -18,26 +18,26 @@ class QMenu;
 class QWidget;
 
 // The text before the first "|", or the whole hint when it has none.
-QString ShortHint(const QString& hint);
+QString shortHint(const QString& hint);
 // The text after the first "|", or the whole hint when it has none.
-QString LongHint(const QString& hint);
+QString longHint(const QString& hint);
 // The text a tooltip shows for a hint. Every tooltip of the program takes
 // its text from here.
-QString HintToolTip(const QString& hint);
+QString hintToolTip(const QString& hint);
 
 // The dynamic property that holds a widget's or an action's full hint.
 inline constexpr char kHintProperty[] = "zinHint";
 
 // Gives a widget or an action its hint: the full hint in the property
 // kHintProperty, the tooltip from HintToolTip, the status tip the long form.
-void SetHint(QWidget* w, const QString& hint);
-void SetHint(QAction* a, const QString& hint);
+void setHint(QWidget* w, const QString& hint);
+void setHint(QAction* a, const QString& hint);
 // The full hint given by SetHint (empty when none). A widget given only a
 // tooltip has that as its hint.
-QString Hint(const QObject* o);
+QString hint(const QObject* o);
 // The widget whose hint speaks for w: w itself, or its nearest parent within
 // the same window that has a hint; nullptr when none has.
-QWidget* HintOwner(QWidget* w);
+QWidget* hintOwner(QWidget* w);
 
 // The application's hints. It follows the current hint: the hint of the
 // widget under the pointer (through HintOwner), or of the highlighted item

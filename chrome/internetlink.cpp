@@ -9,7 +9,7 @@
 #include <QUrl>
 
 TInternetLink::TInternetLink(QWidget* parent) : QLabel(parent) {
-    setFont(chrome::WindowFont());
+    setFont(chrome::windowFont());
     setCursor(Qt::PointingHandCursor);
     setHot(false);
     QPalette pal = palette();

@@ -94,7 +94,7 @@ void TJetButton::setOver(bool over) {
 
 void TJetButton::paintEvent(QPaintEvent*) {
     const int state = isDown() ? 2 : (over_ ? 1 : 0);
-    const int scale = chrome::ArtScale(devicePixelRatioF());
+    const int scale = chrome::artScale(devicePixelRatioF());
     if (scale > 1 && !resourceBase_.isEmpty()) {
         // The pictures drawn for the screen's scale; the face and the hit
         // test stay those of the 1x pictures, in window pixels.
@@ -103,7 +103,7 @@ void TJetButton::paintEvent(QPaintEvent*) {
             for (int i = 0; i < 3; ++i) {
                 const QString resource =
                     resourceBase_ + QLatin1String(kStates[i]) + QStringLiteral(".png");
-                scaledShown_[i] = seeThrough(chrome::ArtImage(resource, scale), transparent);
+                scaledShown_[i] = seeThrough(chrome::artImage(resource, scale), transparent);
             }
             scaledFor_ = scale;
         }

@@ -7,7 +7,7 @@
 
 namespace {
 
-chrome::glue::ScreenRect primaryWorkArea() {
+chrome::glue::TScreenRect primaryWorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return {};
@@ -18,17 +18,18 @@ chrome::glue::ScreenRect primaryWorkArea() {
 
 } // namespace
 
-chrome::glue::GlueRegistry& TCustomGlueForm::registry() {
-    static chrome::glue::GlueRegistry instance(primaryWorkArea);
+chrome::glue::TGlueRegistry& TCustomGlueForm::registry() {
+    static chrome::glue::TGlueRegistry instance(primaryWorkArea);
     return instance;
 }
 
 TCustomGlueForm::TCustomGlueForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), chrome::glue::GlueWindow(registry()) {}
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), chrome::glue::TGlueWindow(registry()) {
+}
 
 TCustomGlueForm::~TCustomGlueForm() = default;
 
-void TCustomGlueForm::ShowModal() {
+void TCustomGlueForm::showModal() {
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &TCustomGlueForm::closed, &loop, &QEventLoop::quit);
@@ -43,8 +44,8 @@ void TCustomGlueForm::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-void TCustomGlueForm::SetPosition(int left, int top) {
-    const chrome::glue::WindowPos b = bounds();
+void TCustomGlueForm::setPosition(int left, int top) {
+    const chrome::glue::TWindowPos b = bounds();
     changePosition({left, top, b.cx, b.cy});
 }
 
@@ -67,7 +68,7 @@ void TCustomGlueForm::captionDragTo(QPoint globalPointer) {
     // snapped leaves the edge again once the pointer moves far enough.
     SetMovingEdges(9);
     const QPoint target = dragStartPos_ + (globalPointer - dragPress_);
-    const chrome::glue::WindowPos b = bounds();
+    const chrome::glue::TWindowPos b = bounds();
     changePosition({target.x(), target.y(), b.cx, b.cy});
 }
 
@@ -75,7 +76,7 @@ void TCustomGlueForm::endCaptionDrag() {
     dragging_ = false;
 }
 
-chrome::glue::WindowPos TCustomGlueForm::bounds() const {
+chrome::glue::TWindowPos TCustomGlueForm::bounds() const {
     const QRect g = geometry();
     return {g.x(), g.y(), g.width(), g.height()};
 }
@@ -84,7 +85,7 @@ bool TCustomGlueForm::isMain() const {
     return objectName() == QLatin1String("fm");
 }
 
-void TCustomGlueForm::applyBounds(const chrome::glue::WindowPos& pos) {
+void TCustomGlueForm::applyBounds(const chrome::glue::TWindowPos& pos) {
     if (pos.cx == width() && pos.cy == height()) {
         move(pos.x, pos.y);
     } else {

@@ -7,7 +7,7 @@
 // (a drag through a caption area, the main window taking the others along, a
 // follower following, SetPosition) runs the snapping on the proposed
 // position, moves the window to the result and then lets the followers
-// follow. The logic lives in chrome::glue::GlueWindow; this class is the Qt shell.
+// follow. The logic lives in chrome::glue::TGlueWindow; this class is the Qt shell.
 #pragma once
 
 #include "chrome/gluelogic.h"
@@ -15,7 +15,7 @@
 #include <QPoint>
 #include <QWidget>
 
-class TCustomGlueForm : public QWidget, public chrome::glue::GlueWindow {
+class TCustomGlueForm : public QWidget, public chrome::glue::TGlueWindow {
     Q_OBJECT
   public:
     explicit TCustomGlueForm(QWidget* parent = nullptr);
@@ -24,7 +24,7 @@ class TCustomGlueForm : public QWidget, public chrome::glue::GlueWindow {
     // Moves the window to (left, top) through the glue path: the snapping
     // runs on the proposed position, the result is applied, then followers
     // follow. Every position change the program makes goes through here.
-    void SetPosition(int left, int top);
+    void setPosition(int left, int top);
 
     // The window this one is glued to, as a window of this class.
     TCustomGlueForm* glueFormWindow() const;
@@ -38,19 +38,19 @@ class TCustomGlueForm : public QWidget, public chrome::glue::GlueWindow {
     bool isCaptionDragging() const { return dragging_; }
 
     // Shows the window application-modal and returns once it is closed.
-    void ShowModal();
+    void showModal();
 
     // The registry of all glue windows of the process, in creation order.
-    static chrome::glue::GlueRegistry& registry();
+    static chrome::glue::TGlueRegistry& registry();
 
-    chrome::glue::WindowPos bounds() const override;
+    chrome::glue::TWindowPos bounds() const override;
     bool isMain() const override;
 
   signals:
     void closed();
 
   protected:
-    void applyBounds(const chrome::glue::WindowPos& pos) override;
+    void applyBounds(const chrome::glue::TWindowPos& pos) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -183,9 +183,9 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
         if (inFd < 0)
             return fail(systemError(options.InputPath, errno));
     }
-    struct FdCloser {
+    struct TFdCloser {
         int fd;
-        ~FdCloser() {
+        ~TFdCloser() {
             if (fd != sysio::kStdin)
                 sysio::closeFile(fd);
         }

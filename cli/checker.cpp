@@ -54,7 +54,7 @@ const TRecord& TBatchChecker::check(std::string_view input, bool cut) {
 
 const TRecord& TBatchChecker::checkRead(const scan::TScannedSymbol& symbol,
                                         const TScanFields& fields) {
-    TReadInput read = ReadNumberInput(type_, symbol.Type, symbol.Number, symbol.AddOn);
+    TReadInput read = readNumberInput(type_, symbol.Type, symbol.Number, symbol.AddOn);
     // The record's input field shows the number read: kept until the next check.
     readNumber_ = std::move(read.Number);
     return checkAs(read.Type, readNumber_, false, fields);
@@ -83,7 +83,7 @@ const TRecord& TBatchChecker::checkAs(int type, std::string_view input, bool cut
         shortened_ += "...";
     }
     number_.assign(input);
-    facts_ = CheckFacts(type, number_, message_, prefixes_, &products_, image_);
+    facts_ = checkFacts(type, number_, message_, prefixes_, &products_, image_);
     if (!facts_.Success || facts_.Result != crValid)
         allValid_ = false;
 
@@ -119,7 +119,7 @@ void TBatchChecker::describe(TRecord& record) {
     record[fPrefixName] = record[fPrefixInfo] = {};
     if (facts.PrefixIndex >= 0) {
         const TPrefix& prefix =
-            prefixes_.TableFor(facts.WorkingType)[static_cast<size_t>(facts.PrefixIndex)];
+            prefixes_.tableFor(facts.WorkingType)[static_cast<size_t>(facts.PrefixIndex)];
         record[fPrefixName] = prefix.Name;
         record[fPrefixInfo] = prefix.Info;
         if (plainPrefix(prefix))
@@ -147,7 +147,7 @@ bool TBatchChecker::plainPrefix(const TPrefix& prefix) {
 // The symbol's modules as 0 and 1; an add-on follows after its gap of
 // light modules.
 std::string_view TBatchChecker::moduleText() {
-    const int count = upcean::EncodeModules(static_cast<TBarcodeType>(facts_.WorkingType), number_,
+    const int count = upcean::encodeModules(static_cast<TBarcodeType>(facts_.WorkingType), number_,
                                             moduleSequence_);
     for (int i = 0; i < count; ++i)
         moduleText_[static_cast<size_t>(i)] =
@@ -157,7 +157,7 @@ std::string_view TBatchChecker::moduleText() {
         std::fill_n(moduleText_.begin() + count, addon::kGapModules, '0');
         length += addon::kGapModules;
         addon::TModuleText addOn;
-        const int addOnCount = addon::EncodeAddOn(facts_.AddOn, addOn);
+        const int addOnCount = addon::encodeAddOn(facts_.AddOn, addOn);
         std::copy_n(addOn.begin(), addOnCount, moduleText_.begin() + static_cast<long>(length));
         length += static_cast<size_t>(addOnCount);
     }
@@ -169,14 +169,14 @@ void TBatchChecker::meaningFields(TRecord& record) {
     const auto type = static_cast<TBarcodeType>(facts_.WorkingType);
     if (facts_.WebLookup) {
         lookup_.clear();
-        AppendLookupUrl(lookup_, facts_.Form);
+        appendLookupUrl(lookup_, facts_.Form);
         record[fLookup] = lookup_;
     }
     // Only EAN-13 numbers from 97 are publications: the rest skip making
     // the empty forms.
     if (type != btEAN13 || !number_.starts_with("97"))
         return;
-    publication_ = PublicationForms(isbnRanges_, type, number_);
+    publication_ = publicationForms(isbnRanges_, type, number_);
     record[fIsbn] = publication_.Isbn.Isbn13;
     record[fIsbn10] = publication_.Isbn.Isbn10;
     record[fIssn] = publication_.Issn;

@@ -49,10 +49,10 @@ TStatus loadTables(const std::string& dataDir, TRunTables& tables) {
         return TStatus::failed(prefixPath, "no prefix table there (see --data)");
     if (TStatus loaded = LoadPrefixTable(dataDir, tables.Prefixes); !loaded)
         return loaded;
-    if (TStatus loaded = LoadPrefixTable8(dataDir, tables.Prefixes8);
+    if (TStatus loaded = loadPrefixTable8(dataDir, tables.Prefixes8);
         !loaded && std::filesystem::exists(dataDir + "barcodes8.par", ec))
         return loaded;
-    if (TStatus loaded = LoadIsbnRanges(dataDir, tables.IsbnRanges);
+    if (TStatus loaded = loadIsbnRanges(dataDir, tables.IsbnRanges);
         !loaded && std::filesystem::exists(dataDir + "isbnranges.par", ec))
         return loaded;
     return {};
@@ -83,16 +83,16 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     // The defaults of an installed or a portable copy, as the program has them.
     const TDataLocation location =
-        options.DataDir && options.ProductsPath ? TDataLocation{} : ResolveDataLocation();
+        options.DataDir && options.ProductsPath ? TDataLocation{} : resolveDataLocation();
 
     const std::string dataDir = withSeparator(options.DataDir.value_or(location.AppDir));
     TRunTables tables;
     if (const TStatus loaded = loadTables(dataDir, tables); !loaded)
         return failWith(loaded.message());
 
-    const std::string language = StripAccelerator(options.Language);
+    const std::string language = stripAccelerator(options.Language);
     std::string languageUsed;
-    if (const TStatus loaded = LoadLanguage(dataDir, language, LangStrings, &languageUsed); !loaded)
+    if (const TStatus loaded = loadLanguage(dataDir, language, LangStrings, &languageUsed); !loaded)
         return failWith(loaded.message());
     if (languageUsed != language)
         std::fprintf(stderr, "%s: %s%s.lng: no such language file, using %s\n", kProgram,

@@ -138,7 +138,7 @@ std::optional<std::string> applyFields(std::string_view v, TOptions& options) {
         const auto field = fieldNamed(name);
         if (!field) {
             std::string known;
-            for (const std::string_view fieldName : FieldNames)
+            for (const std::string_view fieldName : kFieldNames)
                 known += (known.empty() ? "" : ", ") + std::string(fieldName);
             return "--fields: no field is named '" + std::string(name) + "'; the fields are " +
                    known;

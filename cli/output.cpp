@@ -50,7 +50,7 @@ bool TOutput::flush() {
 
 std::vector<TField> defaultFields(TFieldChoice choice) {
     std::vector<TField> fields;
-    for (int f = 0; f < FieldCount; ++f) {
+    for (int f = 0; f < kFieldCount; ++f) {
         const bool scanField = f == fFile || f == fPage || f == fPosition;
         if ((scanField && !choice.Scan) || (f == fExpected && !choice.Expected) ||
             (f == fModules && !choice.Modules))
@@ -68,7 +68,7 @@ void TRecordWriter::writeHeader(std::span<const std::string_view> leading) {
     leadingNames_.assign(leading.begin(), leading.end());
     if (format_ == TOutputFormat::Json)
         return;
-    write(FieldNames, leading);
+    write(kFieldNames, leading);
 }
 
 // Every field goes out in UTF-8, as the window shows it: a field that is not
@@ -77,12 +77,12 @@ void TRecordWriter::writeHeader(std::span<const std::string_view> leading) {
 const TRecord& TRecordWriter::asUtf8(const TRecord& record) {
     bool allUtf8 = true;
     for (int i = 0; i < fieldCount_ && allUtf8; ++i)
-        allUtf8 = IsUtf8(field(record, i));
+        allUtf8 = isUtf8(field(record, i));
     if (allUtf8)
         return record;
     for (int i = 0; i < fieldCount_; ++i) {
         const auto at = static_cast<size_t>(fields_[static_cast<size_t>(i)]);
-        converted_[at] = TextToUtf8(record[at]);
+        converted_[at] = textToUtf8(record[at]);
         convertedRecord_[at] = converted_[at];
     }
     return convertedRecord_;
@@ -98,7 +98,7 @@ void TRecordWriter::write(const TRecord& original, std::span<const std::string_v
         out_.put('{');
     writeLeading(leading);
     for (int i = 0; i < fieldCount_; ++i)
-        writeField(static_cast<int>(leading.size()) + i, field(FieldNames, i), field(record, i));
+        writeField(static_cast<int>(leading.size()) + i, field(kFieldNames, i), field(record, i));
     // RFC 4180 ends every record with CR LF.
     out_.append(format_ == TOutputFormat::Csv    ? "\r\n"
                 : format_ == TOutputFormat::Json ? "}\n"
@@ -113,12 +113,12 @@ void TRecordWriter::writeLeading(std::span<const std::string_view> leading) {
     for (size_t i = 0; i < leading.size(); ++i) {
         if (format_ == TOutputFormat::Json) {
             name = i < leadingNames_.size() ? leadingNames_[i] : "column" + std::to_string(i + 1);
-            if (!IsUtf8(name))
-                name = TextToUtf8(name);
+            if (!isUtf8(name))
+                name = textToUtf8(name);
         }
         std::string_view text = leading[i];
-        if (!IsUtf8(text)) {
-            convertedLeading_[i] = TextToUtf8(text);
+        if (!isUtf8(text)) {
+            convertedLeading_[i] = textToUtf8(text);
             text = convertedLeading_[i];
         }
         writeField(static_cast<int>(i), name, text);
@@ -159,11 +159,11 @@ bool isTsvSeparator(char c) {
 // ones go to memcpy.
 inline void copyField(char* to, const char* from, std::size_t n) {
     const auto pair = [&](auto word) {
-        constexpr std::size_t k = sizeof(word);
-        std::memcpy(&word, from, k);
-        std::memcpy(to, &word, k);
-        std::memcpy(&word, from + n - k, k);
-        std::memcpy(to + n - k, &word, k);
+        constexpr std::size_t k_ = sizeof(word);
+        std::memcpy(&word, from, k_);
+        std::memcpy(to, &word, k_);
+        std::memcpy(&word, from + n - k_, k_);
+        std::memcpy(to + n - k_, &word, k_);
     };
     if (n > 32)
         std::memcpy(to, from, n);

@@ -82,7 +82,7 @@ class TRecordWriter {
     std::vector<int> fields_; // written fields, in order
     int fieldCount_ = 0;
     std::vector<std::string> leadingNames_; // JSON names of the leading columns
-    std::array<std::string, FieldCount> converted_;
+    std::array<std::string, kFieldCount> converted_;
     std::vector<std::string> convertedLeading_;
     TRecord convertedRecord_{};
 };

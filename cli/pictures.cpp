@@ -39,16 +39,16 @@ bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::strin
 
 // The window's picture, one bit per pixel where it is black and white.
 bool TPictureWriter::writeWindowPicture(QFile& file, QString& reason) {
-    QImage picture = PictureToMonoImage(image_.Picture());
+    QImage picture = pictureToMonoImage(image_.picture());
     if (picture.isNull())
-        picture = PictureToImage(image_.Picture());
+        picture = pictureToImage(image_.picture());
     return writePicture(picture, exportOptions_.Format, file, &reason);
 }
 
 bool TPictureWriter::writePrintGrade(TBarcodeType type, std::string_view number,
                                      std::string_view addOn, QFile& file, QString& reason) {
     const printlayout::TPrintLayout layout =
-        exportLayout({type, std::string(number), std::string(addOn), addon::ModuleString(addOn)},
+        exportLayout({type, std::string(number), std::string(addOn), addon::moduleString(addOn)},
                      exportOptions_);
     return writeExport(layout, exportOptions_.Format, file, &reason);
 }

@@ -33,21 +33,21 @@ enum TField : int {
     fExpected,
     fModules,
 };
-inline constexpr int FieldCount = 19;
-inline constexpr std::array<std::string_view, FieldCount> FieldNames = {
+inline constexpr int kFieldCount = 19;
+inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
     "file",    "input",   "result",   "number",   "type",   "prefix_name", "prefix_info",
     "product", "message", "addon",    "lookup",   "isbn",   "isbn10",      "issn",
     "ismn",    "page",    "position", "expected", "modules"};
-static_assert(FieldNames[fModules] == "modules" && fModules == FieldCount - 1);
+static_assert(kFieldNames[fModules] == "modules" && fModules == kFieldCount - 1);
 
 // The text of each field; views into the checker that made the record,
 // valid until its next check.
-using TRecord = std::array<std::string_view, FieldCount>;
+using TRecord = std::array<std::string_view, kFieldCount>;
 
 // The field of that name; none for a name that is not a field's.
 inline std::optional<TField> fieldNamed(std::string_view name) {
-    for (int f = 0; f < FieldCount; ++f)
-        if (FieldNames[static_cast<size_t>(f)] == name)
+    for (int f = 0; f < kFieldCount; ++f)
+        if (kFieldNames[static_cast<size_t>(f)] == name)
             return static_cast<TField>(f);
     return std::nullopt;
 }

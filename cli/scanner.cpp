@@ -27,11 +27,11 @@ bool TScanner::write(const TScanQueue::TRead& read) {
     TScanFields fields{read.File, {}, {}, read.Expected};
     if (report.Status == scan::TScanStatus::NotFound)
         return emit_(checker_.unread("not-found",
-                                     FormatPattern(LangStrings[msg::ScanNotFound], read.File),
+                                     formatPattern(LangStrings[msg::kScanNotFound], read.File),
                                      fields),
                      read.Line);
     if (report.Status != scan::TScanStatus::Found)
-        return emit_(checker_.unread("unreadable", scan::ReasonText(report), fields), read.Line);
+        return emit_(checker_.unread("unreadable", scan::reasonText(report), fields), read.Line);
     for (const scan::TScannedSymbol& symbol : report.Symbols) {
         page_ = symbol.Page > 0 ? std::to_string(symbol.Page) : std::string();
         position_ = std::to_string(symbol.X) + "," + std::to_string(symbol.Y);

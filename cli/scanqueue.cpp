@@ -21,9 +21,9 @@ constexpr std::chrono::milliseconds kLook{100};
 // here, their reading as UTF-8 is tried, as the files have once copied.
 QString pathOf(const std::string& name) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(name));
-    if (IsUtf8(name) || QFile::exists(path))
+    if (isUtf8(name) || QFile::exists(path))
         return path;
-    const QString converted = QString::fromStdString(Windows1252ToUtf8(name));
+    const QString converted = QString::fromStdString(windows1252ToUtf8(name));
     return QFile::exists(converted) ? converted : path;
 }
 
@@ -65,7 +65,7 @@ bool TScanQueue::push(std::string file, std::optional<std::string> expected,
     // The pool takes copyable work only; the task that fills the future is
     // shared.
     auto task = std::make_shared<std::packaged_task<scan::TScanReport()>>([this, reading, path] {
-        return scan::ScanFile(path, {}, [this, reading](int done, int total) {
+        return scan::scanFile(path, {}, [this, reading](int done, int total) {
             reading->Permille = total > 0 ? done * 1000 / total : 0;
             return !cancelled_.load();
         });

@@ -27,19 +27,19 @@ constexpr int kModuleWidth = 1;
 
 } // namespace
 
-const TSymbologyInfo* SymbologyInfo(int type) {
+const TSymbologyInfo* symbologyInfo(int type) {
     if (type < btEAN13 || type > btUPCE)
         return nullptr;
     return &kSymbologies[static_cast<size_t>(type - btEAN13)];
 }
 
-int PanelWidthFor(const TSymbologyInfo& info, std::size_t addOnDigits) {
-    const int picture = symbology::AddOnPictureWidth(info.Type, addOnDigits, kModuleWidth);
+int panelWidthFor(const TSymbologyInfo& info, std::size_t addOnDigits) {
+    const int picture = symbology::addOnPictureWidth(info.Type, addOnDigits, kModuleWidth);
     return std::max(info.PanelWidth, picture + 2);
 }
 
-TBarcodeType DetectType(std::string_view Number) {
-    switch (CharacterCount(Number)) {
+TBarcodeType detectType(std::string_view Number) {
+    switch (characterCount(Number)) {
     case 13:
         return btEAN13;
     case 12:
@@ -51,24 +51,24 @@ TBarcodeType DetectType(std::string_view Number) {
     }
 }
 
-bool NumberComplete(int SelectedType, std::string_view Number) {
+bool numberComplete(int SelectedType, std::string_view Number) {
     if (SelectedType == btAutodetect) {
-        const addon::TNumberParts parts = addon::SplitAddOn(Number);
+        const addon::TNumberParts parts = addon::splitAddOn(Number);
         if (parts.Syntax == addon::TAddOnSyntax::AddOn)
             Number = parts.Main;
-        return Number.find(' ') == std::string_view::npos && DetectType(Number) != btAutodetect;
+        return Number.find(' ') == std::string_view::npos && detectType(Number) != btAutodetect;
     }
     if (Number.find(' ') != std::string_view::npos)
         return false;
-    if (!SymbologyInfo(SelectedType))
+    if (!symbologyInfo(SelectedType))
         return false;
     return Number.size() ==
-           static_cast<size_t>(upcean::NumberLength(static_cast<TBarcodeType>(SelectedType)));
+           static_cast<size_t>(upcean::numberLength(static_cast<TBarcodeType>(SelectedType)));
 }
 
-TReadInput ReadNumberInput(int SelectedType, TBarcodeType Read, std::string_view Number,
+TReadInput readNumberInput(int SelectedType, TBarcodeType Read, std::string_view Number,
                            std::string_view AddOn) {
-    const bool detected = DetectType(Number) == Read;
+    const bool detected = detectType(Number) == Read;
     if (detected && !AddOn.empty())
         return {btAutodetect, std::string(Number) + "+" + std::string(AddOn)};
     if (SelectedType == Read)
@@ -76,7 +76,7 @@ TReadInput ReadNumberInput(int SelectedType, TBarcodeType Read, std::string_view
     return {detected ? btAutodetect : Read, std::string(Number)};
 }
 
-std::string PastedNumber(std::string_view text) {
+std::string pastedNumber(std::string_view text) {
     std::string number;
     number.reserve(text.size());
     for (const char c : text)
@@ -89,19 +89,19 @@ std::string PastedNumber(std::string_view text) {
     return number.substr(first, number.find_last_not_of(kAround) - first + 1);
 }
 
-const TPrefixTable& TPrefixMemo::TableFor(int type) const {
+const TPrefixTable& TPrefixMemo::tableFor(int type) const {
     static const TPrefixTable kEmpty;
     if (type == btEAN8)
         return table8_ ? *table8_ : kEmpty;
     return table_;
 }
 
-int TPrefixMemo::Find(std::string_view Number, int Limit) {
+int TPrefixMemo::find(std::string_view Number, int Limit) {
     return find(table_, Number, Limit);
 }
 
-int TPrefixMemo::Find8(std::string_view Number) {
-    return find(TableFor(btEAN8), Number, 1000);
+int TPrefixMemo::find8(std::string_view Number) {
+    return find(tableFor(btEAN8), Number, 1000);
 }
 
 int TPrefixMemo::find(const TPrefixTable& table, std::string_view Number, int Limit) {
@@ -123,40 +123,40 @@ int TPrefixMemo::find(const TPrefixTable& table, std::string_view Number, int Li
     return index;
 }
 
-TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
+TCheckFacts checkFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
                        TPrefixMemo& Prefixes, const TProductStore* Products, TImage* Image) {
     TCheckFacts facts;
     CheckMessage.clear();
     if (Image)
-        Image->Clear();
+        Image->clear();
 
     int working = SelectedType;
     if (SelectedType == btAutodetect) {
-        const addon::TNumberParts parts = addon::SplitAddOn(Number);
-        if (parts.Syntax != addon::TAddOnSyntax::None && DetectType(parts.Main) != btAutodetect) {
+        const addon::TNumberParts parts = addon::splitAddOn(Number);
+        if (parts.Syntax != addon::TAddOnSyntax::None && detectType(parts.Main) != btAutodetect) {
             facts.AddOn.assign(parts.AddOn);
             Number.resize(parts.Main.size()); // the number is the input's beginning
             if (parts.Syntax == addon::TAddOnSyntax::WrongLength) {
-                facts.WorkingType = DetectType(Number);
+                facts.WorkingType = detectType(Number);
                 facts.SymbologyRan = true;
-                CheckMessage = LangStrings[msg::AddOnWrongLength];
+                CheckMessage = LangStrings[msg::kAddOnWrongLength];
                 return facts;
             }
         }
-        working = DetectType(Number);
+        working = detectType(Number);
         if (working == btAutodetect)
-            CheckMessage = LangStrings[msg::NoTypeDetected];
+            CheckMessage = LangStrings[msg::kNoTypeDetected];
     }
 
-    const TSymbologyInfo* info = SymbologyInfo(working);
+    const TSymbologyInfo* info = symbologyInfo(working);
     if (info) {
         facts.SymbologyRan = true;
         if (Image) {
-            Image->SetSize(PanelWidthFor(*info, facts.AddOn.size()) - 2, kPictureHeight);
+            Image->setSize(panelWidthFor(*info, facts.AddOn.size()) - 2, kPictureHeight);
             facts.Result = symbology::CheckAndDraw(info->Type, Number, facts.AddOn, *Image,
                                                    kModuleWidth, kBarHeight, CheckMessage);
         } else {
-            facts.Result = upcean::CheckNumber(info->Type, Number, CheckMessage);
+            facts.Result = upcean::checkNumber(info->Type, Number, CheckMessage);
         }
         facts.Success = facts.Result >= crValid;
     }
@@ -169,23 +169,23 @@ TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& Check
 
     // EAN-8 numbers have GS1-8 prefixes; the others are known by their GTIN-13
     // form, so that a UPC-A or UPC-E number gets the meaning of its digits.
-    facts.Form = PrefixForm(info->Type, Number);
-    facts.PrefixIndex = info->Type == btEAN8 ? Prefixes.Find8(facts.Form)
-                                             : Prefixes.Find(facts.Form, info->PrefixLimit);
+    facts.Form = prefixForm(info->Type, Number);
+    facts.PrefixIndex = info->Type == btEAN8 ? Prefixes.find8(facts.Form)
+                                             : Prefixes.find(facts.Form, info->PrefixLimit);
     facts.WebLookup =
-        facts.PrefixIndex >= 0 && HasGlobalOwner(KindOfPrefixForm(info->Type, facts.Form));
+        facts.PrefixIndex >= 0 && hasGlobalOwner(kindOfPrefixForm(info->Type, facts.Form));
     if (Products)
         facts.Product = Products->FindProductName(Number);
     return facts;
 }
 
-TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefixTable& PrefixTable,
+TCheckOutcome runCheck(int SelectedType, const std::string& Number, const TPrefixTable& PrefixTable,
                        const TProductStore* Products, TImage* Image, const TMeaningTables& Tables) {
     TCheckOutcome out;
     out.Number = Number;
     TPrefixMemo prefixes(PrefixTable, Tables.Prefixes8);
     const TCheckFacts facts =
-        CheckFacts(SelectedType, out.Number, out.CheckMessage, prefixes, Products, Image);
+        checkFacts(SelectedType, out.Number, out.CheckMessage, prefixes, Products, Image);
     out.Success = facts.Success;
     out.WorkingType = facts.WorkingType;
     out.Result = facts.Result;
@@ -194,34 +194,34 @@ TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefi
     out.Product = facts.Product;
     out.AddOn = facts.AddOn;
 
-    const TSymbologyInfo* info = SymbologyInfo(facts.WorkingType);
+    const TSymbologyInfo* info = symbologyInfo(facts.WorkingType);
     if (info)
-        out.PanelWidth = PanelWidthFor(*info, out.Success ? out.AddOn.size() : 0);
+        out.PanelWidth = panelWidthFor(*info, out.Success ? out.AddOn.size() : 0);
 
     if (!out.Success) {
-        out.Lines.push_back(LangStrings[msg::FailureLabel] + out.CheckMessage);
+        out.Lines.push_back(LangStrings[msg::kFailureLabel] + out.CheckMessage);
         return out;
     }
 
     if (SelectedType == btAutodetect)
-        out.Lines.push_back(LangStrings[msg::TypeLabel] + ": " +
+        out.Lines.push_back(LangStrings[msg::kTypeLabel] + ": " +
                             TypeNames[static_cast<size_t>(facts.WorkingType)]);
     if (!out.CheckMessage.empty())
         out.Lines.push_back(out.CheckMessage);
-    out.Lines.push_back(FormatPattern(LangStrings[msg::NumberLine], out.Number));
+    out.Lines.push_back(formatPattern(LangStrings[msg::kNumberLine], out.Number));
     if (!out.AddOn.empty())
-        out.Lines.push_back(FormatPattern(
-            LangStrings[out.AddOn.size() == 2 ? msg::AddOnEan2Line : msg::AddOnEan5Line],
+        out.Lines.push_back(formatPattern(
+            LangStrings[out.AddOn.size() == 2 ? msg::kAddOnEan2Line : msg::kAddOnEan5Line],
             out.AddOn));
 
     if (out.PrefixIndex >= 0) {
-        const TPrefix& prefix = prefixes.TableFor(info->Type)[static_cast<size_t>(out.PrefixIndex)];
-        out.Lines.push_back(LangStrings[msg::CountryLine] + prefix.Name);
-        out.Lines.push_back(LangStrings[msg::InfoLine] + prefix.Info);
+        const TPrefix& prefix = prefixes.tableFor(info->Type)[static_cast<size_t>(out.PrefixIndex)];
+        out.Lines.push_back(LangStrings[msg::kCountryLine] + prefix.Name);
+        out.Lines.push_back(LangStrings[msg::kInfoLine] + prefix.Info);
     }
     if (facts.WebLookup)
-        out.Link = LookupUrl(info->Type, out.Number);
-    out.Publication = PublicationForms(Tables.IsbnRanges, info->Type, out.Number);
-    AppendPublicationLines(out.Publication, out.Lines);
+        out.Link = lookupUrl(info->Type, out.Number);
+    out.Publication = publicationForms(Tables.IsbnRanges, info->Type, out.Number);
+    appendPublicationLines(out.Publication, out.Lines);
     return out;
 }

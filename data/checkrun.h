@@ -23,15 +23,15 @@ struct TSymbologyInfo {
     int PrefixLimit; // FindPrefix limit, applied to the number's GTIN-13 form
 };
 // Settings of btEAN13 to btUPCE; nullptr for any other value.
-const TSymbologyInfo* SymbologyInfo(int type);
+const TSymbologyInfo* symbologyInfo(int type);
 // Width of the frame around the picture of a symbol with an add-on of the
 // given number of digits (0 for none): the symbology's width, or wider when
 // the add-on needs it.
-int PanelWidthFor(const TSymbologyInfo& info, std::size_t addOnDigits);
+int panelWidthFor(const TSymbologyInfo& info, std::size_t addOnDigits);
 
 // The type to check under autodetect, from the length in characters and the
 // first character only; btAutodetect (0) when none fits.
-TBarcodeType DetectType(std::string_view Number);
+TBarcodeType detectType(std::string_view Number);
 
 // Whether the number field's value is complete, so that the window starts the
 // check by itself. Under a symbology the value has that symbology's length
@@ -40,7 +40,7 @@ TBarcodeType DetectType(std::string_view Number);
 // characters, or it is such a number followed by a space or "+" and an
 // add-on of 2 or 5 digits. Any other SelectedType (-1: nothing selected) is
 // never complete.
-bool NumberComplete(int SelectedType, std::string_view Number);
+bool numberComplete(int SelectedType, std::string_view Number);
 
 // What the check is given for a number read from a symbol of the
 // symbology Read, with its add-on's digits (empty when it has none).
@@ -55,14 +55,14 @@ struct TReadInput {
 // add-on is checked under autodetect, the only type that takes one, as the
 // number, "+" and the add-on; where autodetect cannot be used the add-on is
 // left out.
-TReadInput ReadNumberInput(int SelectedType, TBarcodeType Read, std::string_view Number,
+TReadInput readNumberInput(int SelectedType, TBarcodeType Read, std::string_view Number,
                            std::string_view AddOn);
 
 // The text that a paste puts into the number field under autodetect. What a
 // spreadsheet cell copies around a number is dropped: TABs anywhere, line
 // breaks and spaces at either end. A pasted number is then complete and
 // checked by itself exactly as a typed one.
-std::string PastedNumber(std::string_view text);
+std::string pastedNumber(std::string_view text);
 
 // The tables beside the GTIN-13 prefix table that give a number its meaning;
 // without them EAN-8 numbers find no prefix and ISBNs are not hyphenated.
@@ -113,14 +113,14 @@ class TPrefixMemo {
     explicit TPrefixMemo(const TPrefixTable& PrefixTable,
                          const TPrefixTable* PrefixTable8 = nullptr)
         : table_(PrefixTable), table8_(PrefixTable8) {}
-    const TPrefixTable& Table() const { return table_; }
+    const TPrefixTable& table() const { return table_; }
     // The table that knows numbers of the symbology: the GS1-8 table for
     // EAN-8 (an empty one when none was given), else the GTIN-13 table.
-    const TPrefixTable& TableFor(int type) const;
+    const TPrefixTable& tableFor(int type) const;
     // The same as FindPrefix(Table(), Number, Limit).
-    int Find(std::string_view Number, int Limit);
+    int find(std::string_view Number, int Limit);
     // The same as FindPrefix(TableFor(btEAN8), Number, 1000).
-    int Find8(std::string_view Number);
+    int find8(std::string_view Number);
 
   private:
     static constexpr std::int16_t kUnknown = -2;
@@ -143,12 +143,12 @@ class TPrefixMemo {
 // the symbol): Number is then cut to the number itself, and the add-on is
 // left in the facts. Digits after the separator that are neither 2 nor 5 of
 // them make the run fail with a wrong length for the detected symbology.
-TCheckFacts CheckFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
+TCheckFacts checkFacts(int SelectedType, std::string& Number, std::string& CheckMessage,
                        TPrefixMemo& Prefixes, const TProductStore* Products, TImage* Image);
 
 // Runs one check of Number under SelectedType (-1 when nothing is selected).
 // When Image is given it is sized for the symbology (panel width - 2 by 69),
 // emptied, and drawn on success; without an Image nothing is drawn.
-TCheckOutcome RunCheck(int SelectedType, const std::string& Number, const TPrefixTable& PrefixTable,
+TCheckOutcome runCheck(int SelectedType, const std::string& Number, const TPrefixTable& PrefixTable,
                        const TProductStore* Products, TImage* Image,
                        const TMeaningTables& Tables = {});

@@ -32,9 +32,9 @@ unsigned readLe16(const unsigned char* p) {
 // Input of a decode: a file read by std::fread, or bytes already in memory.
 // read() returns how many bytes it delivered; fewer than asked means the end
 // of the input or a read failure, and either ends the decode where it matters.
-class FileSource {
+class TFileSource {
   public:
-    explicit FileSource(std::FILE* file) : file_(file) {}
+    explicit TFileSource(std::FILE* file) : file_(file) {}
     std::size_t read(unsigned char* buffer, std::size_t count) {
         return std::fread(buffer, 1, count, file_);
     }
@@ -44,9 +44,9 @@ class FileSource {
     std::FILE* file_;
 };
 
-class MemorySource {
+class TMemorySource {
   public:
-    explicit MemorySource(std::string_view bytes) : rest_(bytes) {}
+    explicit TMemorySource(std::string_view bytes) : rest_(bytes) {}
     std::size_t read(unsigned char* buffer, std::size_t count) {
         const std::size_t n = std::min(count, rest_.size());
         for (std::size_t i = 0; i < n; ++i)
@@ -61,7 +61,7 @@ class MemorySource {
 };
 
 // Where decoded bytes go: always the text, and the output file when one is open.
-struct Sink {
+struct TSink {
     std::string text;
     std::FILE* file = nullptr;
 
@@ -83,7 +83,8 @@ template <class Source> bool atEnd(Source& source) {
     return source.read(&probe, 1) == 0 && !source.failed();
 }
 
-template <class Source> bool decodeRepeat(Source& source, Sink& sink, std::uint32_t contentLength) {
+template <class Source>
+bool decodeRepeat(Source& source, TSink& sink, std::uint32_t contentLength) {
     std::array<unsigned char, kRepeatRecordSize> record;
     if (!readExact(source, record.data(), record.size()))
         return false;
@@ -143,7 +144,7 @@ template <class Source> bool readNodeTable(Source& source, TNodeTable& nodes, un
 }
 
 template <class Source>
-bool decodeStream(Source& source, Sink& sink, std::uint32_t contentLength, unsigned symbolCount) {
+bool decodeStream(Source& source, TSink& sink, std::uint32_t contentLength, unsigned symbolCount) {
     if (contentLength == 0)
         return false;
     TNodeTable nodes;
@@ -182,13 +183,13 @@ bool decodeStream(Source& source, Sink& sink, std::uint32_t contentLength, unsig
     }
 }
 
-template <class Source> bool decode(Source& source, Sink& sink) {
+template <class Source> bool decode(Source& source, TSink& sink) {
     std::array<unsigned char, kHeaderSize> header;
     if (!readExact(source, header.data(), header.size()))
         return false;
     const std::uint32_t contentLength = readLe32(header.data());
     const unsigned symbolCount = readLe16(header.data() + 4);
-    if (symbolCount > kMaxSymbols || contentLength > MaxContentLength)
+    if (symbolCount > kMaxSymbols || contentLength > kMaxContentLength)
         return false;
     if (symbolCount == 0)
         return contentLength == 0 && atEnd(source);
@@ -202,18 +203,18 @@ template <class Source> bool decode(Source& source, Sink& sink) {
 void DecompressFile(const std::string& InputPath, const std::string& OutputPath,
                     std::string& Text) {
     Text = kErrorText;
-    std::FILE* input = OpenFile(InputPath, "rb");
+    std::FILE* input = openFile(InputPath, "rb");
     if (!input)
         return;
-    Sink sink;
+    TSink sink;
     if (!OutputPath.empty()) {
-        sink.file = OpenFile(OutputPath, "wb");
+        sink.file = openFile(OutputPath, "wb");
         if (!sink.file) {
             std::fclose(input);
             return;
         }
     }
-    FileSource source(input);
+    TFileSource source(input);
     bool ok = false;
     try {
         ok = decode(source, sink);
@@ -225,15 +226,15 @@ void DecompressFile(const std::string& InputPath, const std::string& OutputPath,
         ok = std::fclose(sink.file) == 0 && ok;
         std::error_code ignored;
         if (!ok)
-            std::filesystem::remove(FilePath(OutputPath), ignored);
+            std::filesystem::remove(filePath(OutputPath), ignored);
     }
     if (ok)
         Text = std::move(sink.text);
 }
 
-std::string DecompressBytes(std::string_view bytes) {
-    MemorySource source(bytes);
-    Sink sink;
+std::string decompressBytes(std::string_view bytes) {
+    TMemorySource source(bytes);
+    TSink sink;
     try {
         return decode(source, sink) ? std::move(sink.text) : kErrorText;
     } catch (const std::bad_alloc&) {

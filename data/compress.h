@@ -10,7 +10,7 @@
 // to a few kilobytes; a header that announces more than this (the one-symbol
 // form can announce 4 GiB in 11 bytes) is answered with "Error" at once,
 // before anything is allocated.
-inline constexpr std::uint32_t MaxContentLength = 16u << 20;
+inline constexpr std::uint32_t kMaxContentLength = 16u << 20;
 
 // Decodes InputPath into Text, and into the file OutputPath unless it is
 // empty. On any failure, a content above MaxContentLength included, Text is
@@ -18,4 +18,4 @@ inline constexpr std::uint32_t MaxContentLength = 16u << 20;
 void DecompressFile(const std::string& InputPath, const std::string& OutputPath, std::string& Text);
 
 // The same decode over bytes already in memory (no output file).
-std::string DecompressBytes(std::string_view bytes);
+std::string decompressBytes(std::string_view bytes);

@@ -6,7 +6,7 @@
 #include <unistd.h>
 #endif
 
-std::filesystem::path FilePath(const std::string& path) {
+std::filesystem::path filePath(const std::string& path) {
 #ifdef _WIN32
     return std::filesystem::path(
         std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
@@ -15,7 +15,7 @@ std::filesystem::path FilePath(const std::string& path) {
 #endif
 }
 
-std::string PathText(const std::filesystem::path& path) {
+std::string pathText(const std::filesystem::path& path) {
 #ifdef _WIN32
     const std::u8string text = path.u8string();
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
@@ -24,9 +24,9 @@ std::string PathText(const std::filesystem::path& path) {
 #endif
 }
 
-std::FILE* OpenFile(const std::string& path, const char* mode) {
+std::FILE* openFile(const std::string& path, const char* mode) {
 #ifdef _WIN32
-    const std::wstring wide = FilePath(path).wstring();
+    const std::wstring wide = filePath(path).wstring();
     const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
     return ::_wfopen(wide.c_str(), wideMode.c_str());
 #else
@@ -34,7 +34,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 #endif
 }
 
-bool FlushToDisk(std::FILE* file) {
+bool flushToDisk(std::FILE* file) {
     if (std::fflush(file) != 0)
         return false;
 #ifdef _WIN32

@@ -8,12 +8,12 @@
 #include <string>
 
 // A UTF-8 path as a filesystem path, and back.
-std::filesystem::path FilePath(const std::string& path);
-std::string PathText(const std::filesystem::path& path);
+std::filesystem::path filePath(const std::string& path);
+std::string pathText(const std::filesystem::path& path);
 
 // std::fopen for a UTF-8 path.
-std::FILE* OpenFile(const std::string& path, const char* mode);
+std::FILE* openFile(const std::string& path, const char* mode);
 
 // Flushes the C stream and asks the system to write the file's data to the
 // disk. False with errno set when either step fails.
-bool FlushToDisk(std::FILE* file);
+bool flushToDisk(std::FILE* file);

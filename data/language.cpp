@@ -35,7 +35,7 @@ void applyLine(std::string_view line, TLangStrings& table) {
         return;
     // Each text is read on its own: a file may mix Windows-1252 and UTF-8.
     if (const auto index = entryIndex(line.substr(0, eq)))
-        table[static_cast<std::size_t>(*index)] = TextToUtf8(line.substr(eq + 1));
+        table[static_cast<std::size_t>(*index)] = textToUtf8(line.substr(eq + 1));
 }
 
 bool isLanguageExtension(std::string_view extension) {
@@ -53,12 +53,12 @@ bool isLanguageExtension(std::string_view extension) {
 // A file name of the language folder as the program shows it: the bytes of
 // a name unpacked from a Windows archive are Windows-1252, not UTF-8.
 std::string shownName(const std::filesystem::path& entry) {
-    return TextToUtf8(PathText(entry.filename()));
+    return textToUtf8(pathText(entry.filename()));
 }
 
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(FilePath(path), ec);
+    return std::filesystem::is_regular_file(filePath(path), ec);
 }
 
 // A language name becomes part of a file path; one that could leave AppDir
@@ -70,17 +70,17 @@ bool isPlainName(std::string_view name) {
 
 } // namespace
 
-void ParseLanguageText(std::string_view text, TLangStrings& table) {
+void parseLanguageText(std::string_view text, TLangStrings& table) {
     forEachLine(text, [&table](std::string_view line) { applyLine(line, table); });
 }
 
-std::string StripAccelerator(std::string name) {
+std::string stripAccelerator(std::string name) {
     if (const auto amp = name.find('&'); amp != std::string::npos)
         name.erase(amp, 1);
     return name;
 }
 
-std::string FindLanguageFile(const std::string& AppDir, const std::string& Name) {
+std::string findLanguageFile(const std::string& AppDir, const std::string& Name) {
     if (!isPlainName(Name))
         return {};
     const std::string exact = AppDir + Name + std::string(kLanguageExtension);
@@ -90,25 +90,25 @@ std::string FindLanguageFile(const std::string& AppDir, const std::string& Name)
     // page, so a file copied from there may be "Name.LNG" or carry the name
     // in Windows-1252 bytes.
     std::error_code ec;
-    std::filesystem::directory_iterator it(FilePath(AppDir.empty() ? "." : AppDir), ec);
+    std::filesystem::directory_iterator it(filePath(AppDir.empty() ? "." : AppDir), ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string shown = shownName(it->path());
         std::error_code typeError;
         if (shown.size() == Name.size() + kLanguageExtension.size() && shown.starts_with(Name) &&
             isLanguageExtension(std::string_view(shown).substr(Name.size())) &&
             it->is_regular_file(typeError))
-            return AppDir + PathText(it->path().filename());
+            return AppDir + pathText(it->path().filename());
     }
     return {};
 }
 
-std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
+std::string languageFilePath(const std::string& AppDir, const std::string& Name,
                              std::string* resolvedName) {
     std::string used = Name;
-    std::string path = FindLanguageFile(AppDir, Name);
+    std::string path = findLanguageFile(AppDir, Name);
     if (path.empty()) {
         used = kDefaultLanguage;
-        path = FindLanguageFile(AppDir, used);
+        path = findLanguageFile(AppDir, used);
         if (path.empty())
             path = AppDir + used + std::string(kLanguageExtension);
     }
@@ -117,17 +117,17 @@ std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
     return path;
 }
 
-TStatus LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
+TStatus loadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
                      std::string* resolvedName) {
-    const std::string path = LanguageFilePath(AppDir, StripAccelerator(Name), resolvedName);
+    const std::string path = languageFilePath(AppDir, stripAccelerator(Name), resolvedName);
     const auto text = readWholeFile(path);
     if (!text)
         return TStatus::failed(path, "the language file cannot be read");
-    ParseLanguageText(*text, table);
+    parseLanguageText(*text, table);
     return {};
 }
 
-std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedName) {
+std::string helpFilePath(const std::string& AppDir, const std::string& resolvedName) {
     for (const std::string& candidate :
          {AppDir + resolvedName + ".chm", AppDir + kDefaultLanguage + ".chm"})
         if (isRegularFile(candidate))
@@ -135,7 +135,7 @@ std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedN
     return {};
 }
 
-std::string HelpGuidePath(const std::string& AppDir, const std::string& Name) {
+std::string helpGuidePath(const std::string& AppDir, const std::string& Name) {
     const auto guide = [&AppDir](const std::string& language) {
         return AppDir + "help/" + language + "/index.html";
     };
@@ -146,10 +146,10 @@ std::string HelpGuidePath(const std::string& AppDir, const std::string& Name) {
     return {};
 }
 
-std::vector<std::string> LanguageMenuItems(const std::string& AppDir) {
+std::vector<std::string> languageMenuItems(const std::string& AppDir) {
     std::vector<std::string> items;
     std::error_code ec;
-    std::filesystem::directory_iterator it(FilePath(AppDir), ec);
+    std::filesystem::directory_iterator it(filePath(AppDir), ec);
     for (; !ec && it != std::filesystem::directory_iterator() && items.size() < kMaxMenuItems;
          it.increment(ec)) {
         const std::string name = shownName(it->path());
@@ -163,7 +163,7 @@ std::vector<std::string> LanguageMenuItems(const std::string& AppDir) {
     return items;
 }
 
-int CheckedLanguageItem(const std::vector<std::string>& items, const std::string& CurrentLanguage) {
+int checkedLanguageItem(const std::vector<std::string>& items, const std::string& CurrentLanguage) {
     int checked = -1;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i] == CurrentLanguage)
@@ -171,7 +171,7 @@ int CheckedLanguageItem(const std::vector<std::string>& items, const std::string
     return checked;
 }
 
-std::string FormatPattern(std::string_view pattern, std::string_view arg) {
+std::string formatPattern(std::string_view pattern, std::string_view arg) {
     const auto at = pattern.find("%s");
     if (at == std::string_view::npos)
         return std::string(pattern);

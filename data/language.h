@@ -18,48 +18,48 @@ inline constexpr const char* kLanguageErrorText = "Can't set the language";
 
 // Applies the lines of a language file's contents to the table. Each text
 // is stored as UTF-8: a text that is not valid UTF-8 is read as Windows-1252.
-void ParseLanguageText(std::string_view text, TLangStrings& table);
+void parseLanguageText(std::string_view text, TLangStrings& table);
 
 // Removes the first "&" of a name, as a menu caption may carry one.
-std::string StripAccelerator(std::string name);
+std::string stripAccelerator(std::string name);
 
 // The file of the language Name in AppDir: AppDir + Name + ".lng" when that
 // exists, else a file whose name, read as the program shows file names
 // (UTF-8, else Windows-1252), is Name followed by ".lng" in any letter case;
 // empty when there is none. A name holding a path separator or ".." has none.
-std::string FindLanguageFile(const std::string& AppDir, const std::string& Name);
+std::string findLanguageFile(const std::string& AppDir, const std::string& Name);
 
 // The language file to read for Name: its own file (FindLanguageFile), else
 // that of "English", else AppDir + "English.lng". resolvedName receives the
 // name whose file is used.
-std::string LanguageFilePath(const std::string& AppDir, const std::string& Name,
+std::string languageFilePath(const std::string& AppDir, const std::string& Name,
                              std::string* resolvedName = nullptr);
 
 // Reads the language file for Name (after StripAccelerator) into the table.
 // Fails, naming the file, when no file could be opened or read; entries
 // stored before a failure keep their new texts.
-TStatus LoadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
+TStatus loadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
                      std::string* resolvedName = nullptr);
 
 // The help file to offer for a resolved language name: AppDir + Name +
 // ".chm", else AppDir + "English.chm", else empty.
-std::string HelpFilePath(const std::string& AppDir, const std::string& resolvedName);
+std::string helpFilePath(const std::string& AppDir, const std::string& resolvedName);
 
 // The same help as web pages, for desktops without a program for ".chm"
 // files: AppDir + "help/" + Name + "/index.html", else English's guide, else
 // empty. A name holding a path separator or ".." has no guide of its own.
-std::string HelpGuidePath(const std::string& AppDir, const std::string& Name);
+std::string helpGuidePath(const std::string& AppDir, const std::string& Name);
 
 // Items of the language menu: the names of the "*.lng" entries of AppDir
 // (the extension in any letter case) up to their first ".", in UTF-8 (a name
 // that is not valid UTF-8 is read as Windows-1252), skipping names that
 // begin with "." and hidden entries, at most 20, in directory order.
-std::vector<std::string> LanguageMenuItems(const std::string& AppDir);
+std::vector<std::string> languageMenuItems(const std::string& AppDir);
 
 // The item that carries the check mark: the last one whose name equals
 // CurrentLanguage exactly (radio marks replace each other), or -1.
-int CheckedLanguageItem(const std::vector<std::string>& items, const std::string& CurrentLanguage);
+int checkedLanguageItem(const std::vector<std::string>& items, const std::string& CurrentLanguage);
 
 // Fills the first "%s" of a pattern with arg; other "%" signs and further
 // "%s" stay as text.
-std::string FormatPattern(std::string_view pattern, std::string_view arg);
+std::string formatPattern(std::string_view pattern, std::string_view arg);

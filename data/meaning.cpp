@@ -64,31 +64,31 @@ bool digitsOnly(std::string_view text) {
 
 // The checked number of the symbology, or empty when it is not one.
 bool isChecked(TBarcodeType type, std::string_view Number) {
-    const int length = upcean::NumberLength(type);
+    const int length = upcean::numberLength(type);
     return length > 0 && Number.size() == static_cast<size_t>(length) && digitsOnly(Number) &&
            (type != btUPCE || Number[0] == '0');
 }
 
 } // namespace
 
-std::string PrefixForm(TBarcodeType type, std::string_view Number) {
+std::string prefixForm(TBarcodeType type, std::string_view Number) {
     if (!isChecked(type, Number))
         return {};
     switch (type) {
     case btUPCA:
         return "0" + std::string(Number);
     case btUPCE:
-        return "0" + upcean::ExpandUpcE(Number);
+        return "0" + upcean::expandUpcE(Number);
     default:
         return std::string(Number);
     }
 }
 
-TNumberKind NumberKind(TBarcodeType type, std::string_view Number) {
-    return KindOfPrefixForm(type, PrefixForm(type, Number));
+TNumberKind numberKind(TBarcodeType type, std::string_view Number) {
+    return kindOfPrefixForm(type, prefixForm(type, Number));
 }
 
-TNumberKind KindOfPrefixForm(TBarcodeType type, std::string_view form) {
+TNumberKind kindOfPrefixForm(TBarcodeType type, std::string_view form) {
     if (form.size() < 3)
         return TNumberKind::Trade;
     const int prefix = (form[0] - '0') * 100 + (form[1] - '0') * 10 + (form[2] - '0');
@@ -100,7 +100,7 @@ TNumberKind KindOfPrefixForm(TBarcodeType type, std::string_view form) {
     return kind;
 }
 
-bool HasGlobalOwner(TNumberKind kind) {
+bool hasGlobalOwner(TNumberKind kind) {
     switch (kind) {
     case TNumberKind::Trade:
     case TNumberKind::Serial:
@@ -112,55 +112,55 @@ bool HasGlobalOwner(TNumberKind kind) {
     }
 }
 
-std::string Gtin14(TBarcodeType type, std::string_view Number) {
-    const std::string form = PrefixForm(type, Number);
+std::string gtin14(TBarcodeType type, std::string_view Number) {
+    const std::string form = prefixForm(type, Number);
     if (form.empty())
         return {};
     return std::string(14 - form.size(), '0') + form;
 }
 
-std::string LookupUrl(TBarcodeType type, std::string_view Number) {
-    const std::string form = PrefixForm(type, Number);
+std::string lookupUrl(TBarcodeType type, std::string_view Number) {
+    const std::string form = prefixForm(type, Number);
     if (form.empty())
         return {};
     std::string url;
-    AppendLookupUrl(url, form);
+    appendLookupUrl(url, form);
     return url;
 }
 
-void AppendLookupUrl(std::string& out, std::string_view form) {
+void appendLookupUrl(std::string& out, std::string_view form) {
     out += zin::kLookupAddress;
     out.append(14 - std::min<size_t>(form.size(), 14), '0');
     out += form;
 }
 
-TPublicationForms PublicationForms(const TIsbnRanges* ranges, TBarcodeType type,
+TPublicationForms publicationForms(const TIsbnRanges* ranges, TBarcodeType type,
                                    std::string_view Number) {
     TPublicationForms forms;
     if (type != btEAN13 || !Number.starts_with("97") || !isChecked(type, Number))
         return forms;
     static const TIsbnRanges kNoRanges;
-    forms.Isbn = IsbnForms(ranges ? *ranges : kNoRanges, Number);
-    forms.Issn = IssnOf(Number, &forms.IssnVariant);
-    forms.Ismn = IsmnOf(Number);
+    forms.Isbn = isbnForms(ranges ? *ranges : kNoRanges, Number);
+    forms.Issn = issnOf(Number, &forms.IssnVariant);
+    forms.Ismn = ismnOf(Number);
     return forms;
 }
 
-void AppendPublicationLines(const TPublicationForms& forms, std::vector<std::string>& lines) {
+void appendPublicationLines(const TPublicationForms& forms, std::vector<std::string>& lines) {
     if (forms.Isbn.Isbn) {
         if (forms.Isbn.Assigned)
-            lines.push_back(LangStrings[msg::IsbnLabel] + forms.Isbn.Isbn13);
+            lines.push_back(LangStrings[msg::kIsbnLabel] + forms.Isbn.Isbn13);
         else
-            lines.push_back(LangStrings[msg::IsbnUnassigned]);
+            lines.push_back(LangStrings[msg::kIsbnUnassigned]);
         if (!forms.Isbn.Isbn10.empty())
-            lines.push_back(LangStrings[msg::Isbn10Label] + forms.Isbn.Isbn10);
+            lines.push_back(LangStrings[msg::kIsbn10Label] + forms.Isbn.Isbn10);
         if (!forms.Isbn.Agency.empty())
-            lines.push_back(LangStrings[msg::IsbnAgencyLabel] + forms.Isbn.Agency);
+            lines.push_back(LangStrings[msg::kIsbnAgencyLabel] + forms.Isbn.Agency);
     }
     if (!forms.Issn.empty()) {
-        lines.push_back(LangStrings[msg::IssnLabel] + forms.Issn);
-        lines.push_back(LangStrings[msg::IssnVariantLabel] + forms.IssnVariant);
+        lines.push_back(LangStrings[msg::kIssnLabel] + forms.Issn);
+        lines.push_back(LangStrings[msg::kIssnVariantLabel] + forms.IssnVariant);
     }
     if (!forms.Ismn.empty())
-        lines.push_back(LangStrings[msg::IsmnLabel] + forms.Ismn);
+        lines.push_back(LangStrings[msg::kIsmnLabel] + forms.Ismn);
 }

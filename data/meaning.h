@@ -29,28 +29,28 @@ enum class TNumberKind {
 // it stands, UPC-A with a "0" in front, UPC-E expanded to UPC-A and then with
 // a "0" in front (all GTIN-13 forms); an EAN-8 number keeps its eight digits,
 // for the GS1-8 table. Empty for any other type.
-std::string PrefixForm(TBarcodeType type, std::string_view Number);
+std::string prefixForm(TBarcodeType type, std::string_view Number);
 
 // The kind of a checked number of the symbology.
-TNumberKind NumberKind(TBarcodeType type, std::string_view Number);
+TNumberKind numberKind(TBarcodeType type, std::string_view Number);
 // The same from the number's PrefixForm (at least three digits).
-TNumberKind KindOfPrefixForm(TBarcodeType type, std::string_view form);
+TNumberKind kindOfPrefixForm(TBarcodeType type, std::string_view form);
 
 // Whether the prefix has an owner that the web lookup can name: not for
 // restricted circulation, coupons, refund receipts, GS1's demonstration
 // numbers and GS1-8 prefixes that are not used.
-bool HasGlobalOwner(TNumberKind kind);
+bool hasGlobalOwner(TNumberKind kind);
 
 // The number as a GTIN-14: padded with zeros in front, UPC-E expanded first.
 // Empty for any other type.
-std::string Gtin14(TBarcodeType type, std::string_view Number);
+std::string gtin14(TBarcodeType type, std::string_view Number);
 
 // The web lookup address of a checked number (the lookup address followed by
 // its GTIN-14); empty for any other type. Whether the lookup is offered at all
 // is up to the caller (a prefix owner must be known).
-std::string LookupUrl(TBarcodeType type, std::string_view Number);
+std::string lookupUrl(TBarcodeType type, std::string_view Number);
 // Appends the lookup address of the number whose PrefixForm is form to out.
-void AppendLookupUrl(std::string& out, std::string_view form);
+void appendLookupUrl(std::string& out, std::string_view form);
 
 // The ISBN, ISSN and ISMN of a checked EAN-13 number; all empty otherwise.
 struct TPublicationForms {
@@ -59,8 +59,8 @@ struct TPublicationForms {
     std::string IssnVariant;
     std::string Ismn;
 };
-TPublicationForms PublicationForms(const TIsbnRanges* ranges, TBarcodeType type,
+TPublicationForms publicationForms(const TIsbnRanges* ranges, TBarcodeType type,
                                    std::string_view Number);
 
 // The description lines of those forms, each label from LangStrings.
-void AppendPublicationLines(const TPublicationForms& forms, std::vector<std::string>& lines);
+void appendPublicationLines(const TPublicationForms& forms, std::vector<std::string>& lines);

@@ -44,8 +44,8 @@ void applyLine(std::string_view line, TPrefixTable& table) {
     if (tab2 == std::string_view::npos)
         return;
     // Each text is read on its own, as UTF-8 or else Windows-1252.
-    const std::string name = TextToUtf8(rest.substr(0, tab2));
-    const std::string info = TextToUtf8(rest.substr(tab2 + 1));
+    const std::string name = textToUtf8(rest.substr(0, tab2));
+    const std::string info = textToUtf8(rest.substr(tab2 + 1));
 
     const auto dash = field1.find('-');
     if (dash == std::string_view::npos) {
@@ -61,11 +61,11 @@ void applyLine(std::string_view line, TPrefixTable& table) {
 
 } // namespace
 
-std::string PrefixKey(int index) {
+std::string prefixKey(int index) {
     return index < 10 ? "0" + std::to_string(index) : std::to_string(index);
 }
 
-void ParsePrefixText(std::string_view Text, TPrefixTable& PrefixTable) {
+void parsePrefixText(std::string_view Text, TPrefixTable& PrefixTable) {
     // Only lines ended by CR LF count; text after the last CR LF is not used.
     for (auto end = Text.find(kLineEnd); end != std::string_view::npos; end = Text.find(kLineEnd)) {
         applyLine(Text.substr(0, end), PrefixTable);
@@ -79,7 +79,7 @@ TStatus loadPrefixFile(const std::string& path, TPrefixTable& table, std::string
     table.fill({});
     std::string text;
     DecompressFile(path, {}, text);
-    ParsePrefixText(text, table);
+    parsePrefixText(text, table);
     if (std::none_of(table.begin(), table.end(),
                      [](const TPrefix& prefix) { return !prefix.Name.empty(); }))
         return TStatus::failed(path, std::string(what) + " cannot be read");
@@ -92,7 +92,7 @@ TStatus LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable) {
     return loadPrefixFile(AppDir + "barcodes.par", PrefixTable, "the prefix table");
 }
 
-TStatus LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8) {
+TStatus loadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8) {
     return loadPrefixFile(AppDir + "barcodes8.par", PrefixTable8, "the GS1-8 prefix table");
 }
 

@@ -19,13 +19,13 @@ struct TPrefix {
 using TPrefixTable = std::array<TPrefix, 1000>;
 
 // The key of an index: the index in decimal, with a "0" in front below 10.
-std::string PrefixKey(int index);
+std::string prefixKey(int index);
 
 // Fills the table from the decoded text (lines ended by CR LF, fields
 // prefix or range, Name, Info separated by TAB). Entries above 990 are never
 // filled; later lines win. Name and Info are stored as UTF-8, each read as
 // Windows-1252 when it is not valid UTF-8.
-void ParsePrefixText(std::string_view Text, TPrefixTable& PrefixTable);
+void parsePrefixText(std::string_view Text, TPrefixTable& PrefixTable);
 
 // Decodes AppDir + "barcodes.par" and fills the table; a missing or damaged
 // file leaves it empty. Fails, naming the file, when the file is missing,
@@ -34,7 +34,7 @@ TStatus LoadPrefixTable(const std::string& AppDir, TPrefixTable& PrefixTable);
 
 // The same for the GS1-8 prefixes of EAN-8 numbers: AppDir + "barcodes8.par",
 // a container of the same form, read the same way.
-TStatus LoadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8);
+TStatus loadPrefixTable8(const std::string& AppDir, TPrefixTable& PrefixTable8);
 
 // Index of the first filled entry below Limit whose key starts Number, or -1.
 int FindPrefix(const TPrefixTable& PrefixTable, std::string_view Number, int Limit);

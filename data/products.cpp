@@ -38,7 +38,7 @@ void parseLine(std::string_view line, TProductList& list) {
     const auto tab2 = rest.find('\t');
     if (!type || tab2 == std::string_view::npos)
         return;
-    std::string name = ProductNameToStore(rest.substr(tab2 + 1));
+    std::string name = productNameToStore(rest.substr(tab2 + 1));
     if (name.empty())
         return;
     list.push_back({*type, std::string(rest.substr(0, tab2)), std::move(name)});
@@ -46,11 +46,11 @@ void parseLine(std::string_view line, TProductList& list) {
 
 // The first count characters of text: code points of UTF-8, else bytes.
 std::string_view firstCharacters(std::string_view text, std::size_t count) {
-    if (!IsUtf8(text))
+    if (!isUtf8(text))
         return text.substr(0, count);
     std::size_t at = 0;
     for (std::size_t taken = 0; taken < count && at < text.size(); ++taken)
-        at += std::max<std::size_t>(Utf8SequenceLength(text.substr(at)), 1);
+        at += std::max<std::size_t>(utf8SequenceLength(text.substr(at)), 1);
     return text.substr(0, at);
 }
 
@@ -62,13 +62,13 @@ std::string failure(const std::string& path, const std::string& reason) {
 // is not UTF-8 and stays as it is; a UTF-8 field (a name stored in this run)
 // is converted, which fitsWindows1252 has found possible.
 std::string asWindows1252(const std::string& field) {
-    if (!IsUtf8(field))
+    if (!isUtf8(field))
         return field;
-    return Utf8ToWindows1252(field).value_or(field);
+    return utf8ToWindows1252(field).value_or(field);
 }
 
 bool fitsWindows1252(const std::string& field) {
-    return !IsUtf8(field) || Utf8ToWindows1252(field).has_value();
+    return !isUtf8(field) || utf8ToWindows1252(field).has_value();
 }
 
 enum class TFileEncoding { AsRead, Windows1252, Utf8 };
@@ -79,7 +79,7 @@ std::string serialize(const TProductList& list, TFileEncoding encoding) {
         case TFileEncoding::Windows1252:
             return asWindows1252(field);
         case TFileEncoding::Utf8:
-            return TextToUtf8(field);
+            return textToUtf8(field);
         default:
             return field;
         }
@@ -111,7 +111,7 @@ TFileEncoding encodingToWrite(const TProductList& list, bool readAsWindows1252, 
 // Two fields name the same text when their bytes are equal or both read
 // alike (a number stored in a Windows-1252 file and the same typed now).
 bool sameText(const std::string& stored, const std::string& typed) {
-    return stored == typed || TextToUtf8(stored) == typed;
+    return stored == typed || textToUtf8(stored) == typed;
 }
 
 // The file to replace: a symbolic link is followed to its final target
@@ -121,7 +121,7 @@ bool sameText(const std::string& stored, const std::string& typed) {
 // of links ends.
 std::optional<std::filesystem::path> fileToReplace(const std::string& path, std::string& reason) {
     constexpr int kMaxLinks = 40;
-    std::filesystem::path file = FilePath(path);
+    std::filesystem::path file = filePath(path);
     for (int followed = 0; followed < kMaxLinks; ++followed) {
         std::error_code ec;
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)))
@@ -140,11 +140,11 @@ std::optional<std::filesystem::path> fileToReplace(const std::string& path, std:
 // Writes text to a new file at path and forces it to the disk; on failure
 // the reason.
 std::optional<std::string> writeDurably(const std::string& path, const std::string& text) {
-    std::FILE* file = OpenFile(path, "wb");
+    std::FILE* file = openFile(path, "wb");
     if (!file)
         return std::strerror(errno);
     std::optional<std::string> reason;
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || !FlushToDisk(file))
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || !flushToDisk(file))
         reason = std::strerror(errno);
     if (std::fclose(file) != 0 && !reason)
         reason = std::strerror(errno);
@@ -153,7 +153,7 @@ std::optional<std::string> writeDurably(const std::string& path, const std::stri
 
 } // namespace
 
-std::string ProductNameToStore(std::string_view Name) {
+std::string productNameToStore(std::string_view Name) {
     // The format ends a field at a TAB and the line at a line break: each
     // becomes one space, CR LF as a whole.
     std::string out;
@@ -174,14 +174,14 @@ std::string ProductNameToStore(std::string_view Name) {
     return std::string(trimmed.substr(0, trimmed.find_last_not_of(' ') + 1));
 }
 
-bool IsCheckedNumber(int BarcodeType, std::string_view Number) {
+bool isCheckedNumber(int BarcodeType, std::string_view Number) {
     if (BarcodeType < btEAN13 || BarcodeType > btUPCE)
         return false;
     std::string number(Number), msg;
-    return upcean::CheckNumber(static_cast<TBarcodeType>(BarcodeType), number, msg) == crValid;
+    return upcean::checkNumber(static_cast<TBarcodeType>(BarcodeType), number, msg) == crValid;
 }
 
-void ParseProducts(std::string_view text, TProductList& ProductList) {
+void parseProducts(std::string_view text, TProductList& ProductList) {
     forEachLine(text, [&ProductList](std::string_view line) { parseLine(line, ProductList); });
 }
 
@@ -191,7 +191,7 @@ TStatus TProductStore::LoadProducts() {
     windows1252_ = false;
     changed_ = false;
     std::error_code ec;
-    const auto status = std::filesystem::status(FilePath(path_), ec);
+    const auto status = std::filesystem::status(filePath(path_), ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return {};
     const auto text = ec ? std::nullopt : readWholeFile(path_);
@@ -199,8 +199,8 @@ TStatus TProductStore::LoadProducts() {
         loadFailed_ = true;
         return TStatus::failed(path_, "the product store cannot be read");
     }
-    ParseProducts(*text, ProductList);
-    windows1252_ = !IsUtf8(*text);
+    parseProducts(*text, ProductList);
+    windows1252_ = !isUtf8(*text);
     return {};
 }
 
@@ -219,22 +219,22 @@ TStatus TProductStore::SaveProducts() const {
     const auto target = fileToReplace(path_, reason);
     if (!target)
         return TStatus::failed(failure(path_, reason));
-    const std::string temporary = PathText(*target) + ".tmp";
+    const std::string temporary = pathText(*target) + ".tmp";
     std::error_code ec;
     if (const auto failed = writeDurably(
             temporary,
             serialize(ProductList, encodingToWrite(ProductList, windows1252_, changed_)))) {
-        std::filesystem::remove(FilePath(temporary), ec);
+        std::filesystem::remove(filePath(temporary), ec);
         return TStatus::failed(failure(path_, *failed));
     }
     // The new file keeps the permissions of the one it replaces.
     const auto old = std::filesystem::status(*target, ec);
     if (!ec && std::filesystem::exists(old))
-        std::filesystem::permissions(FilePath(temporary), old.permissions(), ec);
-    std::filesystem::rename(FilePath(temporary), *target, ec);
+        std::filesystem::permissions(filePath(temporary), old.permissions(), ec);
+    std::filesystem::rename(filePath(temporary), *target, ec);
     if (ec) {
         std::error_code ignored;
-        std::filesystem::remove(FilePath(temporary), ignored);
+        std::filesystem::remove(filePath(temporary), ignored);
         return TStatus::failed(failure(path_, ec.message()));
     }
     return {};
@@ -247,16 +247,16 @@ const std::string* TProductStore::FindProductName(std::string_view Number) const
     return nullptr;
 }
 
-TProductStore::TStoreResult TProductStore::StoreProductName(int LastCheckType,
+TProductStore::TStoreResult TProductStore::storeProductName(int LastCheckType,
                                                             const std::string& LastCheckNumber,
                                                             std::string_view Name) {
     // -1 (nothing selected) and 0 (none detected) name no type.
     if (LastCheckType < btEAN13 || LastCheckType > btUPCE)
         return TStoreResult::NoTypeKnown;
-    if (!IsCheckedNumber(LastCheckType, LastCheckNumber))
+    if (!isCheckedNumber(LastCheckType, LastCheckNumber))
         return TStoreResult::NotChecked;
     const auto type = static_cast<std::uint8_t>(LastCheckType);
-    std::string name = ProductNameToStore(Name);
+    std::string name = productNameToStore(Name);
     const auto same = std::find_if(ProductList.begin(), ProductList.end(), [&](const TProduct& p) {
         return p.BarcodeType == type && sameText(p.Number, LastCheckNumber);
     });

@@ -32,27 +32,27 @@ inline constexpr std::size_t kMaxProductNameLength = 1000;
 // A name as the store keeps it, on one line of the file: TAB, CR, LF and CR
 // LF each become one space, spaces at either end go, and what is longer
 // than kMaxProductNameLength characters is cut there. Empty means no name.
-std::string ProductNameToStore(std::string_view Name);
+std::string productNameToStore(std::string_view Name);
 
 // Whether Number is a number of the symbology (btEAN13 to btUPCE) as a
 // successful check leaves it: its length, digits only, and its own check
 // digit right.
-bool IsCheckedNumber(int BarcodeType, std::string_view Number);
+bool isCheckedNumber(int BarcodeType, std::string_view Number);
 
 // Parses the contents of a product file; unusable lines are skipped and
 // cost no other line. A name is read up to the line end, TABs included, and
 // kept as ProductNameToStore makes it, so a line that a store written
 // earlier split into more fields keeps its whole name (with spaces) and a
 // name of spaces only counts as empty.
-void ParseProducts(std::string_view text, TProductList& ProductList);
+void parseProducts(std::string_view text, TProductList& ProductList);
 
 // The store in memory together with the file it came from.
 class TProductStore {
   public:
     explicit TProductStore(std::string Path = {}) : path_(std::move(Path)) {}
 
-    const std::string& Path() const { return path_; }
-    void SetPath(std::string Path) { path_ = std::move(Path); }
+    const std::string& path() const { return path_; }
+    void setPath(std::string Path) { path_ = std::move(Path); }
 
     // Reads the file into ProductList. A missing file is no error (empty
     // list). A file that exists but cannot be read fails, naming the file,
@@ -84,10 +84,10 @@ class TProductStore {
     // btEAN13 to btUPCE (0 or -1: none known) stores nothing (NoTypeKnown);
     // nor does a number that no successful check of that type leaves
     // (NotChecked): the text of a failed check is no number to name.
-    TStoreResult StoreProductName(int LastCheckType, const std::string& LastCheckNumber,
+    TStoreResult storeProductName(int LastCheckType, const std::string& LastCheckNumber,
                                   std::string_view Name);
 
-    bool LoadFailed() const { return loadFailed_; }
+    bool loadFailed() const { return loadFailed_; }
 
     TProductList ProductList;
 

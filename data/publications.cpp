@@ -83,7 +83,7 @@ size_t registrantLength(const TIsbnGroup& group, std::string_view rest) {
 
 } // namespace
 
-TIsbnRanges ParseIsbnRanges(std::string_view text) {
+TIsbnRanges parseIsbnRanges(std::string_view text) {
     TIsbnRanges table;
     forEachLine(text, [&](std::string_view line) {
         if (!line.starts_with('#'))
@@ -92,17 +92,17 @@ TIsbnRanges ParseIsbnRanges(std::string_view text) {
     return table;
 }
 
-TStatus LoadIsbnRanges(const std::string& AppDir, TIsbnRanges& ranges) {
+TStatus loadIsbnRanges(const std::string& AppDir, TIsbnRanges& ranges) {
     const std::string path = AppDir + "isbnranges.par";
     std::string text;
     DecompressFile(path, {}, text);
-    ranges = ParseIsbnRanges(text);
+    ranges = parseIsbnRanges(text);
     if (ranges.Groups.empty())
         return TStatus::failed(path, "the ISBN range table cannot be read");
     return {};
 }
 
-char Isbn10CheckDigit(std::string_view nineDigits) {
+char isbn10CheckDigit(std::string_view nineDigits) {
     int sum = 0;
     for (size_t i = 0; i < nineDigits.size() && i < 9; ++i)
         sum += (nineDigits[i] - '0') * static_cast<int>(10 - i);
@@ -110,7 +110,7 @@ char Isbn10CheckDigit(std::string_view nineDigits) {
     return check == 10 ? 'X' : static_cast<char>('0' + check);
 }
 
-TIsbnForms IsbnForms(const TIsbnRanges& ranges, std::string_view ean13) {
+TIsbnForms isbnForms(const TIsbnRanges& ranges, std::string_view ean13) {
     TIsbnForms forms;
     if (!isEan13(ean13) || !(ean13.starts_with("978") || ean13.starts_with("979")) ||
         ean13.starts_with("9790"))
@@ -129,11 +129,11 @@ TIsbnForms IsbnForms(const TIsbnRanges& ranges, std::string_view ean13) {
                               std::string(rest.substr(length)) + '-';
     forms.Isbn13 = group->Prefix + '-' + parts + ean13[12];
     if (group->Prefix == "978")
-        forms.Isbn10 = parts + Isbn10CheckDigit(ean13.substr(3, 9));
+        forms.Isbn10 = parts + isbn10CheckDigit(ean13.substr(3, 9));
     return forms;
 }
 
-std::string IssnOf(std::string_view ean13, std::string* variant) {
+std::string issnOf(std::string_view ean13, std::string* variant) {
     if (variant)
         variant->clear();
     if (!isEan13(ean13) || !ean13.starts_with("977"))
@@ -149,7 +149,7 @@ std::string IssnOf(std::string_view ean13, std::string* variant) {
            (check == 10 ? 'X' : static_cast<char>('0' + check));
 }
 
-std::string IsmnOf(std::string_view ean13) {
+std::string ismnOf(std::string_view ean13) {
     if (!isEan13(ean13) || !ean13.starts_with("9790"))
         return {};
     // Publisher lengths of ISO 10957 by the first digits after 979-0.

@@ -31,12 +31,12 @@ struct TIsbnRanges {
 
 // Parses the decoded table: lines "prefix-group TAB agency TAB ranges", CR LF
 // or LF ended; "#" lines, the header line and unusable lines are skipped.
-TIsbnRanges ParseIsbnRanges(std::string_view text);
+TIsbnRanges parseIsbnRanges(std::string_view text);
 
 // Decodes AppDir + "isbnranges.par" (packed like barcodes.par) into ranges,
 // which stay empty when the file is missing or damaged. Fails, naming the
 // file, when it is missing, cannot be decoded or holds no group.
-TStatus LoadIsbnRanges(const std::string& AppDir, TIsbnRanges& ranges);
+TStatus loadIsbnRanges(const std::string& AppDir, TIsbnRanges& ranges);
 
 // What the ISBN of an EAN-13 number beginning with 978 or 979 (not 979-0)
 // tells.
@@ -47,16 +47,16 @@ struct TIsbnForms {
     std::string Isbn10;    // hyphenated, 978 only, e.g. 0-306-40615-2
     std::string Agency;    // the group's language or country area, when the group is known
 };
-TIsbnForms IsbnForms(const TIsbnRanges& ranges, std::string_view ean13);
+TIsbnForms isbnForms(const TIsbnRanges& ranges, std::string_view ean13);
 
 // The ISSN of an EAN-13 number beginning with 977, with its own mod-11 check
 // digit ("X" for 10), e.g. 0317-8471; Variant receives the issue or variant
 // digits (positions 11 and 12). Empty for any other number.
-std::string IssnOf(std::string_view ean13, std::string* variant = nullptr);
+std::string issnOf(std::string_view ean13, std::string* variant = nullptr);
 
 // The "M-" form of an EAN-13 number beginning with 9790, hyphenated by the
 // ISMN publisher ranges, e.g. M-2306-7118-7; empty for any other number.
-std::string IsmnOf(std::string_view ean13);
+std::string ismnOf(std::string_view ean13);
 
 // ISBN-10 check character of nine digits: weights 10 down to 2, "X" for 10.
-char Isbn10CheckDigit(std::string_view nineDigits);
+char isbn10CheckDigit(std::string_view nineDigits);

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::FILE* file = OpenFile(path, "rb");
+    std::FILE* file = openFile(path, "rb");
     if (!file)
         return std::nullopt;
     std::string text;

@@ -22,7 +22,7 @@ QString withSeparator(const QString& dir) {
 
 } // namespace
 
-TDataLocation ResolveDataLocation(const QString& programDir) {
+TDataLocation resolveDataLocation(const QString& programDir) {
     const QString program =
         withSeparator(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir);
     const auto portable = [&program] {
@@ -45,7 +45,7 @@ TDataLocation ResolveDataLocation(const QString& programDir) {
                          encoded(withSeparator(userData) + QLatin1String(kProductsFile))};
 }
 
-void PreferX11Platform() {
+void preferX11Platform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -22,10 +22,10 @@ struct TDataLocation {
 // folders are not writable. With no data folder found at all, the program's
 // folder is used as for a portable copy.
 // programDir defaults to the folder of the running program.
-TDataLocation ResolveDataLocation(const QString& programDir = QString());
+TDataLocation resolveDataLocation(const QString& programDir = QString());
 
 // Under Wayland a program cannot place its own windows, which the window
 // position setting and the snapping need. When no platform is chosen and an
 // X display is at hand, the X11 platform is chosen. Call before the
 // QApplication is made.
-void PreferX11Platform();
+void preferX11Platform();

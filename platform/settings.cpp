@@ -105,7 +105,7 @@ QString boolText(bool b) {
 
 } // namespace
 
-TSettingsValues ReadSettings(QSettings& s) {
+TSettingsValues readSettings(QSettings& s) {
     const TSettingsValues defaults;
     TSettingsValues v;
     v.Left = readInt(s, kLeft, defaults.Left);
@@ -124,7 +124,7 @@ TSettingsValues ReadSettings(QSettings& s) {
     return v;
 }
 
-bool WriteSettings(QSettings& s, const TSettingsValues& v) {
+bool writeSettings(QSettings& s, const TSettingsValues& v) {
     writeText(s, kLeft, QString::number(v.Left));
     writeText(s, kTop, QString::number(v.Top));
     writeText(s, kTotal, QString::number(v.Total));
@@ -161,7 +161,7 @@ std::optional<TExportFormat> dialogFormat(const QString& name) {
 
 } // namespace
 
-TExportSettings ReadExportSettings(QSettings& s) {
+TExportSettings readExportSettings(QSettings& s) {
     const TExportSettings defaults;
     TExportSettings v;
     const QString format = readText(s, kExportFormat, defaults.Format).toLower();
@@ -180,7 +180,7 @@ TExportSettings ReadExportSettings(QSettings& s) {
     return v;
 }
 
-bool WriteExportSettings(QSettings& s, const TExportSettings& v) {
+bool writeExportSettings(QSettings& s, const TExportSettings& v) {
     writeText(s, kExportFormat, v.Format);
     writeText(s, kExportResolution, QString::number(v.Resolution));
     writeText(s, kExportMagnification, QString::number(v.Magnification));
@@ -192,7 +192,7 @@ bool WriteExportSettings(QSettings& s, const TExportSettings& v) {
     return s.status() == QSettings::NoError;
 }
 
-TExportOptions ExportOptions(const TExportSettings& settings) {
+TExportOptions exportOptions(const TExportSettings& settings) {
     TExportOptions options;
     options.Format =
         exportFormatFromName(settings.Format.toStdString()).value_or(TExportFormat::Pdf);
@@ -203,6 +203,6 @@ TExportOptions ExportOptions(const TExportSettings& settings) {
     return options;
 }
 
-QString EntryTextForStoredNumber(const QString& number, int selectedIndex) {
+QString entryTextForStoredNumber(const QString& number, int selectedIndex) {
     return selectedIndex == btUPCE ? number.mid(1) : number;
 }

@@ -33,11 +33,11 @@ struct TSettingsValues {
 // whose text does not convert, takes its default; a boolean is true for any
 // non-zero integer. Left above 800 becomes 180, Top above 600 becomes 9;
 // there is no lower bound.
-TSettingsValues ReadSettings(QSettings& s);
+TSettingsValues readSettings(QSettings& s);
 
 // Writes all nine values as text (integers in decimal, booleans "1"/"0"),
 // then flushes the store. Returns whether the store was written.
-bool WriteSettings(QSettings& s, const TSettingsValues& v);
+bool writeSettings(QSettings& s, const TSettingsValues& v);
 
 // The choices of the export-for-print dialog, kept beside the nine values
 // above under names of their own, each written as text like them.
@@ -57,17 +57,17 @@ struct TExportSettings {
 // Reads the export choices. A missing value, one that does not convert or
 // one out of its range (symbology/exportformats.h) takes its default; a bar
 // width reduction is kept to whole micrometres.
-TExportSettings ReadExportSettings(QSettings& s);
+TExportSettings readExportSettings(QSettings& s);
 
 // Writes the export choices as text, then flushes the store. Returns
 // whether the store was written.
-bool WriteExportSettings(QSettings& s, const TExportSettings& v);
+bool writeExportSettings(QSettings& s, const TExportSettings& v);
 
 // The stored choices as the export engine takes them; the PDF format when
 // the name is not a format's.
-TExportOptions ExportOptions(const TExportSettings& settings);
+TExportOptions exportOptions(const TExportSettings& settings);
 
 // The text to put into the number field for a stored number, before the
 // field gets the mask of the selected type: under UPC-E (index 4) the
 // mask supplies the leading "0" itself, so the stored one is dropped.
-QString EntryTextForStoredNumber(const QString& number, int selectedIndex);
+QString entryTextForStoredNumber(const QString& number, int selectedIndex);

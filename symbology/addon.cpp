@@ -20,12 +20,12 @@ constexpr bool setsRowHolds(std::string_view sets, std::size_t length) {
 
 // EAN-2: the four rows are the four ways to choose A or B for two digits.
 constexpr bool ean2ParityHolds() {
-    for (std::size_t i = 0; i < Ean2Parity.size(); ++i) {
-        if (!setsRowHolds(Ean2Parity[i], 2))
+    for (std::size_t i = 0; i < kEan2Parity.size(); ++i) {
+        if (!setsRowHolds(kEan2Parity[i], 2))
             return false;
         // Row i is i written in two binary digits, B for 1.
-        if ((Ean2Parity[i][0] == 'B') != ((i & 2) != 0) ||
-            (Ean2Parity[i][1] == 'B') != ((i & 1) != 0))
+        if ((kEan2Parity[i][0] == 'B') != ((i & 2) != 0) ||
+            (kEan2Parity[i][1] == 'B') != ((i & 1) != 0))
             return false;
     }
     return true;
@@ -35,8 +35,8 @@ static_assert(ean2ParityHolds(), "EAN-2 sets are the value mod 4 in binary, B fo
 // EAN-5: each row is the UPC-E row of the same digit without its first
 // letter (always B there), so the rows are distinct and hold two B each.
 constexpr bool ean5ParityHolds() {
-    for (std::size_t digit = 0; digit < Ean5Parity.size(); ++digit) {
-        const std::string_view sets = Ean5Parity[digit];
+    for (std::size_t digit = 0; digit < kEan5Parity.size(); ++digit) {
+        const std::string_view sets = kEan5Parity[digit];
         if (!setsRowHolds(sets, 5) || std::count(sets.begin(), sets.end(), 'B') != 2)
             return false;
         for (std::size_t k = 0; k < 5; ++k) {
@@ -45,7 +45,7 @@ constexpr bool ean5ParityHolds() {
                 return false;
         }
         for (std::size_t other = 0; other < digit; ++other) {
-            if (Ean5Parity[other] == sets)
+            if (kEan5Parity[other] == sets)
                 return false;
         }
     }
@@ -63,31 +63,32 @@ static_assert(kAddOnGuard.front() == '1' && kDelineator.front() == '0',
 
 } // namespace
 
-bool IsAddOn(std::string_view text) {
+bool isAddOn(std::string_view text) {
     return (text.size() == 2 || text.size() == 5) && std::all_of(text.begin(), text.end(), isDigit);
 }
 
-int ModuleCount(std::size_t digits) {
+int moduleCount(std::size_t digits) {
     return digits == 2 ? kEan2Modules : digits == 5 ? kEan5Modules : 0;
 }
 
-int Ean5CheckValue(std::string_view AddOn) {
+int ean5CheckValue(std::string_view AddOn) {
     int sum = 0;
     for (std::size_t i = 0; i < AddOn.size() && i < 5; ++i)
         sum += (i % 2 == 0 ? 3 : 9) * (AddOn[i] - '0');
     return sum % 10;
 }
 
-std::string_view SetsOf(std::string_view AddOn) {
-    if (!IsAddOn(AddOn))
+std::string_view setsOf(std::string_view AddOn) {
+    if (!isAddOn(AddOn))
         return {};
     if (AddOn.size() == 2)
-        return Ean2Parity[static_cast<std::size_t>(((AddOn[0] - '0') * 10 + (AddOn[1] - '0')) % 4)];
-    return Ean5Parity[static_cast<std::size_t>(Ean5CheckValue(AddOn))];
+        return kEan2Parity[static_cast<std::size_t>(((AddOn[0] - '0') * 10 + (AddOn[1] - '0')) %
+                                                    4)];
+    return kEan5Parity[static_cast<std::size_t>(ean5CheckValue(AddOn))];
 }
 
-int EncodeAddOn(std::string_view AddOn, TModuleText& out) {
-    const std::string_view sets = SetsOf(AddOn);
+int encodeAddOn(std::string_view AddOn, TModuleText& out) {
+    const std::string_view sets = setsOf(AddOn);
     if (sets.empty())
         return 0;
     std::size_t at = 0;
@@ -108,13 +109,13 @@ int EncodeAddOn(std::string_view AddOn, TModuleText& out) {
     return static_cast<int>(at);
 }
 
-std::string ModuleString(std::string_view AddOn) {
+std::string moduleString(std::string_view AddOn) {
     TModuleText modules;
-    const int count = EncodeAddOn(AddOn, modules);
+    const int count = encodeAddOn(AddOn, modules);
     return std::string(modules.data(), static_cast<std::size_t>(count));
 }
 
-TNumberParts SplitAddOn(std::string_view input) {
+TNumberParts splitAddOn(std::string_view input) {
     TNumberParts parts{input, {}, TAddOnSyntax::None};
     // The last space or "+", looked for in a plain loop: find_last_of asks
     // memchr once per character, and a batch run splits every number.
@@ -129,16 +130,16 @@ TNumberParts SplitAddOn(std::string_view input) {
         return parts;
     parts.Main = input.substr(0, separator);
     parts.AddOn = tail;
-    parts.Syntax = IsAddOn(tail) ? TAddOnSyntax::AddOn : TAddOnSyntax::WrongLength;
+    parts.Syntax = isAddOn(tail) ? TAddOnSyntax::AddOn : TAddOnSyntax::WrongLength;
     return parts;
 }
 
-void DrawAddOn(std::string_view AddOn, TImage& Image, int ModuleWidth, int BarHeight, int x) {
+void drawAddOn(std::string_view AddOn, TImage& Image, int ModuleWidth, int BarHeight, int x) {
     TModuleText modules;
-    const int count = EncodeAddOn(AddOn, modules);
+    const int count = encodeAddOn(AddOn, modules);
     if (count == 0)
         return;
-    TCanvas& canvas = Image.Canvas();
+    TCanvas& canvas = Image.canvas();
     // The digits stand above the add-on in one text cell, the bars below it.
     const int top = kFontCellHeight;
     const int bottom = BarHeight + 10;
@@ -147,7 +148,7 @@ void DrawAddOn(std::string_view AddOn, TImage& Image, int ModuleWidth, int BarHe
     canvas.BrushColor = clBlack;
     for (int i = 0; i < count; ++i) {
         if (modules[static_cast<std::size_t>(i)] == '1')
-            canvas.FillRect({x + i * ModuleWidth, top, x + (i + 1) * ModuleWidth, bottom});
+            canvas.fillRect({x + i * ModuleWidth, top, x + (i + 1) * ModuleWidth, bottom});
     }
     canvas.BrushColor = clWhite;
     // Each digit over its seven modules: the guard, then one digit and one
@@ -158,7 +159,7 @@ void DrawAddOn(std::string_view AddOn, TImage& Image, int ModuleWidth, int BarHe
     const int first = x + static_cast<int>(kAddOnGuard.size()) * ModuleWidth +
                       (digitWidth - (kFontAdvance - 1)) / 2;
     for (std::size_t k = 0; k < AddOn.size(); ++k)
-        canvas.TextOut(first + static_cast<int>(k) * step, 0, AddOn.substr(k, 1));
+        canvas.textOut(first + static_cast<int>(k) * step, 0, AddOn.substr(k, 1));
 }
 
 } // namespace addon

@@ -32,7 +32,7 @@ inline constexpr int kRightQuietModules = 5;
 //
 //   value mod 4    0    1    2    3
 //   sets           AA   AB   BA   BB
-inline constexpr std::array<std::string_view, 4> Ean2Parity = {"AA", "AB", "BA", "BB"};
+inline constexpr std::array<std::string_view, 4> kEan2Parity = {"AA", "AB", "BA", "BB"};
 
 // EAN-5, ISO/IEC 15420: the sets of the five digits, chosen by the add-on's
 // check value (3 x (d1 + d3 + d5) + 9 x (d2 + d4)) mod 10. The check value is
@@ -41,7 +41,7 @@ inline constexpr std::array<std::string_view, 4> Ean2Parity = {"AA", "AB", "BA",
 //
 //   check value   0     1     2     3     4     5     6     7     8     9
 //   sets        BBAAA BABAA BAABA BAAAB ABBAA AABBA AAABB ABABA ABAAB AABAB
-inline constexpr std::array<std::string_view, 10> Ean5Parity = {
+inline constexpr std::array<std::string_view, 10> kEan5Parity = {
     "BBAAA", "BABAA", "BAABA", "BAAAB", "ABBAA", "AABBA", "AAABB", "ABABA", "ABAAB", "AABAB"};
 
 inline constexpr int kEan2Modules = 20; // guard, digit, delineator, digit
@@ -49,22 +49,22 @@ inline constexpr int kEan5Modules = 47; // guard, five digits, four delineators
 inline constexpr int kMaxModules = kEan5Modules;
 
 // True for exactly 2 or 5 digits.
-bool IsAddOn(std::string_view text);
+bool isAddOn(std::string_view text);
 // Modules of an add-on of the given number of digits: 20, 47, else 0.
-int ModuleCount(std::size_t digits);
+int moduleCount(std::size_t digits);
 // The EAN-5 check value of five digits, 0 to 9.
-int Ean5CheckValue(std::string_view AddOn);
+int ean5CheckValue(std::string_view AddOn);
 // The sets of the add-on's digits ("AB", "BBAAA"...); empty for anything
 // that is not an add-on.
-std::string_view SetsOf(std::string_view AddOn);
+std::string_view setsOf(std::string_view AddOn);
 
 // Writes the add-on's modules as '0' (light) and '1' (dark) into out and
 // returns their count (20 or 47); 0 and out untouched for anything that is
 // not an add-on. No gap, no quiet zone.
 using TModuleText = std::array<char, kMaxModules>;
-int EncodeAddOn(std::string_view AddOn, TModuleText& out);
+int encodeAddOn(std::string_view AddOn, TModuleText& out);
 // The same as a string; empty for anything that is not an add-on.
-std::string ModuleString(std::string_view AddOn);
+std::string moduleString(std::string_view AddOn);
 
 // Typed input read as a number with an add-on: the number, one space or "+",
 // and the add-on of 2 or 5 digits, as in "9780306406157 51299" or
@@ -79,11 +79,11 @@ struct TNumberParts {
     std::string_view AddOn; // the digits after the separator (also for WrongLength)
     TAddOnSyntax Syntax = TAddOnSyntax::None;
 };
-TNumberParts SplitAddOn(std::string_view input);
+TNumberParts splitAddOn(std::string_view input);
 
 // Draws the add-on with its left edge at x: the bars from below the digit
 // cell down to BarHeight + 10, where the guards of the main symbol end, and
 // each digit centred above its bars. The picture is not cleared first.
-void DrawAddOn(std::string_view AddOn, TImage& Image, int ModuleWidth, int BarHeight, int x);
+void drawAddOn(std::string_view AddOn, TImage& Image, int ModuleWidth, int BarHeight, int x);
 
 } // namespace addon

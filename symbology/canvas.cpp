@@ -50,14 +50,14 @@ TBitmap::TBitmap(int width, int height, TColor fill)
         width_ = height_ = 0;
 }
 
-TColor TBitmap::Pixel(int x, int y) const {
+TColor TBitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return clWhite;
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)];
 }
 
-void TBitmap::Fill(TRect r, TColor colour) {
+void TBitmap::fill(TRect r, TColor colour) {
     const int left = std::max(r.Left, 0);
     const int top = std::max(r.Top, 0);
     const int right = std::min(r.Right, width_);
@@ -75,22 +75,22 @@ void TBitmap::Fill(TRect r, TColor colour) {
         std::fill(row + left, row + right, colour);
 }
 
-void TBitmap::SetPixel(int x, int y, TColor colour) {
+void TBitmap::setPixel(int x, int y, TColor colour) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
             static_cast<std::size_t>(x)] = colour;
 }
 
-TRect TCanvas::ClipRect() const {
-    return {0, 0, bitmap_->Width(), bitmap_->Height()};
+TRect TCanvas::clipRect() const {
+    return {0, 0, bitmap_->width(), bitmap_->height()};
 }
 
-void TCanvas::FillRect(TRect r) {
-    bitmap_->Fill(r, BrushColor);
+void TCanvas::fillRect(TRect r) {
+    bitmap_->fill(r, BrushColor);
 }
 
-void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+void TCanvas::rectangle(int x1, int y1, int x2, int y2) {
     if (x1 > x2)
         std::swap(x1, x2);
     if (y1 > y2)
@@ -100,31 +100,31 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     // Up to two pixels across, the one-pixel outline covers the whole
     // rectangle and no interior is left for the brush.
     if (x2 - x1 <= 2 || y2 - y1 <= 2) {
-        bitmap_->Fill({x1, y1, x2, y2}, PenColor);
+        bitmap_->fill({x1, y1, x2, y2}, PenColor);
         return;
     }
-    bitmap_->Fill({x1, y1, x2, y1 + 1}, PenColor);
-    bitmap_->Fill({x1, y2 - 1, x2, y2}, PenColor);
-    bitmap_->Fill({x1, y1 + 1, x1 + 1, y2 - 1}, PenColor);
-    bitmap_->Fill({x2 - 1, y1 + 1, x2, y2 - 1}, PenColor);
-    bitmap_->Fill({x1 + 1, y1 + 1, x2 - 1, y2 - 1}, BrushColor);
+    bitmap_->fill({x1, y1, x2, y1 + 1}, PenColor);
+    bitmap_->fill({x1, y2 - 1, x2, y2}, PenColor);
+    bitmap_->fill({x1, y1 + 1, x1 + 1, y2 - 1}, PenColor);
+    bitmap_->fill({x2 - 1, y1 + 1, x2, y2 - 1}, PenColor);
+    bitmap_->fill({x1 + 1, y1 + 1, x2 - 1, y2 - 1}, BrushColor);
 }
 
-void TCanvas::TextOut(int x, int y, std::string_view text) {
-    const long long right = static_cast<long long>(x) + TextWidth(text);
-    bitmap_->Fill(
-        {x, y, static_cast<int>(std::min<long long>(right, bitmap_->Width())), y + kFontCellHeight},
+void TCanvas::textOut(int x, int y, std::string_view text) {
+    const long long right = static_cast<long long>(x) + textWidth(text);
+    bitmap_->fill(
+        {x, y, static_cast<int>(std::min<long long>(right, bitmap_->width())), y + kFontCellHeight},
         BrushColor);
     long long cellLeft = x;
     for (const char c : text) {
-        if (cellLeft >= bitmap_->Width())
+        if (cellLeft >= bitmap_->width())
             break;
         if (c >= '0' && c <= '9' && cellLeft + kFontAdvance > 0) {
             const TGlyph& glyph = kDigitGlyphs[static_cast<std::size_t>(c - '0')];
             for (int row = 0; row < kGlyphRows; ++row) {
                 for (int column = 0; column < kGlyphColumns; ++column) {
                     if (glyph[static_cast<std::size_t>(row)] & (0x10u >> column))
-                        bitmap_->SetPixel(static_cast<int>(cellLeft) + column, y + kGlyphTop + row,
+                        bitmap_->setPixel(static_cast<int>(cellLeft) + column, y + kGlyphTop + row,
                                           FontColor);
                 }
             }
@@ -133,21 +133,21 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     }
 }
 
-int TCanvas::TextWidth(std::string_view text) const {
-    constexpr std::size_t widest = std::numeric_limits<int>::max() / kFontAdvance;
-    return kFontAdvance * static_cast<int>(std::min(text.size(), widest));
+int TCanvas::textWidth(std::string_view text) const {
+    constexpr std::size_t kWidest = std::numeric_limits<int>::max() / kFontAdvance;
+    return kFontAdvance * static_cast<int>(std::min(text.size(), kWidest));
 }
 
-int TCanvas::TextHeight(std::string_view) const {
+int TCanvas::textHeight(std::string_view) const {
     return kFontCellHeight;
 }
 
-void TImage::Clear() {
+void TImage::clear() {
     picture_ = TBitmap();
 }
 
-TCanvas& TImage::Canvas() {
-    if (picture_.Empty()) {
+TCanvas& TImage::canvas() {
+    if (picture_.empty()) {
         picture_ = TBitmap(width_, height_, clWhite);
         canvas_ = TCanvas(picture_);
     }

@@ -23,15 +23,15 @@ class TBitmap {
     TBitmap() = default;
     TBitmap(int width, int height, TColor fill);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    bool Empty() const { return width_ == 0 || height_ == 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
     // Colour of a pixel; clWhite outside the picture.
-    TColor Pixel(int x, int y) const;
+    TColor pixel(int x, int y) const;
     // Fills the part of the rectangle that lies inside the picture.
-    void Fill(TRect r, TColor colour);
-    void SetPixel(int x, int y, TColor colour); // ignored outside the picture
-    const std::vector<TColor>& Pixels() const { return pixels_; }
+    void fill(TRect r, TColor colour);
+    void setPixel(int x, int y, TColor colour); // ignored outside the picture
+    const std::vector<TColor>& pixels() const { return pixels_; }
 
     friend bool operator==(const TBitmap&, const TBitmap&) = default;
 
@@ -52,18 +52,18 @@ class TCanvas {
     TColor FontColor = clBlack;
 
     // The whole picture.
-    TRect ClipRect() const;
+    TRect clipRect() const;
     // Fills r with the brush colour.
-    void FillRect(TRect r);
+    void fillRect(TRect r);
     // Outline with the pen, interior with the brush; the rectangle covers
     // columns x1 to x2 - 1 and rows y1 to y2 - 1.
-    void Rectangle(int x1, int y1, int x2, int y2);
+    void rectangle(int x1, int y1, int x2, int y2);
     // Writes text with the top-left corner of its cell at (x, y), on an
     // opaque background in the brush colour.
-    void TextOut(int x, int y, std::string_view text);
-    int TextWidth(std::string_view text) const;
-    int TextHeight(std::string_view text) const;
-    TColor Pixel(int x, int y) const { return bitmap_->Pixel(x, y); }
+    void textOut(int x, int y, std::string_view text);
+    int textWidth(std::string_view text) const;
+    int textHeight(std::string_view text) const;
+    TColor pixel(int x, int y) const { return bitmap_->pixel(x, y); }
 
   private:
     TBitmap* bitmap_;
@@ -84,18 +84,18 @@ class TImage {
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
-    void SetSize(int width, int height) {
+    void setSize(int width, int height) {
         width_ = width;
         height_ = height;
     }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
-    bool Empty() const { return picture_.Empty(); }
+    bool empty() const { return picture_.empty(); }
     // Removes the picture; the next use of the canvas starts a fresh one.
-    void Clear();
-    TCanvas& Canvas();
-    const TBitmap& Picture() const { return picture_; }
+    void clear();
+    TCanvas& canvas();
+    const TBitmap& picture() const { return picture_; }
 
   private:
     int width_ = 0;

@@ -25,16 +25,16 @@ void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour
 }
 
 void DrawBars(const std::string& Number, TImage& Image, int ModuleWidth, int BarHeight) {
-    upcean::DrawSymbol(btEAN8, Number, Image, ModuleWidth, BarHeight, kFirstModuleX, DrawModule);
+    upcean::drawSymbol(btEAN8, Number, Image, ModuleWidth, BarHeight, kFirstModuleX, DrawModule);
 }
 
 void DrawDigits(const std::string& Number, TImage& Image, int, int BarHeight) {
-    upcean::WriteDigits(Number, Image, BarHeight, kDigitRuns);
+    upcean::writeDigits(Number, Image, BarHeight, kDigitRuns);
 }
 
 TCheckResult CheckAndDraw(std::string& Number, TImage& Image, int ModuleWidth, int BarHeight,
                           std::string& Msg) {
-    const TCheckResult result = upcean::CheckNumber(btEAN8, Number, Msg);
+    const TCheckResult result = upcean::checkNumber(btEAN8, Number, Msg);
     if (result >= crValid) {
         DrawBars(Number, Image, ModuleWidth, BarHeight);
         DrawDigits(Number, Image, ModuleWidth, BarHeight);

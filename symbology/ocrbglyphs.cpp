@@ -117,9 +117,9 @@ constexpr std::int16_t kOps11[] = {
 
 } // namespace
 
-const int UnitsPerEm = 1000;
+const int kUnitsPerEm = 1000;
 
-const std::array<TGlyph, GlyphCount> Glyphs = {{
+const std::array<TGlyph, kGlyphCount> kGlyphs = {{
     {'0', 723, kOps0, std::size(kOps0)},
     {'1', 723, kOps1, std::size(kOps1)},
     {'2', 723, kOps2, std::size(kOps2)},

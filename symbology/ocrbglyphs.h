@@ -21,9 +21,9 @@ struct TGlyph {
     std::size_t Size;
 };
 
-inline constexpr std::size_t GlyphCount = 12;
-extern const int UnitsPerEm;
-extern const std::array<TGlyph, GlyphCount> Glyphs; // "0" to "9", "<", ">"
+inline constexpr std::size_t kGlyphCount = 12;
+extern const int kUnitsPerEm;
+extern const std::array<TGlyph, kGlyphCount> kGlyphs; // "0" to "9", "<", ">"
 
 // The glyph of a character; nullptr for any other.
 const TGlyph* glyphFor(char c);

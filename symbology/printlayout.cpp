@@ -10,7 +10,7 @@
 namespace ocrb {
 
 const TGlyph* glyphFor(char c) {
-    for (const TGlyph& glyph : Glyphs)
+    for (const TGlyph& glyph : kGlyphs)
         if (glyph.Char == c)
             return &glyph;
     return nullptr;
@@ -59,7 +59,7 @@ struct TDigitInk {
 };
 
 TDigitInk digitInk() {
-    static const TDigitInk ink = [] {
+    static const TDigitInk kInk = [] {
         TDigitInk found;
         const ocrb::TGlyph* zero = ocrb::glyphFor('0');
         for (std::size_t i = 0; i < zero->Size;) {
@@ -72,7 +72,7 @@ TDigitInk digitInk() {
         }
         return found;
     }();
-    return ink;
+    return kInk;
 }
 
 // Converts lengths to what the output can show: exact millimetres for vector
@@ -168,7 +168,7 @@ bool validAddOn(const TPrintSymbol& symbol) {
 TPrintLayout computePrintLayout(const TPrintSymbol& symbol, const TPrintOptions& options) {
     TPrintLayout layout;
     upcean::TModuleSequence sequence;
-    const int count = upcean::EncodeModules(symbol.Type, symbol.Number, sequence);
+    const int count = upcean::encodeModules(symbol.Type, symbol.Number, sequence);
     const bool addOn = !symbol.AddOn.empty();
     if (count == 0 || (addOn && !validAddOn(symbol)))
         return layout;

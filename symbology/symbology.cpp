@@ -31,7 +31,7 @@ int symbolRight(TBarcodeType type, int ModuleWidth) {
     default:
         return 0;
     }
-    return x0 + upcean::SymbolModules(type) * ModuleWidth;
+    return x0 + upcean::symbolModules(type) * ModuleWidth;
 }
 
 } // namespace
@@ -48,7 +48,7 @@ TCheckResult CheckAndDraw(TBarcodeType type, std::string& Number, TImage& Image,
     case btUPCE:
         return upcelib::CheckAndDraw(Number, Image, ModuleWidth, BarHeight, Msg);
     default:
-        return upcean::CheckNumber(type, Number, Msg);
+        return upcean::checkNumber(type, Number, Msg);
     }
 }
 
@@ -56,18 +56,18 @@ TCheckResult CheckAndDraw(TBarcodeType type, std::string& Number, std::string_vi
                           TImage& Image, int ModuleWidth, int BarHeight, std::string& Msg) {
     const TCheckResult result = CheckAndDraw(type, Number, Image, ModuleWidth, BarHeight, Msg);
     if (result >= crValid && !AddOn.empty())
-        addon::DrawAddOn(AddOn, Image, ModuleWidth, BarHeight, AddOnX(type, ModuleWidth));
+        addon::drawAddOn(AddOn, Image, ModuleWidth, BarHeight, addOnX(type, ModuleWidth));
     return result;
 }
 
-int AddOnX(TBarcodeType type, int ModuleWidth) {
+int addOnX(TBarcodeType type, int ModuleWidth) {
     const int right = symbolRight(type, ModuleWidth);
     return right == 0 ? 0 : right + addon::kGapModules * ModuleWidth;
 }
 
-int AddOnPictureWidth(TBarcodeType type, std::size_t addOnDigits, int ModuleWidth) {
-    const int modules = addon::ModuleCount(addOnDigits);
-    const int x = AddOnX(type, ModuleWidth);
+int addOnPictureWidth(TBarcodeType type, std::size_t addOnDigits, int ModuleWidth) {
+    const int modules = addon::moduleCount(addOnDigits);
+    const int x = addOnX(type, ModuleWidth);
     if (modules == 0 || x == 0)
         return 0;
     return x + (modules + addon::kRightQuietModules) * ModuleWidth;

@@ -24,10 +24,10 @@ TCheckResult CheckAndDraw(TBarcodeType type, std::string& Number, std::string_vi
 
 // Left edge of the add-on in the unit's picture; 0 for a type other than
 // btEAN13 to btUPCE.
-int AddOnX(TBarcodeType type, int ModuleWidth);
+int addOnX(TBarcodeType type, int ModuleWidth);
 // Width a picture needs for the unit's symbol with an add-on of the given
 // number of digits and its right quiet zone; 0 without an add-on or for
 // another type.
-int AddOnPictureWidth(TBarcodeType type, std::size_t addOnDigits, int ModuleWidth);
+int addOnPictureWidth(TBarcodeType type, std::size_t addOnDigits, int ModuleWidth);
 
 } // namespace symbology

@@ -69,7 +69,7 @@ std::size_t asciiPrefix(std::string_view bytes) {
 
 } // namespace
 
-std::size_t Utf8SequenceLength(std::string_view bytes) {
+std::size_t utf8SequenceLength(std::string_view bytes) {
     if (bytes.empty())
         return 0;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -103,21 +103,21 @@ std::size_t Utf8SequenceLength(std::string_view bytes) {
     return length;
 }
 
-bool IsUtf8(std::string_view bytes) {
+bool isUtf8(std::string_view bytes) {
     for (;;) {
         bytes.remove_prefix(asciiPrefix(bytes));
         if (bytes.empty())
             return true;
-        const std::size_t length = Utf8SequenceLength(bytes);
+        const std::size_t length = utf8SequenceLength(bytes);
         if (length == 0)
             return false;
         bytes.remove_prefix(length);
     }
 }
 
-std::size_t CharacterCount(std::string_view text) {
+std::size_t characterCount(std::string_view text) {
     const std::size_t ascii = asciiPrefix(text);
-    if (ascii == text.size() || !IsUtf8(text.substr(ascii)))
+    if (ascii == text.size() || !isUtf8(text.substr(ascii)))
         return text.size();
     std::size_t count = ascii;
     for (const char c : text.substr(ascii))
@@ -126,11 +126,11 @@ std::size_t CharacterCount(std::string_view text) {
     return count;
 }
 
-std::string TextToUtf8(std::string_view text) {
-    return IsUtf8(text) ? std::string(text) : Windows1252ToUtf8(text);
+std::string textToUtf8(std::string_view text) {
+    return isUtf8(text) ? std::string(text) : windows1252ToUtf8(text);
 }
 
-std::string Windows1252ToUtf8(std::string_view bytes) {
+std::string windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     for (const char b : bytes) {
@@ -143,11 +143,11 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
+std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
-        const std::size_t length = Utf8SequenceLength(utf8);
+        const std::size_t length = utf8SequenceLength(utf8);
         if (length == 0)
             return std::nullopt;
         const auto byte = windows1252Byte(decodeSequence(utf8, length));

@@ -28,14 +28,14 @@ inline constexpr std::array<const char*, 5> TypeNames = {"Autodetect", "EAN-13",
 
 // Indices of the message table that the core reads itself.
 namespace msg {
-inline constexpr int NoTypeDetected = 11;
-inline constexpr int FailureLabel = 12;
-inline constexpr int WrongLength = 13;
-inline constexpr int BadCharsEAN13 = 14;
-inline constexpr int CheckDigitCorrected = 15;
-inline constexpr int BadCharsUPCA = 42;
-inline constexpr int BadCharsEAN8 = 43;
-inline constexpr int BadCharsUPCE = 49;
+inline constexpr int kNoTypeDetected = 11;
+inline constexpr int kFailureLabel = 12;
+inline constexpr int kWrongLength = 13;
+inline constexpr int kBadCharsEaN13 = 14;
+inline constexpr int kCheckDigitCorrected = 15;
+inline constexpr int kBadCharsUpca = 42;
+inline constexpr int kBadCharsEaN8 = 43;
+inline constexpr int kBadCharsUpce = 49;
 } // namespace msg
 
 // Process-wide table of user-interface texts, indices 0 to 1000. Empty until

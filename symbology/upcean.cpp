@@ -128,7 +128,7 @@ TNumberSet setOf(char letter) {
 
 } // namespace
 
-int NumberLength(TBarcodeType type) {
+int numberLength(TBarcodeType type) {
     switch (type) {
     case btEAN13:
         return 13;
@@ -142,7 +142,7 @@ int NumberLength(TBarcodeType type) {
     }
 }
 
-int SymbolModules(TBarcodeType type) {
+int symbolModules(TBarcodeType type) {
     switch (type) {
     case btEAN13:
     case btUPCA:
@@ -156,7 +156,7 @@ int SymbolModules(TBarcodeType type) {
     }
 }
 
-int Mod10CheckDigit(std::string_view data) {
+int mod10CheckDigit(std::string_view data) {
     int sum = 0;
     int weight = 3;
     for (auto it = data.rbegin(); it != data.rend(); ++it) {
@@ -167,7 +167,7 @@ int Mod10CheckDigit(std::string_view data) {
     return (10 - sum % 10) % 10;
 }
 
-std::string ExpandUpcE(std::string_view upce) {
+std::string expandUpcE(std::string_view upce) {
     if (upce.size() != 8 || !allDigits(upce.substr(0, 7)))
         return {};
     const std::string_view d = upce.substr(1, 6); // the six data digits
@@ -193,7 +193,7 @@ std::string ExpandUpcE(std::string_view upce) {
 }
 
 int CheckDigit(TBarcodeType type, std::string_view Number) {
-    const int length = NumberLength(type);
+    const int length = numberLength(type);
     if (length == 0)
         return -1;
     // Positions 1 to N-1, with "0" for anything missing or not a digit, on
@@ -204,8 +204,8 @@ int CheckDigit(TBarcodeType type, std::string_view Number) {
         digits[i] = i < Number.size() && isDigit(Number[i]) ? Number[i] : '0';
     if (type == btUPCE) {
         digits[count] = '0';
-        return Mod10CheckDigit(
-            ExpandUpcE(std::string_view(digits.data(), count + 1)).substr(0, 11));
+        return mod10CheckDigit(
+            expandUpcE(std::string_view(digits.data(), count + 1)).substr(0, 11));
     }
     // Mod10CheckDigit's sum over digits known to be digits: weight 3 on the
     // last one and every second one leftwards.
@@ -215,13 +215,13 @@ int CheckDigit(TBarcodeType type, std::string_view Number) {
     return (10 - sum % 10) % 10;
 }
 
-TCheckResult CheckNumber(TBarcodeType type, std::string& Number, std::string& Msg) {
+TCheckResult checkNumber(TBarcodeType type, std::string& Number, std::string& Msg) {
     Msg.clear();
-    const int length = NumberLength(type);
+    const int length = numberLength(type);
     // The length counts characters, so an accented letter among the digits
     // is a bad character, not a wrong length.
-    if (length == 0 || CharacterCount(Number) != static_cast<std::size_t>(length)) {
-        Msg = LangStrings[msg::WrongLength];
+    if (length == 0 || characterCount(Number) != static_cast<std::size_t>(length)) {
+        Msg = LangStrings[msg::kWrongLength];
         return crBadLength;
     }
     bool charsOk = allDigits(Number);
@@ -230,16 +230,16 @@ TCheckResult CheckNumber(TBarcodeType type, std::string& Number, std::string& Ms
     if (!charsOk) {
         switch (type) {
         case btEAN13:
-            Msg = LangStrings[msg::BadCharsEAN13];
+            Msg = LangStrings[msg::kBadCharsEaN13];
             break;
         case btUPCA:
-            Msg = LangStrings[msg::BadCharsUPCA];
+            Msg = LangStrings[msg::kBadCharsUpca];
             break;
         case btEAN8:
-            Msg = LangStrings[msg::BadCharsEAN8];
+            Msg = LangStrings[msg::kBadCharsEaN8];
             break;
         default:
-            Msg = LangStrings[msg::BadCharsUPCE];
+            Msg = LangStrings[msg::kBadCharsUpce];
             break;
         }
         return crBadChars;
@@ -247,13 +247,13 @@ TCheckResult CheckNumber(TBarcodeType type, std::string& Number, std::string& Ms
     const char expected = static_cast<char>('0' + CheckDigit(type, Number));
     if (Number.back() == expected)
         return crValid;
-    Msg = LangStrings[msg::CheckDigitCorrected];
+    Msg = LangStrings[msg::kCheckDigitCorrected];
     Number.back() = expected;
     return crCorrected;
 }
 
-int EncodeModules(TBarcodeType type, std::string_view Number, TModuleSequence& out) {
-    const int length = NumberLength(type);
+int encodeModules(TBarcodeType type, std::string_view Number, TModuleSequence& out) {
+    const int length = numberLength(type);
     if (length == 0 || Number.size() != static_cast<std::size_t>(length) || !allDigits(Number))
         return 0;
     if (type == btUPCE && Number[0] != '0')
@@ -302,9 +302,9 @@ int EncodeModules(TBarcodeType type, std::string_view Number, TModuleSequence& o
     return emit.count();
 }
 
-std::string ModuleString(TBarcodeType type, std::string_view Number) {
+std::string moduleString(TBarcodeType type, std::string_view Number) {
     TModuleSequence modules;
-    const int count = EncodeModules(type, Number, modules);
+    const int count = encodeModules(type, Number, modules);
     std::string out;
     out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -313,18 +313,18 @@ std::string ModuleString(TBarcodeType type, std::string_view Number) {
 }
 
 void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour) {
-    TCanvas& canvas = Image.Canvas();
+    TCanvas& canvas = Image.canvas();
     canvas.PenColor = colour;
-    canvas.Rectangle(x, 0, x + ModuleWidth, bottom);
+    canvas.rectangle(x, 0, x + ModuleWidth, bottom);
 }
 
-void DrawSymbol(TBarcodeType type, const std::string& Number, TImage& Image, int ModuleWidth,
+void drawSymbol(TBarcodeType type, const std::string& Number, TImage& Image, int ModuleWidth,
                 int BarHeight, int x0, TDrawModule drawModule) {
-    TCanvas& canvas = Image.Canvas();
+    TCanvas& canvas = Image.canvas();
     canvas.BrushColor = clWhite;
-    canvas.FillRect(canvas.ClipRect());
+    canvas.fillRect(canvas.clipRect());
     TModuleSequence modules;
-    const int count = EncodeModules(type, Number, modules);
+    const int count = encodeModules(type, Number, modules);
     int x = x0;
     for (int i = 0; i < count; ++i) {
         const TModule& module = modules[static_cast<std::size_t>(i)];
@@ -334,14 +334,14 @@ void DrawSymbol(TBarcodeType type, const std::string& Number, TImage& Image, int
     }
 }
 
-void WriteDigits(const std::string& Number, TImage& Image, int BarHeight,
+void writeDigits(const std::string& Number, TImage& Image, int BarHeight,
                  std::span<const TTextRun> runs) {
-    TCanvas& canvas = Image.Canvas();
+    TCanvas& canvas = Image.canvas();
     const std::string_view number = Number;
     for (const TTextRun& run : runs) {
         if (static_cast<std::size_t>(run.First) >= number.size())
             continue;
-        canvas.TextOut(run.X, BarHeight + run.Dy,
+        canvas.textOut(run.X, BarHeight + run.Dy,
                        number.substr(static_cast<std::size_t>(run.First),
                                      static_cast<std::size_t>(run.Count)));
     }

@@ -55,23 +55,23 @@ inline constexpr std::string_view kCentreGuard = "01010";
 inline constexpr std::string_view kUpcEEndGuard = "010101";
 
 // Length N of a number of the symbology; 0 for btAutodetect or anything else.
-int NumberLength(TBarcodeType type);
+int numberLength(TBarcodeType type);
 // Modules of the symbology's sequence: 95 for EAN-13 and UPC-A, 67 for
 // EAN-8, 51 for UPC-E; 0 for btAutodetect or anything else.
-int SymbolModules(TBarcodeType type);
+int symbolModules(TBarcodeType type);
 
 // UPC-A expansion of a UPC-E number by the zero-suppression rules: takes
 // the 8 characters of a UPC-E number (number system, six data digits, check
 // digit; positions 1 to 7 must be digits) and returns the 12-digit UPC-A
 // number whose last digit is the UPC-E number's own check digit as given;
 // an empty string for any other input.
-std::string ExpandUpcE(std::string_view upce);
+std::string expandUpcE(std::string_view upce);
 
 // Modulo-10 check digit of the data digits (the number without its check
 // digit): weight 3 on the last data digit and on every second one leftwards
 // from it, weight 1 on the others; 10 - (sum mod 10), 0 for 10. A character
 // that is not a digit counts as 0.
-int Mod10CheckDigit(std::string_view data);
+int mod10CheckDigit(std::string_view data);
 
 // Check digit of a number of the symbology from its positions 1 to N-1, as the
 // unit's CheckDigit computes it (UPC-E through its UPC-A expansion). Missing
@@ -82,7 +82,7 @@ int CheckDigit(TBarcodeType type, std::string_view Number);
 // The check of CheckAndDraw without the drawing: length (in characters) and
 // character tests and the correction of the check digit. Msg receives the
 // LangStrings text.
-TCheckResult CheckNumber(TBarcodeType type, std::string& Number, std::string& Msg);
+TCheckResult checkNumber(TBarcodeType type, std::string& Number, std::string& Msg);
 
 // One module of a symbol.
 struct TModule {
@@ -97,10 +97,10 @@ using TModuleSequence = std::array<TModule, kMaxModules>;
 // UPC-A, 67 for EAN-8, 51 for UPC-E. No quiet zone.
 // Returns 0 and leaves out alone when Number does not have the symbology's
 // length and digits only (a UPC-E number must begin with "0").
-int EncodeModules(TBarcodeType type, std::string_view Number, TModuleSequence& out);
+int encodeModules(TBarcodeType type, std::string_view Number, TModuleSequence& out);
 // The same sequence as a string of '0' (light) and '1' (dark); empty where
 // EncodeModules returns 0.
-std::string ModuleString(TBarcodeType type, std::string_view Number);
+std::string moduleString(TBarcodeType type, std::string_view Number);
 
 // The unit operations the four units share. DrawModule paints the rectangle
 // (x, 0)-(x + ModuleWidth, bottom) outlined in colour and filled with the
@@ -109,7 +109,7 @@ std::string ModuleString(TBarcodeType type, std::string_view Number);
 // a long module and BarHeight for a normal one.
 void DrawModule(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour);
 using TDrawModule = void (*)(TImage& Image, int ModuleWidth, int x, int bottom, TColor colour);
-void DrawSymbol(TBarcodeType type, const std::string& Number, TImage& Image, int ModuleWidth,
+void drawSymbol(TBarcodeType type, const std::string& Number, TImage& Image, int ModuleWidth,
                 int BarHeight, int x0, TDrawModule drawModule);
 
 // A run of human-readable digits: Count characters from character First
@@ -123,7 +123,7 @@ struct TTextRun {
 };
 // Writes the runs with the canvas's text output; characters beyond the end of
 // Number are left out.
-void WriteDigits(const std::string& Number, TImage& Image, int BarHeight,
+void writeDigits(const std::string& Number, TImage& Image, int BarHeight,
                  std::span<const TTextRun> runs);
 
 } // namespace upcean

@@ -59,9 +59,9 @@ struct TGlyphText {
 };
 
 const std::vector<TGlyphText>& glyphTexts() {
-    static const std::vector<TGlyphText> texts = [] {
+    static const std::vector<TGlyphText> kTexts = [] {
         std::vector<TGlyphText> all;
-        for (const ocrb::TGlyph& g : ocrb::Glyphs) {
+        for (const ocrb::TGlyph& g : ocrb::kGlyphs) {
             TGlyphText text;
             text.Char = g.Char;
             for (std::size_t i = 0; i < g.Size;) {
@@ -80,7 +80,7 @@ const std::vector<TGlyphText>& glyphTexts() {
         }
         return all;
     }();
-    return texts;
+    return kTexts;
 }
 
 const TGlyphText* glyphText(char c) {

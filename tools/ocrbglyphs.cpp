@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
               << ", std::size(kOps" << n << ")},\n";
     }
     out << "\n} // namespace\n\n"
-        << "const int UnitsPerEm = " << face->units_per_EM << ";\n\n"
-        << "const std::array<TGlyph, GlyphCount> Glyphs = {{\n"
+        << "const int kUnitsPerEm = " << face->units_per_EM << ";\n\n"
+        << "const std::array<TGlyph, kGlyphCount> kGlyphs = {{\n"
         << table.str() << "}};\n\n} // namespace ocrb\n";
     std::ofstream file(argv[2], std::ios::binary);
     file << out.str();

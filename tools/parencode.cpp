@@ -67,7 +67,7 @@ std::array<std::string, 256> codesOf(const std::vector<TNode>& nodes) {
 
 } // namespace
 
-std::optional<std::string> EncodeContainer(std::string_view content) {
+std::optional<std::string> encodeContainer(std::string_view content) {
     if (content.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     std::array<std::uint64_t, 256> counts{};

@@ -10,4 +10,4 @@
 
 // The container bytes for content, or none when the content is too long for
 // its 32-bit length field.
-std::optional<std::string> EncodeContainer(std::string_view content);
+std::optional<std::string> encodeContainer(std::string_view content);

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     }
     if (strip)
         content = withoutCommentLines(content);
-    const auto packed = EncodeContainer(content);
+    const auto packed = encodeContainer(content);
     if (!packed) {
         std::cerr << "parpack: " << inputPath << " is too large for the container\n";
         return 1;

@@ -61,7 +61,7 @@ QString decoded(const std::string& path) {
 
 } // namespace
 
-bool DesktopEntriesOpenChm(const QStringList& applicationDirs) {
+bool desktopEntriesOpenChm(const QStringList& applicationDirs) {
     const QStringList types = chmTypes();
     for (const QString& dir : applicationDirs) {
         QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files,
@@ -73,29 +73,29 @@ bool DesktopEntriesOpenChm(const QStringList& applicationDirs) {
     return false;
 }
 
-bool HasChmHandler() {
+bool hasChmHandler() {
 #ifdef Q_OS_WIN
     return true;
 #else
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (!xdgMime.isEmpty())
         return xdgMimeHasDefault(xdgMime, chmTypes());
-    return DesktopEntriesOpenChm(
+    return desktopEntriesOpenChm(
         QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
 #endif
 }
 
-bool HelpAvailable(const std::string& AppDir, const QString& language) {
+bool helpAvailable(const std::string& AppDir, const QString& language) {
     const std::string name = QFile::encodeName(language).toStdString();
-    return !HelpFilePath(AppDir, name).empty() || !HelpGuidePath(AppDir, name).empty();
+    return !helpFilePath(AppDir, name).empty() || !helpGuidePath(AppDir, name).empty();
 }
 
-QString HelpTarget(const std::string& AppDir, const QString& language, bool chmHandler) {
+QString helpTarget(const std::string& AppDir, const QString& language, bool chmHandler) {
     const std::string name = QFile::encodeName(language).toStdString();
-    const std::string chm = HelpFilePath(AppDir, name);
+    const std::string chm = helpFilePath(AppDir, name);
     if (chmHandler && !chm.empty())
         return decoded(chm);
-    const std::string guide = HelpGuidePath(AppDir, name);
+    const std::string guide = helpGuidePath(AppDir, name);
     if (!guide.empty())
         return QUrl::fromLocalFile(decoded(guide)).toString(QUrl::FullyEncoded);
     return decoded(chm);

@@ -12,17 +12,17 @@
 // elsewhere the desktop's default application for the help file type is
 // asked (xdg-mime), or, without xdg-mime, the desktop entries are searched
 // for a program that declares the type.
-bool HasChmHandler();
+bool hasChmHandler();
 
 // Whether any desktop entry (*.desktop) in the given application folders
 // declares one of the help file types.
-bool DesktopEntriesOpenChm(const QStringList& applicationDirs);
+bool desktopEntriesOpenChm(const QStringList& applicationDirs);
 
 // Whether a language has help to offer: its help file or its guide, or the
 // English ones.
-bool HelpAvailable(const std::string& AppDir, const QString& language);
+bool helpAvailable(const std::string& AppDir, const QString& language);
 
 // What the help action opens for a language: the help file when a program
 // can show it; otherwise the address (file: URL) of the web guide; the help
 // file even so when there is no guide; empty when there is no help at all.
-QString HelpTarget(const std::string& AppDir, const QString& language, bool chmHandler);
+QString helpTarget(const std::string& AppDir, const QString& language, bool chmHandler);

@@ -53,8 +53,8 @@ TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
     });
 }
 
-void TMaskEdit::SetEditMask(const QString& mask) {
-    if (mask == editMask)
+void TMaskEdit::setEditMask(const QString& mask) {
+    if (mask == editMask_)
         return;
     QString chars;
     if (masked()) {
@@ -67,7 +67,7 @@ void TMaskEdit::SetEditMask(const QString& mask) {
     while (chars.endsWith(kSpace))
         chars.chop(1);
 
-    editMask = mask;
+    editMask_ = mask;
     picture = TEditMaskPicture(mask);
     if (!masked()) {
         cells.clear();
@@ -78,11 +78,11 @@ void TMaskEdit::SetEditMask(const QString& mask) {
     showCells(layIn(chars));
 }
 
-QString TMaskEdit::EditMask() const {
-    return editMask;
+QString TMaskEdit::editMask() const {
+    return editMask_;
 }
 
-QString TMaskEdit::Value() const {
+QString TMaskEdit::value() const {
     if (!masked())
         return text();
     QString value;
@@ -92,7 +92,7 @@ QString TMaskEdit::Value() const {
     return value;
 }
 
-void TMaskEdit::SetValue(const QString& text) {
+void TMaskEdit::setValue(const QString& text) {
     if (!masked()) {
         QLineEdit::setText(text);
         return;

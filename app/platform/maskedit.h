@@ -16,7 +16,7 @@
 // The empty mask means no mask: free text of any length.
 class TEditMaskPicture {
   public:
-    struct Cell {
+    struct TCell {
         bool isDigit;  // a digit position; otherwise a literal
         QChar literal; // the literal's character
     };
@@ -26,12 +26,12 @@ class TEditMaskPicture {
 
     bool isEmpty() const { return cells.empty(); }
     int length() const { return static_cast<int>(cells.size()); }
-    const Cell& cell(int index) const { return cells[static_cast<size_t>(index)]; }
+    const TCell& cell(int index) const { return cells[static_cast<size_t>(index)]; }
     bool keepsLiterals() const { return keepLiterals; }
     QChar blank() const { return blankChar; }
 
   private:
-    std::vector<Cell> cells;
+    std::vector<TCell> cells;
     bool keepLiterals = true;
     QChar blankChar = QLatin1Char('_');
 };
@@ -57,25 +57,25 @@ class TMaskEdit : public QLineEdit {
     // Characters beyond the new mask's length are dropped, as the field
     // holds at most that many. The empty mask removes the mask and keeps the
     // characters as free text.
-    void SetEditMask(const QString& mask);
-    QString EditMask() const;
+    void setEditMask(const QString& mask);
+    QString editMask() const;
 
     // The value: under a mask always the full length, a space for each blank
     // position, the literals included (unless the mask leaves them out);
     // without a mask the text as typed.
-    QString Value() const;
+    QString value() const;
 
     // Puts text into the field. Under a mask the characters are laid into
     // the digit positions from the left like typing (a literal of the mask
     // is not expected in the text); a character that is no digit leaves
     // its position blank.
-    void SetValue(const QString& text);
+    void setValue(const QString& text);
 
     // What text pasted or dropped into the field becomes while it has no
     // mask (the window gives the number field's rule); none: the text as it
     // is. Under a mask only digits go into the positions anyway.
     using TPasteFilter = QString (*)(const QString& pasted);
-    void SetPasteFilter(TPasteFilter filter) { pasteFilter_ = filter; }
+    void setPasteFilter(TPasteFilter filter) { pasteFilter_ = filter; }
 
   signals:
     // Text was pasted by the context menu, the middle button or a drop: no
@@ -109,7 +109,7 @@ class TMaskEdit : public QLineEdit {
     void cutSelection();
     void restoreDisplay();
 
-    QString editMask;
+    QString editMask_;
     TEditMaskPicture picture;
     // One entry per mask position: the digit or a space (blank) at a digit
     // position, the literal's character at a literal.

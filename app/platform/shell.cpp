@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-bool OpenWithShell(const QString& pathOrUrl) {
+bool openWithShell(const QString& pathOrUrl) {
     // A scheme is two letters or more, so a Windows drive ("C:") stays a path.
     const QUrl url(pathOrUrl);
     const bool isUrl = url.isValid() && url.scheme().size() > 1;

@@ -5,4 +5,4 @@
 
 // Opens a file (a local path) or an address with a scheme (http:, mailto:)
 // with the desktop's handler. Returns false when nothing could open it.
-bool OpenWithShell(const QString& pathOrUrl);
+bool openWithShell(const QString& pathOrUrl);

@@ -43,7 +43,7 @@ struct Files {
         plain = (dir / "content.txt").string();
         packed = (dir / "content.par").string();
         writeFile(plain, content);
-        writeFile(packed, EncodeContainer(content).value());
+        writeFile(packed, encodeContainer(content).value());
     }
     ~Files() {
         std::error_code ec;

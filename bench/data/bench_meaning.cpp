@@ -15,7 +15,7 @@ namespace {
 const TIsbnRanges& ranges() {
     static const TIsbnRanges table = [] {
         TIsbnRanges loaded;
-        LoadIsbnRanges(ZIN_RUNTIME_DIR, loaded);
+        loadIsbnRanges(ZIN_RUNTIME_DIR, loaded);
         return loaded;
     }();
     return table;
@@ -32,7 +32,7 @@ void BM_CheckNumber(benchmark::State& state) {
     for (auto _ : state)
         for (const std::string& number : kNumbers) {
             std::string copy = number;
-            benchmark::DoNotOptimize(upcean::CheckNumber(btEAN13, copy, message));
+            benchmark::DoNotOptimize(upcean::checkNumber(btEAN13, copy, message));
         }
 }
 BENCHMARK(BM_CheckNumber);
@@ -42,7 +42,7 @@ void BM_PublicationForms(benchmark::State& state) {
         state.SkipWithError("isbnranges.par is missing beside the benchmark");
     for (auto _ : state)
         for (const std::string& number : kNumbers)
-            benchmark::DoNotOptimize(PublicationForms(&ranges(), btEAN13, number));
+            benchmark::DoNotOptimize(publicationForms(&ranges(), btEAN13, number));
 }
 BENCHMARK(BM_PublicationForms);
 
@@ -50,7 +50,7 @@ void BM_LookupUrl(benchmark::State& state) {
     for (auto _ : state)
         for (const std::string& number : kNumbers)
             benchmark::DoNotOptimize(
-                HasGlobalOwner(NumberKind(btEAN13, number)) ? LookupUrl(btEAN13, number) : "");
+                hasGlobalOwner(numberKind(btEAN13, number)) ? lookupUrl(btEAN13, number) : "");
 }
 BENCHMARK(BM_LookupUrl);
 

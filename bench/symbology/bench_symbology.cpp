@@ -28,10 +28,10 @@ void ClearPicture(benchmark::State& state) {
     const TCase& c = Cases[state.range(0)];
     TImage image(c.Width, PictureHeight);
     for (auto _ : state) {
-        image.Clear();
-        TCanvas& canvas = image.Canvas();
-        canvas.FillRect(canvas.ClipRect());
-        benchmark::DoNotOptimize(image.Picture().Pixels().data());
+        image.clear();
+        TCanvas& canvas = image.canvas();
+        canvas.fillRect(canvas.clipRect());
+        benchmark::DoNotOptimize(image.picture().pixels().data());
         benchmark::ClobberMemory();
     }
     state.SetLabel(TypeNames[c.Type]);
@@ -42,10 +42,10 @@ void CheckAndDraw(benchmark::State& state) {
     TImage image(c.Width, PictureHeight);
     std::string number, msg;
     for (auto _ : state) {
-        image.Clear();
+        image.clear();
         number = c.Number;
         benchmark::DoNotOptimize(symbology::CheckAndDraw(c.Type, number, image, 1, 50, msg));
-        benchmark::DoNotOptimize(image.Picture().Pixels().data());
+        benchmark::DoNotOptimize(image.picture().pixels().data());
         benchmark::ClobberMemory();
     }
     state.SetLabel(TypeNames[c.Type]);

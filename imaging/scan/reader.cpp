@@ -57,18 +57,18 @@ bool sameSpot(const QRectF& a, const QRectF& b, double margin) {
 
 // The picture shrunk by kShrinkFactor, each pixel the mean of its square.
 QImage shrunk(const QImage& grey) {
-    constexpr int n = kShrinkFactor;
-    QImage small(grey.width() / n, grey.height() / n, QImage::Format_Grayscale8);
+    constexpr int kN = kShrinkFactor;
+    QImage small(grey.width() / kN, grey.height() / kN, QImage::Format_Grayscale8);
     for (int y = 0; y < small.height(); ++y) {
         uchar* to = small.scanLine(y);
         for (int x = 0; x < small.width(); ++x) {
-            int sum = n * n / 2;
-            for (int dy = 0; dy < n; ++dy) {
-                const uchar* from = grey.constScanLine(y * n + dy) + x * n;
-                for (int dx = 0; dx < n; ++dx)
+            int sum = kN * kN / 2;
+            for (int dy = 0; dy < kN; ++dy) {
+                const uchar* from = grey.constScanLine(y * kN + dy) + x * kN;
+                for (int dx = 0; dx < kN; ++dx)
                     sum += from[dx];
             }
-            to[x] = static_cast<uchar>(sum / (n * n));
+            to[x] = static_cast<uchar>(sum / (kN * kN));
         }
     }
     return small;
@@ -78,7 +78,7 @@ QImage shrunk(const QImage& grey) {
 // give. Readings of one layer are distinct symbols, even of one number.
 void addReadings(QImage& layer, double factor, TBinariser binariser, std::vector<TReading>& found) {
     const auto earlier = static_cast<std::ptrdiff_t>(found.size());
-    for (TReading& reading : ReadAndBlank(layer, binariser)) {
+    for (TReading& reading : readAndBlank(layer, binariser)) {
         reading.Box = QRectF(reading.Box.topLeft() * factor, reading.Box.bottomRight() * factor);
         const bool known =
             std::any_of(found.begin(), found.begin() + earlier, [&](const TReading& f) {
@@ -206,11 +206,11 @@ std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pas
 
 } // namespace
 
-int PassCount() {
+int passCount() {
     return 1 + static_cast<int>(kRetryPasses.size());
 }
 
-std::vector<TScannedSymbol> ReadSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
+std::vector<TScannedSymbol> readSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
                                         const TKeepGoingFn& keepGoing) {
     std::vector<TScannedSymbol> symbols =
         readOnce(grey, TBinariser::LocalAverage, QTransform(), true);

@@ -19,10 +19,10 @@ using TKeepGoingFn = std::function<bool()>;
 // zxing-cpp's own default; when it finds nothing, further passes with other
 // binarisers, scales and rotations run until one finds a symbol or the retry
 // time is spent. Page is left at 0.
-std::vector<TScannedSymbol> ReadSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
+std::vector<TScannedSymbol> readSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
                                         const TKeepGoingFn& keepGoing);
 
 // Number of passes ReadSymbols may make, for progress.
-int PassCount();
+int passCount();
 
 } // namespace scan

@@ -25,12 +25,12 @@ constexpr qint64 kPdfMarkWindow = 1024;
 class TTally {
   public:
     TTally(const TProgressFn& progress, int pages)
-        : progress_(progress), total_(pages * PassCount()) {}
+        : progress_(progress), total_(pages * passCount()) {}
     // Before each pass: false once the user has cancelled.
     bool step() { return tell(++done_); }
     // After a page: the passes it did not need count as done.
     void pageDone(int pagesDone) {
-        done_ = pagesDone * PassCount();
+        done_ = pagesDone * passCount();
         tell(done_);
     }
     bool cancelled() const { return cancelled_; }
@@ -119,7 +119,7 @@ void readPage(const QImage& image, int shrink, double scaleBack, int page,
         return;
     }
     std::vector<TScannedSymbol> symbols =
-        ReadSymbols(toGrey(image, shrink), std::chrono::milliseconds(options.RetryMilliseconds),
+        readSymbols(toGrey(image, shrink), std::chrono::milliseconds(options.RetryMilliseconds),
                     [&tally] { return tally.step(); });
     for (TScannedSymbol& symbol : symbols) {
         symbol.Page = page;
@@ -177,13 +177,13 @@ qint64 decodedBytes(QImageReader& reader, QSize size) {
 // Qt refuses to decode a picture above its allocation limit (128 MiB by
 // default); pictures of the default pixel limit in colour must pass.
 void allowDecodingTheLimit() {
-    static const bool raised = [] {
+    static const bool kRaised = [] {
         const auto needed = static_cast<int>((TScanOptions{}.MaxPixels * 4 >> 20) + 1);
         if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < needed)
             QImageReader::setAllocationLimit(needed);
         return true;
     }();
-    (void)raised;
+    (void)kRaised;
 }
 
 TScanReport scanPicture(QFile& file, const TScanOptions& options, const TProgressFn& progress) {
@@ -234,8 +234,8 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
     TScanReport report;
     TTally tally(progress, document.pageCount());
     for (int page = 0; page < document.pageCount() && !tally.cancelled(); ++page) {
-        const QSizeF full = document.pagePointSize(page) * (RenderDpi / 72.0);
-        const QSize pixels = PageRenderSize(document.pagePointSize(page), options.MaxPixels);
+        const QSizeF full = document.pagePointSize(page) * (kRenderDpi / 72.0);
+        const QSize pixels = pageRenderSize(document.pagePointSize(page), options.MaxPixels);
         readPage(document.render(page, pixels), 1, full.width() / pixels.width(), page + 1, options,
                  tally, report);
     }
@@ -245,7 +245,7 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
 
 } // namespace
 
-TScanReport ScanFile(const QString& path, const TScanOptions& options,
+TScanReport scanFile(const QString& path, const TScanOptions& options,
                      const TProgressFn& progress) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -259,7 +259,7 @@ TScanReport ScanFile(const QString& path, const TScanOptions& options,
     return scanPicture(file, options, progress);
 }
 
-TScanReport ScanImage(const QImage& image, const TScanOptions& options,
+TScanReport scanImage(const QImage& image, const TScanOptions& options,
                       const TProgressFn& progress) {
     if (image.isNull())
         return unreadable(TUnreadable::NotAPicture);
@@ -271,8 +271,8 @@ TScanReport ScanImage(const QImage& image, const TScanOptions& options,
     return report;
 }
 
-QSize PageRenderSize(QSizeF points, qint64 maxPixels) {
-    const QSizeF full = points * (RenderDpi / 72.0);
+QSize pageRenderSize(QSizeF points, qint64 maxPixels) {
+    const QSizeF full = points * (kRenderDpi / 72.0);
     // Counted in the whole pixels that are rendered, not in fractions.
     const double width = std::max(1.0, std::ceil(full.width()));
     const double height = std::max(1.0, std::ceil(full.height()));
@@ -292,27 +292,27 @@ QSize PageRenderSize(QSizeF points, qint64 maxPixels) {
     return QSize(static_cast<int>(shrunkWidth), static_cast<int>(shrunkHeight));
 }
 
-std::string ReasonText(const TScanReport& report) {
+std::string reasonText(const TScanReport& report) {
     switch (report.Reason) {
     case TUnreadable::System:
         return report.Detail;
     case TUnreadable::Empty:
-        return LangStrings[msg::ScanEmptyFile];
+        return LangStrings[msg::kScanEmptyFile];
     case TUnreadable::TooLarge:
-        return FormatPattern(LangStrings[msg::ScanTooLarge], report.Detail);
+        return formatPattern(LangStrings[msg::kScanTooLarge], report.Detail);
     case TUnreadable::NotAPicture:
     case TUnreadable::None:
         break;
     }
-    return LangStrings[msg::ScanNotAPicture];
+    return LangStrings[msg::kScanNotAPicture];
 }
 
-std::string SourceLine(const std::string& name, int page) {
-    std::string line = LangStrings[msg::ScanSourceLine];
+std::string sourceLine(const std::string& name, int page) {
+    std::string line = LangStrings[msg::kScanSourceLine];
     if (!name.empty())
         line += ": " + name;
     if (page > 0)
-        line += LangStrings[msg::ScanPage] + std::to_string(page);
+        line += LangStrings[msg::kScanPage] + std::to_string(page);
     return line;
 }
 

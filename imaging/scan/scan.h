@@ -39,32 +39,32 @@ struct TScanOptions {
 };
 
 // Resolution at which PDF pages are rendered, in dots per inch.
-inline constexpr int RenderDpi = 300;
+inline constexpr int kRenderDpi = 300;
 
 // The size in pixels at which a PDF page of the given size in points is
 // rendered: RenderDpi, in whole pixels rounded up (a page a hundredth of a
 // point wide is one pixel wide), shrunk when it would hold more than
 // maxPixels pixels; never below one pixel a side.
-QSize PageRenderSize(QSizeF points, qint64 maxPixels);
+QSize pageRenderSize(QSizeF points, qint64 maxPixels);
 
 // Called between steps with the work done and the work in all (pages times
 // passes, roughly); returning false cancels the scan. May be empty.
 using TProgressFn = std::function<bool(int done, int total)>;
 
 // Reads every symbol of a picture file or of every page of a PDF file.
-TScanReport ScanFile(const QString& path, const TScanOptions& options = {},
+TScanReport scanFile(const QString& path, const TScanOptions& options = {},
                      const TProgressFn& progress = {});
 
 // Reads every symbol of a picture already in memory (a pasted one).
-TScanReport ScanImage(const QImage& image, const TScanOptions& options = {},
+TScanReport scanImage(const QImage& image, const TScanOptions& options = {},
                       const TProgressFn& progress = {});
 
 // The reason of an unreadable report in the current language, without the
 // file name: "the file is empty." and the like.
-std::string ReasonText(const TScanReport& report);
+std::string reasonText(const TScanReport& report);
 
 // Where the number came from, for the description: "Read from the picture:
 // label.pdf, page 2". name may be empty (a pasted picture).
-std::string SourceLine(const std::string& name, int page);
+std::string sourceLine(const std::string& name, int page);
 
 } // namespace scan

@@ -161,7 +161,7 @@ TReading* readBefore(std::vector<TReading>& readings, const TReading& reading) {
 
 } // namespace
 
-std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser, int* reads) {
+std::vector<TReading> readAndBlank(QImage& grey, TBinariser binariser, int* reads) {
     std::vector<TReading> readings;
     int count = 0;
     if (reads)

@@ -34,7 +34,7 @@ struct TReading {
 // painted white in the picture, so that what is left shows the symbols not
 // read. The picture is read at most kMaxReads times: once for each symbol
 // and once more to find that none is left, as reads tells when given.
-std::vector<TReading> ReadAndBlank(QImage& grey, TBinariser binariser, int* reads = nullptr);
+std::vector<TReading> readAndBlank(QImage& grey, TBinariser binariser, int* reads = nullptr);
 
 // Enough for a sheet of labels; bounds the time a picture can take.
 inline constexpr int kMaxReads = 100;

@@ -32,22 +32,22 @@ void AboutTest::titleLinesAndLinks() {
     QCOMPARE(about.Titler->focusPolicy(), Qt::NoFocus);
 
     QCOMPARE(about.InternetLink->text(), QStringLiteral("Zintarra Web-site"));
-    QCOMPARE(Hint(about.InternetLink), QStringLiteral("Visit our site"));
+    QCOMPARE(hint(about.InternetLink), QStringLiteral("Visit our site"));
     const QString web = QStringLiteral("http://") + QLatin1String(zin::kMakerWebHost) +
                         QStringLiteral("/cgi-bin/visits.pl?prog=Zintarra&version=1.4&lang=");
     QVERIFY2(about.InternetLink->Link.startsWith(web), qPrintable(about.InternetLink->Link));
     const QString country = about.InternetLink->Link.mid(web.size());
-    QCOMPARE(country, AboutCountryCode());
+    QCOMPARE(country, aboutCountryCode());
     QCOMPARE(country.size(), 2);
 
     QCOMPARE(about.EMail->text(), QLatin1String(zin::kSupportAddress));
-    QCOMPARE(Hint(about.EMail), QStringLiteral("E-mail"));
+    QCOMPARE(hint(about.EMail), QStringLiteral("E-mail"));
     QCOMPARE(about.EMail->Link, QStringLiteral("mailto:") + QLatin1String(zin::kSupportAddress) +
                                     QStringLiteral("?subject=Zintarra 1.4 Build 15 from 08/19/07"));
 
     QCOMPARE(about.OKButton->text(), QStringLiteral("OK"));
     QVERIFY(about.OKButton->isDefault());
-    QCOMPARE(Hint(about.btnClose), QStringLiteral("Shut|Shut this window"));
+    QCOMPARE(hint(about.btnClose), QStringLiteral("Shut|Shut this window"));
 }
 
 void AboutTest::countLabelCentredAtEveryShowing() {

@@ -109,7 +109,7 @@ void AccessibilityTest::descriptionBoxAndStatusLineAreReadable() {
     Tfm& fm = w.fm;
     fm.cbType->setCurrentIndex(btAutodetect);
     fm.cbTypeChange();
-    fm.edNumber->SetValue(QStringLiteral("5449000000997"));
+    fm.edNumber->setValue(QStringLiteral("5449000000997"));
     fm.btnCheckClick();
     QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(fm.memo);
     QVERIFY(memo && memo->textInterface());
@@ -131,7 +131,7 @@ void AccessibilityTest::tabOrderFollowsTheWorkflow() {
     Tfm& fm = w.fm;
     fm.cbType->setCurrentIndex(btAutodetect);
     fm.cbTypeChange();
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     fm.btnCheckClick(); // the link is offered now
     ShowActive(fm);
     fm.cbType->setFocus();

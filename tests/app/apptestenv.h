@@ -142,7 +142,7 @@ class TAppTestEnv {
 struct TWindows {
     TWindows(const TAppTestEnv& env, const QString& language = QStringLiteral("Test"))
         : fm(env.location), fmAbout(fm.CheckCount) {
-        fm.SetAboutWindow(&fmAbout);
+        fm.setAboutWindow(&fmAbout);
         fm.SetLanguage(language);
     }
     Tfm fm;

@@ -80,10 +80,10 @@ QString PrefixName(const Tfm& fm, int type, const QString& number) {
     const std::string typed = number.toStdString();
     const std::string digits = typed.substr(0, typed.find_first_of(" +"));
     const auto working =
-        static_cast<TBarcodeType>(type == btAutodetect ? DetectType(digits) : type);
+        static_cast<TBarcodeType>(type == btAutodetect ? detectType(digits) : type);
     const TPrefixTable& table = working == btEAN8 ? fm.PrefixTable8 : fm.PrefixTable;
-    const int index = FindPrefix(table, PrefixForm(working, digits), 1000);
-    return index < 0 ? QString() : LangText(table[static_cast<size_t>(index)].Name);
+    const int index = FindPrefix(table, prefixForm(working, digits), 1000);
+    return index < 0 ? QString() : langText(table[static_cast<size_t>(index)].Name);
 }
 
 } // namespace
@@ -128,7 +128,7 @@ void CheckFlowTest::completeValueChecksAtTheLastKey() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btEAN13);
-    fm.edNumber->SetValue(QString());
+    fm.edNumber->setValue(QString());
     const int before = fm.CheckCount;
     QTest::keyClicks(fm.edNumber, QStringLiteral("544900000099"));
     QCOMPARE(fm.CheckCount, before);
@@ -143,18 +143,18 @@ void CheckFlowTest::deletedDigitStopsTheAutomaticCheck() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btEAN13);
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     fm.edNumber->setCursorPosition(6);
     const int before = fm.CheckCount;
     QTest::keyClick(fm.edNumber, Qt::Key_Backspace);
-    QCOMPARE(fm.edNumber->Value(), QStringLiteral("54490 0000996"));
+    QCOMPARE(fm.edNumber->value(), QStringLiteral("54490 0000996"));
     QCOMPARE(fm.CheckCount, before);
     // Enter checks the incomplete value once (the release finds a blank),
     // and the check reports the bad character.
     QTest::keyClick(fm.edNumber, Qt::Key_Return);
     QCOMPARE(fm.CheckCount, before + 1);
     QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: Bad EAN-13 chars")});
-    QCOMPARE(fm.edNumber->Value(), QStringLiteral("54490 0000996"));
+    QCOMPARE(fm.edNumber->value(), QStringLiteral("54490 0000996"));
 }
 
 void CheckFlowTest::enterRunsTheCheckOnceMoreWhenComplete() {
@@ -162,23 +162,23 @@ void CheckFlowTest::enterRunsTheCheckOnceMoreWhenComplete() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btEAN13);
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     const int before = fm.CheckCount;
     QTest::keyClick(fm.edNumber, Qt::Key_Return);
     QCOMPARE(fm.CheckCount, before + 2);
     QTest::keyClick(fm.edNumber, Qt::Key_Enter);
     QCOMPARE(fm.CheckCount, before + 4);
     // The field neither takes the Enter nor loses its text.
-    QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000996"));
+    QCOMPARE(fm.edNumber->value(), QStringLiteral("5449000000996"));
 }
 
 void CheckFlowTest::upcEMaskCompletesWithSevenDigits() {
     TAppTestEnv env;
     TWindows w(env);
     Tfm& fm = w.fm;
-    fm.edNumber->SetValue(QString());
+    fm.edNumber->setValue(QString());
     SelectType(fm, btUPCE);
-    QCOMPARE(fm.edNumber->Value(), QStringLiteral("0       "));
+    QCOMPARE(fm.edNumber->value(), QStringLiteral("0       "));
     QCOMPARE(fm.edNumber->text(), QStringLiteral("0_______"));
     const int before = fm.CheckCount;
     QTest::keyClicks(fm.edNumber, QStringLiteral("123456"));
@@ -187,7 +187,7 @@ void CheckFlowTest::upcEMaskCompletesWithSevenDigits() {
     QCOMPARE(fm.CheckCount, before + 1);
     QCOMPARE(fm.LastCheckNumber, std::string("01234565"));
     QCOMPARE(fm.LastCheckType, int(btUPCE));
-    QVERIFY(!fm.Image.Empty());
+    QVERIFY(!fm.Image.empty());
 }
 
 void CheckFlowTest::autodetectChecksAtEveryCompleteLength() {
@@ -230,10 +230,10 @@ void CheckFlowTest::autodetectCountsOnlyLengthAndSpaces() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btAutodetect);
-    fm.edNumber->SetValue(typed.left(typed.size() - 1));
+    fm.edNumber->setValue(typed.left(typed.size() - 1));
     const int before = fm.CheckCount;
     QTest::keyClicks(fm.edNumber, typed.right(1));
-    QCOMPARE(fm.edNumber->Value(), typed);
+    QCOMPARE(fm.edNumber->value(), typed);
     QCOMPARE(fm.CheckCount, before + (checks ? 1 : 0));
     if (checks)
         QVERIFY(MemoLines(fm).constFirst().startsWith(QStringLiteral("Failed: Bad ")));
@@ -244,7 +244,7 @@ void CheckFlowTest::enterInTheTypeSelectorStartsNothing() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btEAN13);
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     const int before = fm.CheckCount;
     QTest::keyClick(fm.cbType, Qt::Key_Return);
     QCOMPARE(fm.CheckCount, before);
@@ -282,7 +282,7 @@ void CheckFlowTest::selectionSetsTheTypesMask() {
     TWindows w(env);
     SelectType(w.fm, type);
     QCOMPARE(w.fm.SelectedType, type);
-    QCOMPARE(w.fm.edNumber->EditMask(), mask);
+    QCOMPARE(w.fm.edNumber->editMask(), mask);
 }
 
 void CheckFlowTest::storedTypeOutsideTheListNeverChecksByItself() {
@@ -292,14 +292,14 @@ void CheckFlowTest::storedTypeOutsideTheListNeverChecksByItself() {
     Tfm& fm = w.fm;
     QCOMPARE(fm.cbType->currentIndex(), -1);
     QCOMPARE(fm.SelectedType, -1);
-    QCOMPARE(fm.edNumber->EditMask(), QString());
+    QCOMPARE(fm.edNumber->editMask(), QString());
     QTest::keyClicks(fm.edNumber, QStringLiteral("5449000000996"));
     QCOMPARE(fm.CheckCount, 0);
     // The button still runs the check, which has no symbology to use.
     QTest::mouseClick(fm.btnCheck, Qt::LeftButton);
     QCOMPARE(fm.CheckCount, 1);
     QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: ")});
-    QVERIFY(fm.Image.Empty());
+    QVERIFY(fm.Image.empty());
 }
 
 void CheckFlowTest::firstActivationChecksOnce() {
@@ -417,7 +417,7 @@ void CheckFlowTest::descriptionLines() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, type);
-    fm.edNumber->SetValue(number);
+    fm.edNumber->setValue(number);
     fm.btnCheckClick();
 
     const QString prefix = PrefixName(fm, type, number);
@@ -435,7 +435,7 @@ void CheckFlowTest::descriptionLines() {
     if (!link.isEmpty())
         QCOMPARE(fm.edLink->Link, link);
     const bool success = !lines.constFirst().startsWith(QStringLiteral("Failed"));
-    QCOMPARE(fm.Image.Empty(), !success);
+    QCOMPARE(fm.Image.empty(), !success);
     QCOMPARE(fm.SelectedType, type);
 }
 
@@ -444,17 +444,17 @@ void CheckFlowTest::correctionKeepsTheTypedNumber() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btAutodetect);
-    fm.edNumber->SetValue(QStringLiteral("5449000000997"));
+    fm.edNumber->setValue(QStringLiteral("5449000000997"));
     fm.btnCheckClick();
     const QStringList shown = MemoLines(fm);
     QCOMPARE(shown.mid(0, 3), (QStringList{"Kind: EAN-13", "Corrected", "Number <5449000000996>"}));
     QCOMPARE(shown.size(), 5);
-    QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000997"));
+    QCOMPARE(fm.edNumber->value(), QStringLiteral("5449000000997"));
     QCOMPARE(fm.LastCheckNumber, std::string("5449000000996"));
     QVERIFY(fm.edLink->Link.endsWith(QStringLiteral("gtin=05449000000996")));
     QCOMPARE(fm.PanelImage->width(), 101);
-    QCOMPARE(fm.Image.Picture().Width(), 99);
-    QCOMPARE(fm.Image.Picture().Height(), 69);
+    QCOMPARE(fm.Image.picture().width(), 99);
+    QCOMPARE(fm.Image.picture().height(), 69);
 }
 
 void CheckFlowTest::failureKeepsThePanelAndLeavesNoPicture() {
@@ -462,14 +462,14 @@ void CheckFlowTest::failureKeepsThePanelAndLeavesNoPicture() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btAutodetect);
-    fm.edNumber->SetValue(QStringLiteral("036000291452"));
+    fm.edNumber->setValue(QStringLiteral("036000291452"));
     fm.btnCheckClick();
     QCOMPARE(fm.PanelImage->width(), 118);
-    QVERIFY(!fm.Image.Empty());
-    fm.edNumber->SetValue(QStringLiteral("12345"));
+    QVERIFY(!fm.Image.empty());
+    fm.edNumber->setValue(QStringLiteral("12345"));
     fm.btnCheckClick();
     QCOMPARE(fm.PanelImage->width(), 118);
-    QVERIFY(fm.Image.Empty());
+    QVERIFY(fm.Image.empty());
     QVERIFY(!fm.edLink->isEnabled());
     QVERIFY(fm.edProduct->text().isEmpty());
     QCOMPARE(fm.LastCheckType, 0);
@@ -484,7 +484,7 @@ void CheckFlowTest::addOnWidensThePictureAndScans() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btAutodetect);
-    fm.edNumber->SetValue(QStringLiteral("9780306406157+5"));
+    fm.edNumber->setValue(QStringLiteral("9780306406157+5"));
     fm.edNumber->setCursorPosition(15);
     const int before = fm.CheckCount;
     QTest::keyClicks(fm.edNumber, QStringLiteral("1"));
@@ -497,12 +497,12 @@ void CheckFlowTest::addOnWidensThePictureAndScans() {
     QCOMPARE(MemoLines(fm).value(2), QStringLiteral("Price <51299>"));
     QCOMPARE(fm.LastCheckNumber, std::string("9780306406157"));
     // Exports and the copied picture are made of the same symbol.
-    const std::optional<printlayout::TPrintSymbol> symbol = fm.LastSymbol();
+    const std::optional<printlayout::TPrintSymbol> symbol = fm.lastSymbol();
     QVERIFY(symbol.has_value());
     QCOMPARE(symbol->Number, std::string("9780306406157"));
     QCOMPARE(symbol->AddOn, std::string("51299"));
-    QCOMPARE(symbol->AddOnModules, addon::ModuleString("51299"));
-    const std::unique_ptr<QMimeData> copied(PictureMimeData(*symbol, TExportSettings()));
+    QCOMPARE(symbol->AddOnModules, addon::moduleString("51299"));
+    const std::unique_ptr<QMimeData> copied(pictureMimeData(*symbol, TExportSettings()));
     const QImage copiedPng = QImage::fromData(copied->data(QStringLiteral("image/png")), "PNG");
     const QStringList readCopied = ZbarRead(copiedPng, true);
     QVERIFY2(readCopied.contains(QStringLiteral("EAN-5:51299")), qPrintable(readCopied.join(' ')));
@@ -511,7 +511,7 @@ void CheckFlowTest::addOnWidensThePictureAndScans() {
     const int frameWidth = 2 + 95 + 9 + 47 + 5 + 2;
     QCOMPARE(fm.PanelImage->width(), frameWidth);
     QCOMPARE(fm.ImageView->width(), frameWidth - 2);
-    const QRect box = FindMainLayoutPlace("memo")->Geometry;
+    const QRect box = findMainLayoutPlace("memo")->Geometry;
     QCOMPARE(fm.memo->x(), fm.PanelImage->geometry().right() + 1 + 4);
     QCOMPARE(fm.memo->geometry().right(), box.right());
     QCOMPARE(fm.memo->y(), box.y());
@@ -523,11 +523,11 @@ void CheckFlowTest::addOnWidensThePictureAndScans() {
     QVERIFY2(read.contains(QStringLiteral("EAN-5:51299")), qPrintable(read.join(' ')));
 
     // The next symbol without an add-on gives the box its place back.
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     fm.btnCheckClick();
     QCOMPARE(fm.PanelImage->width(), 101);
     QCOMPARE(fm.memo->geometry(), box);
-    QCOMPARE(fm.LastSymbol()->AddOn, std::string());
+    QCOMPARE(fm.lastSymbol()->AddOn, std::string());
 }
 
 void CheckFlowTest::runWithoutSelectionRefusesTheProductStore() {
@@ -552,7 +552,7 @@ void CheckFlowTest::productStoreThroughButtonAndEnter() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btAutodetect);
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     fm.btnCheckClick();
     QCOMPARE(fm.edProduct->text(), QStringLiteral("Cola"));
 
@@ -563,7 +563,7 @@ void CheckFlowTest::productStoreThroughButtonAndEnter() {
     QCOMPARE(fm.ProductList.ProductList[0].Name, std::string("Cola light"));
 
     // Enter in the product field stores as the button does, and is swallowed.
-    fm.edNumber->SetValue(QStringLiteral("73513537"));
+    fm.edNumber->setValue(QStringLiteral("73513537"));
     fm.btnCheckClick();
     QVERIFY(fm.edProduct->text().isEmpty());
     QTest::keyClicks(fm.edProduct, QStringLiteral("Tea"));
@@ -576,7 +576,7 @@ void CheckFlowTest::productStoreThroughButtonAndEnter() {
     QVERIFY(MemoLines(fm).constFirst().startsWith(QStringLiteral("Kind: EAN-8")));
 
     // A later check of the same number finds the stored name.
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     fm.btnCheckClick();
     QCOMPARE(fm.edProduct->text(), QStringLiteral("Cola light"));
     QVERIFY(fm.FormDestroy());
@@ -613,7 +613,7 @@ void CheckFlowTest::productStoreTakesOnlyACheckedNumber() {
         } failed[] = {{btEAN8, QString()}, {btUPCA, QStringLiteral("97801064")}};
         for (const auto& c : failed) {
             SelectType(fm, c.type);
-            fm.edNumber->SetValue(c.number);
+            fm.edNumber->setValue(c.number);
             fm.btnCheckClick();
             QVERIFY(MemoLines(fm).value(0).startsWith(QStringLiteral("Failed: ")));
             fm.edProduct->setText(QString(657, QLatin1Char('x')));
@@ -625,7 +625,7 @@ void CheckFlowTest::productStoreTakesOnlyACheckedNumber() {
         }
 
         SelectType(fm, btAutodetect);
-        fm.edNumber->SetValue(QStringLiteral("5449000000997"));
+        fm.edNumber->setValue(QStringLiteral("5449000000997"));
         fm.btnCheckClick();
         QCOMPARE(MemoLines(fm).value(1), QStringLiteral("Corrected"));
         QCOMPARE(fm.edProduct->text(), QStringLiteral("Cola"));
@@ -653,12 +653,12 @@ void CheckFlowTest::pastedCellChecksLikeATypedNumber() {
         TWindows w(env);
         Tfm& fm = w.fm;
         SelectType(fm, btAutodetect);
-        fm.edNumber->SetValue(QString());
+        fm.edNumber->setValue(QString());
         fm.edNumber->setFocus();
         const int before = fm.CheckCount;
         QGuiApplication::clipboard()->setText(QStringLiteral("\t 5449000000996 \r\n"));
         QTest::keyClick(fm.edNumber, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000996"));
+        QCOMPARE(fm.edNumber->value(), QStringLiteral("5449000000996"));
         // Checked at the release of V, and again at that of Ctrl, as after
         // any key with a complete value.
         QCOMPARE(fm.CheckCount, before + 2);
@@ -676,7 +676,7 @@ void CheckFlowTest::pasteByTheMenuChecksOnce() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btAutodetect);
-    fm.edNumber->SetValue(QString());
+    fm.edNumber->setValue(QString());
     const int before = fm.CheckCount;
     QGuiApplication::clipboard()->setText(QStringLiteral("036000291452\n"));
     bool pasted = false;
@@ -695,7 +695,7 @@ void CheckFlowTest::pasteByTheMenuChecksOnce() {
                             fm.edNumber->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(fm.edNumber, &event);
     QTRY_VERIFY(pasted);
-    QCOMPARE(fm.edNumber->Value(), QStringLiteral("036000291452"));
+    QCOMPARE(fm.edNumber->value(), QStringLiteral("036000291452"));
     QCOMPARE(fm.CheckCount, before + 1);
     QCOMPARE(MemoLines(fm).value(0), QStringLiteral("Kind: UPC-A"));
 }
@@ -708,12 +708,12 @@ void CheckFlowTest::accentedLettersCountAsCharacters() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btAutodetect);
-    fm.edNumber->SetValue(QStringLiteral("03600029145Ä"));
+    fm.edNumber->setValue(QStringLiteral("03600029145Ä"));
     fm.btnCheckClick();
     QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: Bad UPC-A chars")});
     QCOMPARE(fm.LastCheckType, int(btUPCA));
 
-    fm.edNumber->SetValue(QString());
+    fm.edNumber->setValue(QString());
     const int before = fm.CheckCount;
     QTest::keyClicks(fm.edNumber, QStringLiteral("ÄÄÄÄ"));
     QCOMPARE(fm.CheckCount, before); // four characters: not complete
@@ -738,7 +738,7 @@ void CheckFlowTest::windowsStoreShowsAndKeepsItsNames() {
         TWindows w(env);
         Tfm& fm = w.fm;
         SelectType(fm, btAutodetect);
-        fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+        fm.edNumber->setValue(QStringLiteral("5449000000996"));
         fm.btnCheckClick();
         QCOMPARE(fm.edProduct->text(), QStringLiteral("Café – Krämer’s „Gut“"));
         fm.btnSaveProductClick();

@@ -274,8 +274,8 @@ void ChromeTest::linkLooksAndOpensThroughTheShell() {
     TWindows w(env);
     Tfm& fm = w.fm;
     for (const TInternetLink* link : {fm.edLink, w.fmAbout.InternetLink, w.fmAbout.EMail})
-        QVERIFY2(link->Opener == &OpenWithShell, qPrintable(link->objectName()));
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+        QVERIFY2(link->Opener == &openWithShell, qPrintable(link->objectName()));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     fm.btnCheckClick();
     QVERIFY(fm.edLink->isEnabled());
     const auto colour = [&] {

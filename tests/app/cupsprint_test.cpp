@@ -271,7 +271,7 @@ TMeasured measure(const QImage& page, TBarcodeType type, const std::string& numb
         runs.emplace_back(first, x);
     }
     m.Bars = static_cast<int>(runs.size());
-    const std::string modules = upcean::ModuleString(type, number);
+    const std::string modules = upcean::moduleString(type, number);
     const int mainBars = barsOf(modules);
     if (m.Bars < mainBars)
         return m;
@@ -322,10 +322,10 @@ void CupsPrintTest::printButtonPrintsThePictureAtScreenSize() {
     Tfm& fm = w.fm;
     fm.cbType->setCurrentIndex(btAutodetect);
     emit fm.cbType->activated(btAutodetect);
-    fm.edNumber->SetValue(QStringLiteral("9780306406157 51299"));
+    fm.edNumber->setValue(QStringLiteral("9780306406157 51299"));
     fm.btnCheckClick();
-    QVERIFY(!fm.Image.Empty());
-    QCOMPARE(fm.Printer().printerName(), QString::fromStdString(server->queue()));
+    QVERIFY(!fm.Image.empty());
+    QCOMPARE(fm.printer().printerName(), QString::fromStdString(server->queue()));
 
     TModalWatcher watcher; // no message box may appear
     QTest::mouseClick(fm.btnPrint, Qt::LeftButton);
@@ -335,8 +335,8 @@ void CupsPrintTest::printButtonPrintsThePictureAtScreenSize() {
     const QImage page = rasterise(pdf);
     QVERIFY(!page.isNull());
 
-    const int bars = barsOf(upcean::ModuleString(btEAN13, "9780306406157")) +
-                     barsOf(addon::ModuleString("51299"));
+    const int bars = barsOf(upcean::moduleString(btEAN13, "9780306406157")) +
+                     barsOf(addon::moduleString("51299"));
     const TMeasured m = measure(page, btEAN13, "9780306406157");
     const double pixel = kMmPerInch / fm.logicalDpiY(); // one screen pixel on paper
     qInfo("Print button: module %.4f mm (expected %.4f), bars %.3f / %.3f mm, %d bars", m.Module,
@@ -372,7 +372,7 @@ void CupsPrintTest::exportAtHundredPercentPrintsAtGs1Size() {
     const QImage page = rasterise(pdf);
     QVERIFY(!page.isNull());
 
-    const int bars = barsOf(upcean::ModuleString(btEAN13, symbol.Number));
+    const int bars = barsOf(upcean::moduleString(btEAN13, symbol.Number));
     const TMeasured m = measureUpright(page, btEAN13, symbol.Number, bars);
     qInfo("Export at 100 %%: module %.4f mm, bars %.3f / %.3f mm, symbol %.3f mm, %d bars",
           m.Module, m.NormalBar, m.LongBar, m.SymbolWidth, m.Bars);

@@ -35,15 +35,15 @@ void AppDragTest::dragMainWindowByItsTitle() {
     // even after the window shows: put the main window back through the glue
     // path until the X server reports it there.
     QTRY_VERIFY_WITH_TIMEOUT(
-        (fm.SetPosition(start.x(), start.y()), fm.frameGeometry().topLeft() == start), 30000);
+        (fm.setPosition(start.x(), start.y()), fm.frameGeometry().topLeft() == start), 30000);
 
     // Glue the About window to the main window's right edge as a user drag
     // would: two steps of a move that end 3 pixels off, top 2 pixels off.
     const QPoint glued(fm.x() + fm.width(), fm.y());
     about.SetMovingEdges(9);
-    about.SetPosition(glued.x() + 3, glued.y() + 2);
+    about.setPosition(glued.x() + 3, glued.y() + 2);
     about.SetMovingEdges(9);
-    about.SetPosition(glued.x() + 2, glued.y() + 1);
+    about.setPosition(glued.x() + 2, glued.y() + 1);
     QCOMPARE(about.pos(), glued);
     QCOMPARE(about.glueFormWindow(), static_cast<TCustomGlueForm*>(&fm));
     QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, 30000);
@@ -81,7 +81,7 @@ void AppDragTest::dragMainWindowByItsTitle() {
 }
 
 int main(int argc, char** argv) {
-    chrome::DisableScaling();
+    chrome::disableScaling();
     QApplication app(argc, argv);
     AppDragTest test;
     return QTest::qExec(&test, argc, argv);

@@ -149,7 +149,7 @@ void ExportDialogTest::exportWritesTheChosenFormat() {
              qPrintable(answer.filters[0]));
     QCOMPARE(FileStart(target, magic.size()), magic);
     QVERIFY(!dialog.isVisible()); // closed after the export
-    QCOMPARE(QDir::fromNativeSeparators(dialog.Settings().Folder), folder);
+    QCOMPARE(QDir::fromNativeSeparators(dialog.settings().Folder), folder);
 
     if (format == QLatin1String("png") || format == QLatin1String("tiff")) {
         // A 1-bit picture at the chosen resolution.
@@ -172,7 +172,7 @@ void ExportDialogTest::enterAsksForTheFileAndCancelWritesNothing() {
     QTest::keyClick(dialog.edMagnification, Qt::Key_Return);
     QCOMPARE(watcher.seen, 1);
     QVERIFY(dialog.isVisible());
-    QVERIFY(dialog.Settings().Folder.isEmpty());
+    QVERIFY(dialog.settings().Folder.isEmpty());
 }
 
 void ExportDialogTest::failedExportNamesThePathAndStaysOpen() {
@@ -185,13 +185,13 @@ void ExportDialogTest::failedExportNamesThePathAndStaysOpen() {
     QFile(blocker).open(QIODevice::WriteOnly);
     const QString target = blocker + QStringLiteral("/symbol.pdf");
     TModalWatcher watcher;
-    QVERIFY(!dialog.ExportTo(target));
+    QVERIFY(!dialog.exportTo(target));
     QCOMPARE(watcher.texts.size(), 1);
     QVERIFY2(watcher.texts[0].contains(QDir::toNativeSeparators(target)),
              qPrintable(watcher.texts[0]));
     QCOMPARE(watcher.icons[0], QMessageBox::Critical);
     QVERIFY(dialog.isVisible());
-    QVERIFY(dialog.Settings().Folder.isEmpty());
+    QVERIFY(dialog.settings().Folder.isEmpty());
     QVERIFY(!QFile::exists(target));
 }
 
@@ -233,7 +233,7 @@ void ExportDialogTest::previewIsTrueSize() {
     TfmExport dialog(Ean13(), TExportSettings{}, &w.fm);
     ChooseFormat(dialog, QStringLiteral("pdf"));
     dialog.show();
-    const double dpi = TrueSizeDotsPerInch(&dialog);
+    const double dpi = trueSizeDotsPerInch(&dialog);
     QVERIFY(dpi > 0);
     // EAN-13 at 100 %: 113 modules of 0.330 mm with the quiet zones.
     const double expected = 113 * 0.330 / 25.4 * dpi;
@@ -261,7 +261,7 @@ void ExportDialogTest::proposedNameCarriesTheAddOn() {
     TExportSettings settings;
     settings.Format = QStringLiteral("eps");
     TfmExport dialog(symbol, settings, &w.fm);
-    QCOMPARE(dialog.ProposedFileName(), QStringLiteral("9780306406157+51299.eps"));
+    QCOMPARE(dialog.proposedFileName(), QStringLiteral("9780306406157+51299.eps"));
 }
 
 void ExportDialogTest::choicesKeptAcrossARestart() {
@@ -317,7 +317,7 @@ void ExportDialogTest::choicesKeptAcrossARestart() {
     TExportSettings shown;
     TModalWatcher watcher([&](QWidget* modal) {
         if (auto* dialog = qobject_cast<TfmExport*>(modal)) {
-            shown = dialog->Settings();
+            shown = dialog->settings();
             QMetaObject::invokeMethod(dialog, "close", Qt::QueuedConnection);
         }
     });
@@ -335,10 +335,10 @@ void ExportDialogTest::itemsNeedAPicture() {
     QVERIFY(!offered()); // nothing checked yet
     w.fm.btnCheckClick();
     QVERIFY(offered());
-    w.fm.edNumber->SetValue(QStringLiteral("12345"));
+    w.fm.edNumber->setValue(QStringLiteral("12345"));
     w.fm.btnCheckClick(); // a failed check leaves no picture
     QVERIFY(!offered());
-    QVERIFY(!w.fm.LastSymbol());
+    QVERIFY(!w.fm.lastSymbol());
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     w.fm.mnCopyPictureClick();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
@@ -347,7 +347,7 @@ void ExportDialogTest::itemsNeedAPicture() {
 void ExportDialogTest::copyPicturePutsPngAndSvg() {
     TAppTestEnv env;
     TWindows w(env);
-    w.fm.edNumber->SetValue(QStringLiteral("4006381333931"));
+    w.fm.edNumber->setValue(QStringLiteral("4006381333931"));
     w.fm.btnCheckClick();
     w.fm.ExportSettings.Resolution = 600;
     w.fm.mnCopyPicture->trigger();

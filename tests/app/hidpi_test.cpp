@@ -128,10 +128,10 @@ void HiDpiTest::symbolModulesAreWholeSquares() {
     TWindows w(env, QStringLiteral("English"));
     w.fm.cbType->setCurrentIndex(btAutodetect);
     w.fm.cbTypeChange();
-    w.fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    w.fm.edNumber->setValue(QStringLiteral("5449000000996"));
     w.fm.btnCheckClick();
     const QImage picture =
-        PictureToImage(w.fm.Image.Picture()).convertToFormat(QImage::Format_RGB32);
+        pictureToImage(w.fm.Image.picture()).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!picture.isNull());
     const QImage shot = Grab(w.fm.ImageView);
     QCOMPARE(shot.devicePixelRatio(), qreal(s));
@@ -154,7 +154,7 @@ void HiDpiTest::artworkIsTheArtDrawnForTheScale() {
     TAppTestEnv env;
     TWindows w(env, QStringLiteral("English"));
     const auto art = [s](const char* name) {
-        return QImage(chrome::ScaledArtPath(QStringLiteral(":/chrome/") + QLatin1String(name), s));
+        return QImage(chrome::scaledArtPath(QStringLiteral(":/chrome/") + QLatin1String(name), s));
     };
     // The title and the grip of both windows, as drawn for the scale.
     const QImage main = Grab(&w.fm);
@@ -216,15 +216,15 @@ void HiDpiTest::snappingCountsWindowPixels() {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     // Five window pixels from the work area's edge snap to it, six do not,
     // whatever the scale.
-    w.fm.SetPosition(area.left() + 5, area.top() + 100);
+    w.fm.setPosition(area.left() + 5, area.top() + 100);
     QCOMPARE(w.fm.x(), area.left());
-    w.fm.SetPosition(area.left() + 6, area.top() + 100);
+    w.fm.setPosition(area.left() + 6, area.top() + 100);
     QCOMPARE(w.fm.x(), area.left() + 6);
 }
 
 int main(int argc, char** argv) {
     // Set up as the program does: scales rounded to whole numbers.
-    chrome::UseWholeScaleFactors();
+    chrome::useWholeScaleFactors();
     QApplication app(argc, argv);
     HiDpiTest test;
     return QTest::qExec(&test, argc, argv);

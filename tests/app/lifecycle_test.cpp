@@ -73,7 +73,7 @@ void LifecycleTest::firstRunDefaultsAndAllValuesWritten() {
         QCOMPARE(fm.CurrentLanguage, QStringLiteral("English"));
         QCOMPARE(fm.cbType->currentIndex(), 0);
         QCOMPARE(fm.SelectedType, 0);
-        QCOMPARE(fm.edNumber->Value(), QStringLiteral("5449000000996"));
+        QCOMPARE(fm.edNumber->value(), QStringLiteral("5449000000996"));
         QCOMPARE(fm.CheckCount, 0);
         QVERIFY(fm.mnUseTrayIcon->isChecked());
         QVERIFY(!fm.MinimizeNotify);
@@ -138,7 +138,7 @@ void LifecycleTest::valuesReadAndWrittenBack() {
         Tfm& fm = w.fm;
         QCOMPARE(fm.CurrentLanguage, QStringLiteral("Test"));
         QCOMPARE(fm.cbType->currentIndex(), int(btEAN13));
-        QCOMPARE(fm.edNumber->EditMask(), QStringLiteral("9999999999999;1;_"));
+        QCOMPARE(fm.edNumber->editMask(), QStringLiteral("9999999999999;1;_"));
         QCOMPARE(fm.CheckCount, 41);
         QVERIFY(fm.mnUseTrayIcon->isChecked());
         QVERIFY(fm.MinimizeNotify);
@@ -167,7 +167,7 @@ void LifecycleTest::upcENumberRoundTrip() {
         TWindows w(env);
         Tfm& fm = w.fm;
         QCOMPARE(fm.SelectedType, int(btUPCE));
-        QCOMPARE(fm.edNumber->Value(), QStringLiteral("01234565"));
+        QCOMPARE(fm.edNumber->value(), QStringLiteral("01234565"));
         QCOMPARE(fm.edNumber->text(), QStringLiteral("01234565"));
         QVERIFY(fm.FormDestroy());
     }
@@ -178,7 +178,7 @@ void LifecycleTest::otherTypesKeepTheStoredNumber() {
     TAppTestEnv env;
     env.storeSettings({{"Type", "3"}, {"number", "01234565"}});
     TWindows w(env);
-    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("01234565"));
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("01234565"));
 }
 
 void LifecycleTest::productStoreFailureKeepsTheSettings() {
@@ -209,7 +209,7 @@ void LifecycleTest::unreadableStoreKeepsTheSettingsOfTheRun() {
     {
         TWindows w(env);
         Tfm& fm = w.fm;
-        QVERIFY(fm.ProductList.LoadFailed());
+        QVERIFY(fm.ProductList.loadFailed());
         fm.btnCheckClick();
         TModalWatcher watcher;
         QVERIFY(fm.FormDestroy());
@@ -283,25 +283,25 @@ void LifecycleTest::languageChangeRelabelsAndKeepsTheType() {
     QCOMPARE(fm.labNumber->text(), QStringLiteral("Num"));
     QCOMPARE(fm.labProduct->text(), QStringLiteral("Prod"));
     QCOMPARE(fm.edLink->text(), QStringLiteral("Lookup"));
-    QCOMPARE(Hint(fm.edLink), QStringLiteral("Lookup"));
+    QCOMPARE(hint(fm.edLink), QStringLiteral("Lookup"));
     QCOMPARE(fm.mnAbout->text(), QStringLiteral("About it"));
     QCOMPARE(fm.actHelp->text(), QStringLiteral("Help me"));
     QCOMPARE(fm.mnPrinterSetup->text(), QStringLiteral("Printer..."));
     QCOMPARE(fm.mnUseTrayIcon->text(), QStringLiteral("Tray"));
-    QCOMPARE(Hint(fm.btnCheck), QStringLiteral("Go|Check the number"));
+    QCOMPARE(hint(fm.btnCheck), QStringLiteral("Go|Check the number"));
     QCOMPARE(fm.btnCheck->toolTip(), QStringLiteral("Go"));
-    QCOMPARE(Hint(fm.edNumber), QStringLiteral("Num|Type the number"));
-    QCOMPARE(Hint(fm.mnUseTrayIcon), QStringLiteral("Tray|Use the tray"));
-    QCOMPARE(Hint(fm.btnMenu), QStringLiteral("Menu|Open the menu"));
-    QCOMPARE(Hint(w.fmAbout.btnClose), QStringLiteral("Shut|Shut this window"));
-    QCOMPARE(Hint(w.fmAbout.OKButton), QStringLiteral("Shut|Shut this window"));
+    QCOMPARE(hint(fm.edNumber), QStringLiteral("Num|Type the number"));
+    QCOMPARE(hint(fm.mnUseTrayIcon), QStringLiteral("Tray|Use the tray"));
+    QCOMPARE(hint(fm.btnMenu), QStringLiteral("Menu|Open the menu"));
+    QCOMPARE(hint(w.fmAbout.btnClose), QStringLiteral("Shut|Shut this window"));
+    QCOMPARE(hint(w.fmAbout.OKButton), QStringLiteral("Shut|Shut this window"));
     QCOMPARE(fm.SaveDialogFilter,
              (QStringList{QStringLiteral("Pictures (*.bmp)"), QStringLiteral("All files (*.*)")}));
     // Texts the file leaves out keep those of the language before.
-    QCOMPARE(Hint(fm.btnPrint), LangText(LangStrings[50]));
-    QVERIFY(!Hint(fm.btnPrint).isEmpty());
+    QCOMPARE(hint(fm.btnPrint), langText(LangStrings[50]));
+    QVERIFY(!hint(fm.btnPrint).isEmpty());
     // Messages read at the time of use follow the new language.
-    fm.edNumber->SetValue(QStringLiteral("1234567"));
+    fm.edNumber->setValue(QStringLiteral("1234567"));
     fm.btnCheckClick();
     QCOMPARE(MemoLines(fm), QStringList{QStringLiteral("Failed: Bad EAN-8 chars")});
 }
@@ -320,10 +320,10 @@ void LifecycleTest::everyRelabelRowLabelsItsControl() {
             QVERIFY2(control, qPrintable(name));
             if (auto* menu = qobject_cast<QMenu*>(control))
                 control = menu->menuAction();
-            const QString entry = Lang(row.Entry);
+            const QString entry = lang(row.Entry);
             QVERIFY2(!entry.isEmpty(), qPrintable(language + QLatin1Char(' ') + name));
             if (row.Part == TLabelPart::Hint) {
-                QCOMPARE(Hint(control), entry);
+                QCOMPARE(hint(control), entry);
             } else if (row.Part == TLabelPart::Description) {
                 auto* widget = qobject_cast<QWidget*>(control);
                 QVERIFY2(widget, qPrintable(name));
@@ -442,7 +442,7 @@ void LifecycleTest::minimiseWithoutATrayGoesToTheTaskbar() {
     TAppTestEnv env;
     TWindows w(env);
     Tfm& fm = w.fm;
-    fm.SetTrayAvailability(&NoTray);
+    fm.setTrayAvailability(&NoTray);
     fm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fm));
     QVERIFY(fm.mnUseTrayIcon->isChecked());
@@ -456,7 +456,7 @@ void LifecycleTest::minimiseIntoTheTrayShowsTheBalloonOnce() {
     TAppTestEnv env;
     TWindows w(env);
     Tfm& fm = w.fm;
-    fm.SetTrayAvailability(&TrayPresent);
+    fm.setTrayAvailability(&TrayPresent);
     fm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fm));
 

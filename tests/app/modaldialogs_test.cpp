@@ -67,9 +67,9 @@ void ModalDialogsTest::oneDialogAtATime() {
     QVERIFY(QTest::qWaitForWindowExposed(&fm));
     fm.cbType->setCurrentIndex(btAutodetect);
     fm.cbTypeChange();
-    fm.edNumber->SetValue(QStringLiteral("5449000000996"));
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
     fm.btnCheckClick();
-    QVERIFY(!fm.Image.Empty());
+    QVERIFY(!fm.Image.empty());
 
     // Watches the program's modal windows: once the first is up, every
     // opener is used; then everything open is closed, the last dialog

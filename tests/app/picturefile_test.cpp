@@ -77,9 +77,9 @@ void PictureFileTest::savedBitmapEqualsThePicture() {
     TWindows w(env);
     Tfm& fm = w.fm;
     SelectType(fm, btAutodetect);
-    fm.edNumber->SetValue(QStringLiteral("5449000000997"));
+    fm.edNumber->setValue(QStringLiteral("5449000000997"));
     fm.btnCheckClick();
-    QVERIFY(!fm.Image.Empty());
+    QVERIFY(!fm.Image.empty());
 
     // An existing file is replaced without a question.
     const QString target = env.dir.filePath(QStringLiteral("saved.bmp"));
@@ -106,7 +106,7 @@ void PictureFileTest::savedBitmapEqualsThePicture() {
     QCOMPARE(saved.read(2), QByteArray("BM"));
     saved.close();
     QImage image(target, "BMP");
-    const QImage expected = PictureToImage(fm.Image.Picture());
+    const QImage expected = pictureToImage(fm.Image.picture());
     QCOMPARE(image.size(), QSize(99, 69));
     QCOMPARE(image.convertToFormat(QImage::Format_RGB32), expected);
 }
@@ -130,7 +130,7 @@ void PictureFileTest::proposalFollowsTheField() {
     Tfm& fm = w.fm;
     fm.cbType->setCurrentIndex(-1);
     emit fm.cbType->activated(-1);
-    fm.edNumber->SetValue(value);
+    fm.edNumber->setValue(value);
     SelectType(fm, type);
     fm.SaveDialogInitialDir = env.appDir();
     TSaveAnswer answer; // cancels
@@ -145,9 +145,9 @@ void PictureFileTest::nothingWrittenWithoutAPicture() {
     TAppTestEnv env;
     TWindows w(env);
     Tfm& fm = w.fm;
-    fm.edNumber->SetValue(QStringLiteral("12"));
+    fm.edNumber->setValue(QStringLiteral("12"));
     fm.btnCheckClick();
-    QVERIFY(fm.Image.Empty());
+    QVERIFY(fm.Image.empty());
     TSaveAnswer answer;
     answer.target = env.dir.filePath(QStringLiteral("none.bmp"));
     TModalWatcher watcher(std::ref(answer));
@@ -163,9 +163,9 @@ void PictureFileTest::writeFailureNamesThePath() {
     picture.fill(Qt::white);
     const QString path = env.appFile(QStringLiteral("plain/x.bmp"));
     QString error;
-    QVERIFY(!SavePictureFile(picture, path, &error));
+    QVERIFY(!savePictureFile(picture, path, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-    QVERIFY(SavePictureFile(picture, env.appFile(QStringLiteral("x.bmp")), &error));
+    QVERIFY(savePictureFile(picture, env.appFile(QStringLiteral("x.bmp")), &error));
 }
 
 void PictureFileTest::filterText_data() {
@@ -183,7 +183,7 @@ void PictureFileTest::filterText_data() {
 void PictureFileTest::filterText() {
     QFETCH(QString, text);
     QFETCH(QStringList, filters);
-    QCOMPARE(SaveDialogFilters(text), filters);
+    QCOMPARE(saveDialogFilters(text), filters);
 }
 
 void PictureFileTest::printRectangle_data() {
@@ -201,7 +201,7 @@ void PictureFileTest::printRectangle() {
     QFETCH(int, printerDpi);
     QFETCH(int, screenDpi);
     QFETCH(QRect, rect);
-    QCOMPARE(PrintRect(picture.width(), picture.height(), printerDpi, screenDpi), rect);
+    QCOMPARE(printRect(picture.width(), picture.height(), printerDpi, screenDpi), rect);
 }
 
 void PictureFileTest::printingWithoutAPrinterSaysSo() {
@@ -222,9 +222,9 @@ void PictureFileTest::printingToAFileNeedsNoPrinter() {
     TWindows w(env);
     Tfm& fm = w.fm;
     fm.btnCheckClick();
-    QVERIFY(!fm.Image.Empty());
+    QVERIFY(!fm.Image.empty());
     const QString target = env.dir.filePath(QStringLiteral("page.pdf"));
-    fm.Printer().setOutputFileName(target);
+    fm.printer().setOutputFileName(target);
     TModalWatcher watcher;
     fm.btnPrintClick();
     // A message would be shown modally from within the click.
@@ -309,7 +309,7 @@ void PictureFileTest::printFailingAtTheEndIsReported() {
     TFailingAtEndEngine engine;
     TFailingAtEndPrinter printer(engine);
     TModalWatcher watcher;
-    PrintPicture(&w.fm, printer, w.fm.Image, 96);
+    printPicture(&w.fm, printer, w.fm.Image, 96);
     QTRY_COMPARE(watcher.seen, 1);
     QCOMPARE(engine.drawn, 1);
     QCOMPARE(watcher.icons.value(0), QMessageBox::Critical);

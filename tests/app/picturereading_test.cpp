@@ -53,11 +53,11 @@ void Drop(Tfm& fm, const QString& path, QWidget* target = nullptr) {
 
 // The description a typed number gets under type, and where it was read.
 QStringList Expected(const Tfm& fm, int type, const std::string& number, const QString& source) {
-    const TCheckOutcome outcome = RunCheck(type, number, fm.PrefixTable, nullptr, nullptr,
+    const TCheckOutcome outcome = runCheck(type, number, fm.PrefixTable, nullptr, nullptr,
                                            {&fm.PrefixTable8, &fm.IsbnRanges});
     QStringList lines;
     for (const std::string& line : outcome.Lines)
-        lines << LangText(line);
+        lines << langText(line);
     lines << source;
     return lines;
 }
@@ -111,10 +111,10 @@ void PictureReadingTest::openedThroughTheMenu() {
     w.fm.mnOpenPicture->trigger();
     QTRY_VERIFY(!w.fm.PictureReading->busy() && w.fm.CheckCount == checks + 1);
     QCOMPARE(watcher.seen, 1);
-    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("5449000000996"));
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("5449000000996"));
     QCOMPARE(MemoLines(w.fm), Expected(w.fm, btAutodetect, "5449000000996",
                                        QStringLiteral("Read from the picture: label.png")));
-    QCOMPARE(w.fm.mnOpenPicture->text(), Lang(msg::OpenPictureItem));
+    QCOMPARE(w.fm.mnOpenPicture->text(), lang(msg::kOpenPictureItem));
 }
 
 void PictureReadingTest::droppedOnTheWindowOrAField() {
@@ -130,7 +130,7 @@ void PictureReadingTest::droppedOnTheWindowOrAField() {
     const QStringList expected =
         Expected(w.fm, btAutodetect, "01234565", QStringLiteral("Read from the picture: upce.png"));
     QTRY_COMPARE(MemoLines(w.fm), expected);
-    QVERIFY(!w.fm.Image.Empty());
+    QVERIFY(!w.fm.Image.empty());
     if (const QByteArray shots = qgetenv("ZIN_SCREENSHOT_DIR"); !shots.isEmpty())
         w.fm.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/picture-dropped.png"));
 
@@ -138,7 +138,7 @@ void PictureReadingTest::droppedOnTheWindowOrAField() {
     w.fm.memo->clear();
     Drop(w.fm, picture, w.fm.edNumber);
     QTRY_COMPARE(MemoLines(w.fm), expected);
-    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("01234565"));
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("01234565"));
 }
 
 void PictureReadingTest::typeKeptWhenItFitsAndSwitchedWhenNot() {
@@ -154,7 +154,7 @@ void PictureReadingTest::typeKeptWhenItFitsAndSwitchedWhenNot() {
     Drop(w.fm, upce);
     QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
     QCOMPARE(w.fm.SelectedType, int(btUPCE));
-    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("01234565"));
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("01234565"));
     QCOMPARE(MemoLines(w.fm),
              Expected(w.fm, btUPCE, "01234565", QStringLiteral("Read from the picture: upce.png")));
     // A UPC-A symbol does not fit UPC-E: the type switches to autodetect.
@@ -175,11 +175,11 @@ void PictureReadingTest::addOnReadWithItsSymbol() {
     Drop(w.fm, book);
     QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
     QCOMPARE(w.fm.SelectedType, int(btAutodetect));
-    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("9780306406157+51299"));
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("9780306406157+51299"));
     const QStringList lines = MemoLines(w.fm);
     QCOMPARE(lines, Expected(w.fm, btAutodetect, "9780306406157+51299",
                              QStringLiteral("Read from the picture: book.png")));
-    QVERIFY(lines.contains(LangText(FormatPattern(LangStrings[msg::AddOnEan5Line], "51299"))));
+    QVERIFY(lines.contains(langText(formatPattern(LangStrings[msg::kAddOnEan5Line], "51299"))));
     if (const QByteArray shots = qgetenv("ZIN_SCREENSHOT_DIR"); !shots.isEmpty()) {
         w.fm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
@@ -210,7 +210,7 @@ void PictureReadingTest::severalSymbolsOfferAChoice() {
     TModalWatcher watcher([&](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog);
-        QCOMPARE(dialog->labelText(), Lang(msg::ScanPickSymbol));
+        QCOMPARE(dialog->labelText(), lang(msg::kScanPickSymbol));
         offered = dialog->comboBoxItems();
         dialog->setTextValue(offered.value(1));
         dialog->accept();
@@ -220,7 +220,7 @@ void PictureReadingTest::severalSymbolsOfferAChoice() {
     QCOMPARE(offered.size(), 2);
     QVERIFY2(offered[0].startsWith(QStringLiteral("5449000000996  (")), qPrintable(offered[0]));
     QVERIFY2(offered[1].startsWith(QStringLiteral("036000291452  (")), qPrintable(offered[1]));
-    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("036000291452"));
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("036000291452"));
 }
 
 void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {
@@ -237,7 +237,7 @@ void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {
     file.close();
 
     TWindows w(env, QStringLiteral("English"));
-    w.fm.edNumber->SetValue(QStringLiteral("12345670"));
+    w.fm.edNumber->setValue(QStringLiteral("12345670"));
     w.fm.btnCheckClick();
     const QStringList before = MemoLines(w.fm);
     const int checks = w.fm.CheckCount;
@@ -248,11 +248,11 @@ void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {
     Drop(w.fm, text);
     QTRY_COMPARE(watcher.texts.size(), 2);
     QCOMPARE(watcher.texts[1],
-             QStringLiteral("notes.png cannot be read: ") + Lang(msg::ScanNotAPicture));
+             QStringLiteral("notes.png cannot be read: ") + lang(msg::kScanNotAPicture));
     QCOMPARE(watcher.icons[1], QMessageBox::Warning);
     QCOMPARE(MemoLines(w.fm), before);
     QCOMPARE(w.fm.CheckCount, checks);
-    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("12345670"));
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("12345670"));
 }
 
 void PictureReadingTest::pastedPicture() {
@@ -273,7 +273,7 @@ void PictureReadingTest::pastedPicture() {
     // (The key's release checks the complete number the settings hold.)
     QVERIFY(!w.fm.PictureReading->busy());
     QVERIFY(!MemoLines(w.fm).contains(QStringLiteral("Read from the picture")));
-    QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("5449000000996"));
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("5449000000996"));
     // Elsewhere in the window it reads the picture.
     w.fm.cbType->setFocus();
     QTest::keyClick(w.fm.cbType, Qt::Key_V, Qt::ControlModifier);
@@ -290,7 +290,7 @@ void PictureReadingTest::droppedPictureWithoutAFile() {
     QMimeData data;
     data.setImageData(QImage(picture));
     DropData(&w.fm, &data);
-    QTRY_COMPARE(w.fm.edNumber->Value(), QStringLiteral("12345670"));
+    QTRY_COMPARE(w.fm.edNumber->value(), QStringLiteral("12345670"));
     QTRY_COMPARE(MemoLines(w.fm),
                  Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")));
 
@@ -316,7 +316,7 @@ void PictureReadingTest::longReadingShowsProgressAndCancels() {
             writer.newPage();
     }
     TWindows w(env, QStringLiteral("English"));
-    w.fm.edNumber->SetValue(QStringLiteral("12345670"));
+    w.fm.edNumber->setValue(QStringLiteral("12345670"));
     w.fm.btnCheckClick();
     const QStringList before = MemoLines(w.fm);
     // The Cancel button, and Escape, end the reading at its next pass:
@@ -345,7 +345,7 @@ void PictureReadingTest::longReadingShowsProgressAndCancels() {
         QCOMPARE(watcher.seen, 1);
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(MemoLines(w.fm), before);
-        QCOMPARE(w.fm.edNumber->Value(), QStringLiteral("12345670"));
+        QCOMPARE(w.fm.edNumber->value(), QStringLiteral("12345670"));
     }
 }
 

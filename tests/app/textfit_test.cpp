@@ -40,7 +40,7 @@ struct TRoom {
 };
 
 int Place(const char* name) {
-    return FindMainLayoutPlace(name)->Geometry.x();
+    return findMainLayoutPlace(name)->Geometry.x();
 }
 
 } // namespace
@@ -74,7 +74,7 @@ void TextFitTest::everyTextFits() {
     env.copyData(QStringLiteral("Français.lng"));
     TWindows w(env, language);
     Tfm& fm = w.fm;
-    QCOMPARE(Lang(msg::TypeLabel), FromStd(LangStrings[msg::TypeLabel]));
+    QCOMPARE(lang(msg::kTypeLabel), fromStd(LangStrings[msg::kTypeLabel]));
     const int gap = 3; // between a caption and the control it names
 
     QList<TRoom> rooms;
@@ -91,13 +91,13 @@ void TextFitTest::everyTextFits() {
     for (const TRelabelRow& row : kRelabelRows) {
         if (row.Part != TLabelPart::Hint)
             continue;
-        const QString hint = Lang(row.Entry);
+        const QString hint = lang(row.Entry);
         // Long form in the status line, short form in the hint window,
         // which is not to be wider than the status line either.
         rooms << TRoom{QStringLiteral("status line: %1").arg(QLatin1String(row.Name)),
-                       LongHint(hint), fm.labHint->font(), fm.labHint->x(), statusRight};
-        rooms << TRoom{QStringLiteral("hint: %1").arg(QLatin1String(row.Name)), ShortHint(hint),
-                       chrome::WindowFont(true), fm.labHint->x(), statusRight};
+                       longHint(hint), fm.labHint->font(), fm.labHint->x(), statusRight};
+        rooms << TRoom{QStringLiteral("hint: %1").arg(QLatin1String(row.Name)), shortHint(hint),
+                       chrome::windowFont(true), fm.labHint->x(), statusRight};
     }
     // The type selector's items, in the field beside the arrow.
     QStyleOptionComboBox option;
@@ -137,7 +137,7 @@ void TextFitTest::everyTextFits() {
             item->text() + (item->shortcut().isEmpty()
                                 ? QString()
                                 : QLatin1String("  ") + item->shortcut().toString());
-        QVERIFY2(TextWidth(chrome::MenuFont(), text, scale) < fm.Menu->actionGeometry(item).width(),
+        QVERIFY2(TextWidth(chrome::menuFont(), text, scale) < fm.Menu->actionGeometry(item).width(),
                  qPrintable(item->text()));
     }
 }

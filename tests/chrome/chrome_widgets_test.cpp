@@ -32,8 +32,8 @@ class MainLike : public TCustomGlueForm {
   public:
     MainLike() {
         setObjectName(QStringLiteral("fm"));
-        chrome::ApplyWindowChrome(this, {416, 252});
-        back = chrome::AddBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
+        chrome::applyWindowChrome(this, {416, 252});
+        back = chrome::addBackgroundPicture(this, QStringLiteral(":/chrome/main_back.png"),
                                             QStringLiteral("imgBack"));
         menu = new QMenu(this);
         menu->addAction(QStringLiteral("Exit"));
@@ -140,7 +140,7 @@ void ChromeWidgetsTest::captionHitTest() {
 
 void ChromeWidgetsTest::captionDragMovesWindow() {
     MainLike fm;
-    fm.SetPosition(300, 300);
+    fm.setPosition(300, 300);
     fm.show();
     const QRect wa = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint start = fm.geometry().topLeft();
@@ -166,7 +166,7 @@ void ChromeWidgetsTest::captionDragMovesWindow() {
 
 void ChromeWidgetsTest::captionRightClickOpensMenu() {
     MainLike fm;
-    fm.SetPosition(300, 300);
+    fm.setPosition(300, 300);
     fm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fm));
     sendMouse(fm.caption, QEvent::MouseButtonPress, {200, 20}, Qt::RightButton, Qt::RightButton);
@@ -193,7 +193,7 @@ void ChromeWidgetsTest::captionWithoutMenuOpensNothing() {
 void ChromeWidgetsTest::roundOutlineCorners() {
     QWidget w;
     w.setFixedSize(416, 252);
-    chrome::ApplyRoundOutline(&w);
+    chrome::applyRoundOutline(&w);
     const QRegion mask = w.mask();
     // The corners of the bounding rectangle lie outside the 39 x 39 ellipses.
     for (const QPoint p : {QPoint(0, 0), QPoint(5, 2), QPoint(414, 0), QPoint(0, 250),
@@ -434,7 +434,7 @@ void ChromeWidgetsTest::artwork() {
 }
 
 int main(int argc, char** argv) {
-    chrome::DisableScaling();
+    chrome::disableScaling();
     QApplication app(argc, argv);
     chrome::installFlatLook(app);
     ChromeWidgetsTest test;

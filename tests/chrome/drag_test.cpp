@@ -19,7 +19,7 @@ class Window : public TCustomGlueForm {
     Window(const QString& name, QSize size, const QString& region) {
         setObjectName(name);
         setFixedSize(size);
-        chrome::ApplyRoundOutline(this);
+        chrome::applyRoundOutline(this);
         setAutoFillBackground(true);
         caption = new TCaptionRegion(this, region);
     }
@@ -40,7 +40,7 @@ void DragTest::dragMainToWorkAreaEdge() {
 
     Window fm(QStringLiteral("fm"), {416, 252}, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"));
     Window about(QStringLiteral("fmAbout"), {213, 197}, QStringLiteral("R0,0,175,35"));
-    fm.SetPosition(wa.left() + 300, wa.top() + 200);
+    fm.setPosition(wa.left() + 300, wa.top() + 200);
     fm.show();
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fm, 30000));
@@ -49,7 +49,7 @@ void DragTest::dragMainToWorkAreaEdge() {
     // even after the window shows: put the main window back through the glue
     // path until the X server reports it there.
     QTRY_VERIFY_WITH_TIMEOUT(
-        (fm.SetPosition(wa.left() + 300, wa.top() + 200),
+        (fm.setPosition(wa.left() + 300, wa.top() + 200),
          fm.frameGeometry().topLeft() == QPoint(wa.left() + 300, wa.top() + 200)),
         30000);
 
@@ -57,9 +57,9 @@ void DragTest::dragMainToWorkAreaEdge() {
     // would: two steps of a move that end 3 pixels off, top 2 pixels off.
     const QPoint glued(fm.x() - about.width(), fm.y());
     about.SetMovingEdges(9);
-    about.SetPosition(glued.x() - 3, glued.y() + 2);
+    about.setPosition(glued.x() - 3, glued.y() + 2);
     about.SetMovingEdges(9);
-    about.SetPosition(glued.x() - 2, glued.y() + 1);
+    about.setPosition(glued.x() - 2, glued.y() + 1);
     QCOMPARE(about.geometry().topLeft(), glued);
     QCOMPARE(about.glueFormWindow(), &fm);
     QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, 30000);
@@ -96,7 +96,7 @@ void DragTest::dragMainToWorkAreaEdge() {
 }
 
 int main(int argc, char** argv) {
-    chrome::DisableScaling();
+    chrome::disableScaling();
     QApplication app(argc, argv);
     DragTest test;
     return QTest::qExec(&test, argc, argv);

@@ -9,18 +9,18 @@
 
 namespace {
 
-using chrome::glue::GlueRegistry;
-using chrome::glue::GlueWindow;
-using chrome::glue::ScreenRect;
-using chrome::glue::WindowPos;
+using chrome::glue::TGlueRegistry;
+using chrome::glue::TGlueWindow;
+using chrome::glue::TScreenRect;
+using chrome::glue::TWindowPos;
 
 // A window that only remembers where it is and every position it was given.
-class StandIn : public GlueWindow {
+class StandIn : public TGlueWindow {
   public:
-    StandIn(GlueRegistry& registry, std::string name, WindowPos bounds)
-        : GlueWindow(registry), name_(std::move(name)), bounds_(bounds) {}
+    StandIn(TGlueRegistry& registry, std::string name, TWindowPos bounds)
+        : TGlueWindow(registry), name_(std::move(name)), bounds_(bounds) {}
 
-    WindowPos bounds() const override { return bounds_; }
+    TWindowPos bounds() const override { return bounds_; }
     bool isMain() const override { return name_ == "fm"; }
 
     // A drag of the whole window: every step is a move with edge code 9.
@@ -31,22 +31,22 @@ class StandIn : public GlueWindow {
         }
     }
 
-    std::vector<WindowPos> applied;
+    std::vector<TWindowPos> applied;
 
   protected:
-    void applyBounds(const WindowPos& pos) override {
+    void applyBounds(const TWindowPos& pos) override {
         bounds_ = pos;
         applied.push_back(pos);
     }
 
   private:
     std::string name_;
-    WindowPos bounds_;
+    TWindowPos bounds_;
 };
 
 // Work area of a 1280 x 1024 screen with a 30-pixel bar at the bottom and a
 // 10-pixel bar on the left, so no work-area edge lies on 0.
-constexpr ScreenRect kWorkArea{10, 20, 1280, 994};
+constexpr TScreenRect kWorkArea{10, 20, 1280, 994};
 constexpr int kMainW = 416;
 constexpr int kMainH = 252;
 constexpr int kAboutW = 213;
@@ -54,9 +54,9 @@ constexpr int kAboutH = 197;
 
 class GlueTest : public ::testing::Test {
   protected:
-    GlueRegistry registry{[] { return kWorkArea; }};
+    TGlueRegistry registry{[] { return kWorkArea; }};
 
-    StandIn& window(const std::string& name, WindowPos bounds) {
+    StandIn& window(const std::string& name, TWindowPos bounds) {
         windows_.push_back(std::make_unique<StandIn>(registry, name, bounds));
         return *windows_.back();
     }
@@ -78,7 +78,7 @@ TEST(SetMovingEdges, CodeTable) {
         {8, false, true, false, true},    {9, true, true, true, true},
         {10, false, false, false, false}, {0xF012, false, false, false, false},
     };
-    GlueRegistry registry([] { return kWorkArea; });
+    TGlueRegistry registry([] { return kWorkArea; });
     StandIn w(registry, "w", {100, 100, 50, 50});
     for (const Row& r : rows) {
         w.SetMovingEdges(9);
@@ -114,7 +114,7 @@ TEST_F(GlueTest, WorkAreaSnapDistances) {
         {"corner lands on both", kWorkArea.left + 2, bottomY + 3, kWorkArea.left, bottomY},
     };
     for (const Row& r : rows) {
-        GlueRegistry reg([] { return kWorkArea; });
+        TGlueRegistry reg([] { return kWorkArea; });
         StandIn w(reg, "w", {300, 300, kMainW, kMainH});
         w.drag({{r.x, r.y}});
         EXPECT_EQ(w.bounds().x, r.expectX) << r.rule;
@@ -130,7 +130,7 @@ TEST_F(GlueTest, NearBothEdgesEndsOnRightAndBottom) {
     const int h = (kWorkArea.bottom - kWorkArea.top) - 3;
     StandIn& big = window("big", {100, 100, w, h});
     big.drag({{kWorkArea.left + 2, kWorkArea.top + 1}});
-    EXPECT_EQ(big.bounds(), (WindowPos{kWorkArea.right - w, kWorkArea.bottom - h, w, h}));
+    EXPECT_EQ(big.bounds(), (TWindowPos{kWorkArea.right - w, kWorkArea.bottom - h, w, h}));
 }
 
 TEST_F(GlueTest, ZeroCoordinateIsTakenUnchanged) {
@@ -160,7 +160,7 @@ TEST_F(GlueTest, ZeroCoordinateIsTakenUnchanged) {
     EXPECT_EQ(about.GlueOffset.x, 7);
 
     // Left and top adding up to 0: followers stay.
-    const WindowPos otherBefore = other.bounds();
+    const TWindowPos otherBefore = other.bounds();
     fm.drag({{-40, 40}});
     EXPECT_EQ(fm.bounds().x, -40);
     EXPECT_EQ(other.bounds(), otherBefore);
@@ -170,7 +170,7 @@ TEST_F(GlueTest, ProductTestWrapsIn32Bits) {
     // 65536 * 65536 wraps to 0 in 32 bits: the change is taken unchanged
     // although it lies 2 pixels from the work area's corner; one pixel
     // further the product is not 0 and the window snaps.
-    GlueRegistry reg([] { return ScreenRect{65536 - 2, 65536 - 2, 70000, 70000}; });
+    TGlueRegistry reg([] { return TScreenRect{65536 - 2, 65536 - 2, 70000, 70000}; });
     StandIn w(reg, "w", {66000, 66000, 100, 100});
     w.drag({{65536, 65536}});
     EXPECT_EQ(w.bounds().x, 65536);
@@ -266,13 +266,13 @@ TEST_F(GlueTest, GlueRoundACircleEnds) {
     ASSERT_EQ(a.GlueForm, &b);
     b.drag({{602, 498}, {601, 499}});
     ASSERT_EQ(b.GlueForm, &c);
-    ASSERT_EQ(a.bounds(), (WindowPos{700, 500, 100, 100}));
+    ASSERT_EQ(a.bounds(), (TWindowPos{700, 500, 100, 100}));
 
     c.drag({{702, 602}});
     EXPECT_EQ(c.GlueForm, &a);
-    EXPECT_EQ(c.bounds(), (WindowPos{700, 600, 100, 100}));
-    EXPECT_EQ(b.bounds(), (WindowPos{700, 500, 100, 100}));
-    EXPECT_EQ(a.bounds(), (WindowPos{800, 500, 100, 100}));
+    EXPECT_EQ(c.bounds(), (TWindowPos{700, 600, 100, 100}));
+    EXPECT_EQ(b.bounds(), (TWindowPos{700, 500, 100, 100}));
+    EXPECT_EQ(a.bounds(), (TWindowPos{800, 500, 100, 100}));
     EXPECT_TRUE(a.GlueEnabled && b.GlueEnabled && c.GlueEnabled);
     // Two drag steps of its own and one move as c's follower.
     EXPECT_EQ(b.applied.size(), 3U);
@@ -327,7 +327,7 @@ TEST_F(GlueTest, RestoredPositionSnapsToWorkArea) {
 // or not plays no part), but not to one that follows it.
 TEST_F(GlueTest, MainSnapsToUngluedAboutOnly) {
     for (const bool glued : {false, true}) {
-        GlueRegistry reg([] { return kWorkArea; });
+        TGlueRegistry reg([] { return kWorkArea; });
         StandIn fm(reg, "fm", {300, 300, kMainW, kMainH});
         // Three pixels right of the main window, placed there by the program.
         StandIn about(reg, "fmAbout", {300 + kMainW + 3, 310, kAboutW, kAboutH});
@@ -353,7 +353,7 @@ TEST_F(GlueTest, MainSnapsToUngluedAboutOnly) {
 // pixels of the other window's side but with spans that merely meet, the
 // window neither snaps sideways nor glues, in any of the four corners.
 TEST_F(GlueTest, TouchingOnlyAtACornerNeitherSnapsNorGlues) {
-    const WindowPos other{600, 300, 100, 100};
+    const TWindowPos other{600, 300, 100, 100};
     struct Case {
         const char* corner;
         int x, y; // this window's 100 x 100 bounds after the drag
@@ -370,11 +370,11 @@ TEST_F(GlueTest, TouchingOnlyAtACornerNeitherSnapsNorGlues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.corner);
-        GlueRegistry reg([] { return kWorkArea; });
+        TGlueRegistry reg([] { return kWorkArea; });
         StandIn fixed(reg, "fixed", other);
         StandIn w(reg, "w", {100, 600, 100, 100});
         w.drag({{c.x, c.y}});
-        EXPECT_EQ(w.bounds(), (WindowPos{c.x, c.y, 100, 100}));
+        EXPECT_EQ(w.bounds(), (TWindowPos{c.x, c.y, 100, 100}));
         EXPECT_EQ(w.GlueForm, nullptr);
     }
 }
@@ -386,14 +386,14 @@ TEST_F(GlueTest, SizingRightEdgeMeetsNeighbour) {
     StandIn& w = window("w", {300, 300, 200, 100});
     w.SetMovingEdges(2);
     w.changePosition({300, 300, 296, 100});
-    EXPECT_EQ(w.bounds(), (WindowPos{300, 300, 300, 100}));
+    EXPECT_EQ(w.bounds(), (TWindowPos{300, 300, 300, 100}));
     EXPECT_EQ(w.GlueForm, &other);
 }
 
 TEST_F(GlueTest, RemovedWindowIsNoLongerFollowed) {
     StandIn& fm = window("fm", {300, 300, kMainW, kMainH});
     auto about =
-        std::make_unique<StandIn>(registry, "fmAbout", WindowPos{716, 300, kAboutW, kAboutH});
+        std::make_unique<StandIn>(registry, "fmAbout", TWindowPos{716, 300, kAboutW, kAboutH});
     StandIn& follower = window("f", {716, 497, 50, 50});
     follower.GlueForm = about.get();
     about.reset();

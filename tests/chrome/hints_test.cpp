@@ -54,26 +54,26 @@ void HintsTest::shortAndLong() {
     QFETCH(QString, hint);
     QFETCH(QString, shortForm);
     QFETCH(QString, longForm);
-    QCOMPARE(ShortHint(hint), shortForm);
-    QCOMPARE(LongHint(hint), longForm);
-    QCOMPARE(HintToolTip(hint), shortForm);
+    QCOMPARE(shortHint(hint), shortForm);
+    QCOMPARE(longHint(hint), longForm);
+    QCOMPARE(hintToolTip(hint), shortForm);
 }
 
 void HintsTest::setHintOnWidgetAndAction() {
     QPushButton button;
-    SetHint(&button, QStringLiteral("Check|Check the number now"));
-    QCOMPARE(Hint(&button), QStringLiteral("Check|Check the number now"));
+    setHint(&button, QStringLiteral("Check|Check the number now"));
+    QCOMPARE(hint(&button), QStringLiteral("Check|Check the number now"));
     QCOMPARE(button.toolTip(), QStringLiteral("Check"));
     QCOMPARE(button.statusTip(), QStringLiteral("Check the number now"));
 
     QAction action(QStringLiteral("&Help"));
-    SetHint(&action, QStringLiteral("Help|Open the user guide"));
-    QCOMPARE(Hint(&action), QStringLiteral("Help|Open the user guide"));
+    setHint(&action, QStringLiteral("Help|Open the user guide"));
+    QCOMPARE(hint(&action), QStringLiteral("Help|Open the user guide"));
     QCOMPARE(action.toolTip(), QStringLiteral("Help"));
     QCOMPARE(action.statusTip(), QStringLiteral("Open the user guide"));
 
     // A new language replaces the hint whole.
-    SetHint(&button, QStringLiteral("Prüfen"));
+    setHint(&button, QStringLiteral("Prüfen"));
     QCOMPARE(button.toolTip(), QStringLiteral("Prüfen"));
     QCOMPARE(button.statusTip(), QStringLiteral("Prüfen"));
 }
@@ -96,9 +96,9 @@ struct HintedWindow {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(panel);
         layout->addWidget(save);
-        SetHint(panel, QStringLiteral("Panel|The check panel"));
-        SetHint(check, QStringLiteral("Check|Check the number"));
-        SetHint(save, QStringLiteral("Save|Save the picture"));
+        setHint(panel, QStringLiteral("Panel|The check panel"));
+        setHint(check, QStringLiteral("Check|Check the number"));
+        setHint(save, QStringLiteral("Save|Save the picture"));
         window.resize(200, 200);
     }
 };
@@ -183,9 +183,9 @@ void HintsTest::trackerFollowsTheMenu() {
     QAction* plain = menu.addAction(QStringLiteral("&Options..."));
     QMenu* languages = menu.addMenu(QStringLiteral("&Language"));
     QAction* english = languages->addAction(QStringLiteral("English"));
-    SetHint(about, QStringLiteral("About|About this program"));
-    SetHint(languages->menuAction(), QStringLiteral("Language|Choose a language"));
-    SetHint(english, QStringLiteral("English|Use English"));
+    setHint(about, QStringLiteral("About|About this program"));
+    setHint(languages->menuAction(), QStringLiteral("Language|Choose a language"));
+    setHint(english, QStringLiteral("English|Use English"));
 
     menu.popup(w.window.mapToGlobal(QPoint(0, 0)));
     QVERIFY(QTest::qWaitForWindowExposed(&menu));

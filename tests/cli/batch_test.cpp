@@ -43,10 +43,10 @@ std::string contents(int fd) {
 class BatchLibraryTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(LoadLanguage(kDataDir, "English", LangStrings));
+        ASSERT_TRUE(loadLanguage(kDataDir, "English", LangStrings));
         LoadPrefixTable(kDataDir, prefixTable_);
-        LoadPrefixTable8(kDataDir, prefixTable8_);
-        LoadIsbnRanges(kDataDir, isbnRanges_);
+        loadPrefixTable8(kDataDir, prefixTable8_);
+        loadIsbnRanges(kDataDir, isbnRanges_);
     }
     void SetUp() override {
         fd_ = ::memfd_create("records", 0);

@@ -157,10 +157,10 @@ class CliTest : public ::testing::Test {
     static void SetUpTestSuite() {
         // A child that stops reading must not end the test with SIGPIPE.
         std::signal(SIGPIPE, SIG_IGN);
-        ASSERT_TRUE(LoadLanguage(kDataDir, "English", LangStrings));
+        ASSERT_TRUE(loadLanguage(kDataDir, "English", LangStrings));
         LoadPrefixTable(kDataDir, prefixTable_);
-        LoadPrefixTable8(kDataDir, prefixTable8_);
-        LoadIsbnRanges(kDataDir, isbnRanges_);
+        loadPrefixTable8(kDataDir, prefixTable8_);
+        loadIsbnRanges(kDataDir, isbnRanges_);
     }
 
     void SetUp() override {
@@ -312,16 +312,17 @@ TEST_F(CliTest, EachResultKindWithItsFields) {
     const TCase cases[] = {
         {"auto", "5449000000996", "valid", "5449000000996", "EAN-13", -1},
         // A wrong check digit is replaced; the record carries the corrected number.
-        {"auto", "5449000000997", "corrected", "5449000000996", "EAN-13", msg::CheckDigitCorrected},
+        {"auto", "5449000000997", "corrected", "5449000000996", "EAN-13",
+         msg::kCheckDigitCorrected},
         {"auto", "036000291452", "valid", "036000291452", "UPC-A", -1},
         {"auto", "12345670", "valid", "12345670", "EAN-8", -1},
         {"auto", "01234565", "valid", "01234565", "UPC-E", -1},
-        {"auto", "01234566", "corrected", "01234565", "UPC-E", msg::CheckDigitCorrected},
-        {"auto", "5449X00000996", "bad-chars", "5449X00000996", "EAN-13", msg::BadCharsEAN13},
-        {"auto", "12345", "no-type", "12345", "", msg::NoTypeDetected},
-        {"ean13", "036000291452", "bad-length", "036000291452", "EAN-13", msg::WrongLength},
+        {"auto", "01234566", "corrected", "01234565", "UPC-E", msg::kCheckDigitCorrected},
+        {"auto", "5449X00000996", "bad-chars", "5449X00000996", "EAN-13", msg::kBadCharsEaN13},
+        {"auto", "12345", "no-type", "12345", "", msg::kNoTypeDetected},
+        {"ean13", "036000291452", "bad-length", "036000291452", "EAN-13", msg::kWrongLength},
         // UPC-E accepts number system 0 only: a leading 1 is a bad character.
-        {"upce", "12345670", "bad-chars", "12345670", "UPC-E", msg::BadCharsUPCE},
+        {"upce", "12345670", "bad-chars", "12345670", "UPC-E", msg::kBadCharsUpce},
         {"upca", "036000291452", "valid", "036000291452", "UPC-A", -1},
     };
     for (const TCase& c : cases) {
@@ -342,7 +343,7 @@ TEST_F(CliTest, EachResultKindWithItsFields) {
                              : std::string_view(c.Type) == "upca"  ? btUPCA
                                                                    : btUPCE;
         const TCheckOutcome expected =
-            RunCheck(selected, c.Input, prefixTable_, nullptr, nullptr, tables());
+            runCheck(selected, c.Input, prefixTable_, nullptr, nullptr, tables());
         const TPrefix none;
         const TPrefixTable& table = expected.WorkingType == btEAN8 ? prefixTable8_ : prefixTable_;
         const TPrefix& prefix =
@@ -408,7 +409,7 @@ TEST_F(CliTest, EmptyAndPaddedLinesKeepTheirPlace) {
     for (size_t n = 2; n <= 4; ++n) {
         EXPECT_EQ(record(detected, n)[0], "");
         EXPECT_EQ(record(detected, n)[1], "no-type");
-        EXPECT_EQ(record(detected, n)[7], LangStrings[msg::NoTypeDetected]);
+        EXPECT_EQ(record(detected, n)[7], LangStrings[msg::kNoTypeDetected]);
     }
     EXPECT_EQ(record(detected, 5)[1], "valid");
     EXPECT_EQ(detected.Status, 1);
@@ -417,7 +418,7 @@ TEST_F(CliTest, EmptyAndPaddedLinesKeepTheirPlace) {
     for (size_t n = 2; n <= 4; ++n) {
         EXPECT_EQ(record(fixed, n)[1], "bad-length");
         EXPECT_EQ(record(fixed, n)[3], "EAN-13");
-        EXPECT_EQ(record(fixed, n)[7], LangStrings[msg::WrongLength]);
+        EXPECT_EQ(record(fixed, n)[7], LangStrings[msg::kWrongLength]);
     }
 }
 
@@ -470,14 +471,14 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
                             escaped +
                             "\",\"type\":\"EAN-13\",\"prefix_name\":\"\",\"prefix_info\":\"\","
                             "\"product\":\"\",\"message\":\"" +
-                            LangStrings[msg::BadCharsEAN13] +
+                            LangStrings[msg::kBadCharsEaN13] +
                             "\",\"addon\":\"\",\"lookup\":\"\",\"isbn\":\"\","
                             "\"isbn10\":\"\",\"issn\":\"\",\"ismn\":\"\",\"modules\":\"\"}");
     // A line that is not UTF-8 is read as Windows-1252: 8 characters.
     EXPECT_EQ(lines[2], "{\"input\":\"„54490“ÿ\",\"result\":\"bad-chars\",\"number\":\"„54490“ÿ\","
                         "\"type\":\"EAN-8\",\"prefix_name\":\"\",\"prefix_info\":\"\","
                         "\"product\":\"\",\"message\":\"" +
-                            LangStrings[msg::BadCharsEAN8] +
+                            LangStrings[msg::kBadCharsEaN8] +
                             "\",\"addon\":\"\",\"lookup\":\"\",\"isbn\":\"\",\"isbn10\":\"\","
                             "\"issn\":\"\",\"ismn\":\"\",\"modules\":\"\"}");
 }
@@ -501,7 +502,7 @@ TEST_F(CliTest, TextsFromWindowsFilesComeOutInUtf8) {
                                     "13=L\xE4nge falsch \x84pr\xFC"
                                     "fen\x93\r\n");
     writeFile(data / "barcodes.par",
-              EncodeContainer("54\tBelgique \x96 Luxembourg\tGS1 Belgi\xEB\r\n").value());
+              encodeContainer("54\tBelgique \x96 Luxembourg\tGS1 Belgi\xEB\r\n").value());
     writeFile(products_, "1\t5449000000996\tCaf\xE9 \x96 Kr\xE4mer\x92s \x80 5\r\n");
     const std::vector<std::string> args = {
         "--data",  data.string(), "--products", products_.string(), "--language",
@@ -692,7 +693,7 @@ TEST_F(CliTest, ModulesOfEachSymbology) {
     EXPECT_EQ(record(r, 2)[kFields].size(), 95u);
     EXPECT_EQ(record(r, 3)[kFields].size(), 67u);
     EXPECT_EQ(record(r, 4)[kFields].size(), 51u);
-    EXPECT_EQ(record(r, 4)[kFields], upcean::ModuleString(btUPCE, "01234565"));
+    EXPECT_EQ(record(r, 4)[kFields], upcean::moduleString(btUPCE, "01234565"));
     EXPECT_EQ(record(r, 5)[kFields], "");
 }
 
@@ -710,8 +711,8 @@ TEST_F(CliTest, AddOnFieldAndModules) {
     EXPECT_EQ(book[2], "9780306406157");
     EXPECT_EQ(book[3], "EAN-13");
     EXPECT_EQ(book[8], "51299");
-    EXPECT_EQ(book[kFields], upcean::ModuleString(btEAN13, "9780306406157") + std::string(9, '0') +
-                                 addon::ModuleString("51299"));
+    EXPECT_EQ(book[kFields], upcean::moduleString(btEAN13, "9780306406157") + std::string(9, '0') +
+                                 addon::moduleString("51299"));
     const auto corrected = record(r, 2);
     EXPECT_EQ(corrected[1], "corrected");
     EXPECT_EQ(corrected[2], "5449000000996");
@@ -721,7 +722,7 @@ TEST_F(CliTest, AddOnFieldAndModules) {
     const auto wrong = record(r, 3);
     EXPECT_EQ(wrong[1], "bad-length");
     EXPECT_EQ(wrong[3], "EAN-13");
-    EXPECT_EQ(wrong[7], LangStrings[msg::AddOnWrongLength]);
+    EXPECT_EQ(wrong[7], LangStrings[msg::kAddOnWrongLength]);
     EXPECT_EQ(wrong[kFields], "");
     EXPECT_EQ(r.Status, 1);
 
@@ -748,7 +749,7 @@ TEST_F(CliTest, PicturesMatchTheMainWindowPixelForPixel) {
         for (const std::string& number : numbers) {
             TImage image;
             const TCheckOutcome expected =
-                RunCheck(btAutodetect, number, prefixTable_, nullptr, &image);
+                runCheck(btAutodetect, number, prefixTable_, nullptr, &image);
             const std::string name =
                 expected.Number + (expected.AddOn.empty() ? "" : "+" + expected.AddOn);
             const fs::path path = folder / (name + "." + format);
@@ -761,7 +762,7 @@ TEST_F(CliTest, PicturesMatchTheMainWindowPixelForPixel) {
             ASSERT_FALSE(written.isNull()) << path;
             EXPECT_EQ(written.depth(), 1) << "black and white pictures are written 1-bit";
             EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
-                      PictureToImage(image.Picture()))
+                      pictureToImage(image.picture()))
                 << path;
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
@@ -814,7 +815,7 @@ TEST_F(CliTest, PrintGradePicturesAreTheExportsOfTheLayout) {
         EXPECT_EQ(r.Err, "");
         for (const TNumber& n : numbers) {
             const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
-                {n.Type, n.Number, n.AddOn, addon::ModuleString(n.AddOn)}, c.Options);
+                {n.Type, n.Number, n.AddOn, addon::moduleString(n.AddOn)}, c.Options);
             const QByteArray expected = exportBytes(layout, c.Format);
             ASSERT_FALSE(expected.isEmpty());
             const std::string name = n.AddOn.empty() ? n.Number : n.Number + "+" + n.AddOn;
@@ -1025,15 +1026,15 @@ TEST_F(CliTest, ProgressOnlyOnATerminal) {
 
 TEST_F(CliTest, LanguageOfTheMessages) {
     TLangStrings german;
-    ASSERT_TRUE(LoadLanguage(kDataDir, "Deutsch", german));
+    ASSERT_TRUE(loadLanguage(kDataDir, "Deutsch", german));
     const TRun r = run(withData({"--language", "Deutsch", "12345"}));
     EXPECT_EQ(r.Err, "");
-    EXPECT_EQ(record(r, 1)[7], german[msg::NoTypeDetected]);
+    EXPECT_EQ(record(r, 1)[7], german[msg::kNoTypeDetected]);
 
     const TRun unknown = run(withData({"--language", "Klingon", "12345"}));
     EXPECT_EQ(unknown.Status, 1);
     EXPECT_NE(unknown.Err.find("Klingon.lng"), std::string::npos) << unknown.Err;
-    EXPECT_EQ(record(unknown, 1)[7], LangStrings[msg::NoTypeDetected]);
+    EXPECT_EQ(record(unknown, 1)[7], LangStrings[msg::kNoTypeDetected]);
 }
 
 // A one-bit grey PNG of white pixels, written row by row through zlib so the
@@ -1121,12 +1122,12 @@ TEST_F(CliScanTest, OneRecordPerSymbolAndPerFileWithout) {
     const auto third = record(r, 3), fourth = record(r, 4), fifth = record(r, 5);
     EXPECT_EQ(third, (std::vector<std::string>{
                          blank.string(), "", "not-found", "", "", "", "", "",
-                         FormatPattern(LangStrings[msg::ScanNotFound], blank.string()), "", "", "",
+                         formatPattern(LangStrings[msg::kScanNotFound], blank.string()), "", "", "",
                          "", "", "", "", ""}));
     EXPECT_EQ(fourth[2], "unreadable");
-    EXPECT_EQ(fourth[8], LangStrings[msg::ScanNotAPicture]);
+    EXPECT_EQ(fourth[8], LangStrings[msg::kScanNotAPicture]);
     EXPECT_EQ(fifth[2], "unreadable");
-    EXPECT_EQ(fifth[8], LangStrings[msg::ScanEmptyFile]);
+    EXPECT_EQ(fifth[8], LangStrings[msg::kScanEmptyFile]);
 
     const TRun valid = run(withData({"--scan", ean13.string()}));
     EXPECT_EQ(valid.Status, 0);
@@ -1338,7 +1339,7 @@ TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
     EXPECT_EQ(r.Status, 1);
     ASSERT_EQ(splitLines(r.Out).size(), 3u) << r.Out;
     EXPECT_EQ(record(r, 1)[2], "unreadable");
-    EXPECT_EQ(record(r, 1)[8], FormatPattern(LangStrings[msg::ScanTooLarge], "20000 x 20000"));
+    EXPECT_EQ(record(r, 1)[8], formatPattern(LangStrings[msg::kScanTooLarge], "20000 x 20000"));
     EXPECT_EQ(record(r, 2)[2], "valid");
 
     const QImageReader header(QString::fromStdString(huge.string()));

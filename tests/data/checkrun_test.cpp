@@ -40,7 +40,7 @@ class CheckRunTest : public ::testing::Test {
 
 TEST_F(CheckRunTest, AutodetectedValidEan13DescribesTypeNumberPrefixAndLink) {
     TImage image;
-    TCheckOutcome out = RunCheck(btAutodetect, "5449000000996", table_, nullptr, &image);
+    TCheckOutcome out = runCheck(btAutodetect, "5449000000996", table_, nullptr, &image);
     EXPECT_TRUE(out.Success);
     EXPECT_EQ(out.WorkingType, btEAN13);
     EXPECT_EQ(out.Result, crValid);
@@ -50,12 +50,12 @@ TEST_F(CheckRunTest, AutodetectedValidEan13DescribesTypeNumberPrefixAndLink) {
                                             "Info: GS1 Belgium & Luxembourg"};
     EXPECT_EQ(out.Lines, lines);
     EXPECT_EQ(out.Link, "https://www.gs1.org/services/verified-by-gs1/results?gtin=05449000000996");
-    EXPECT_EQ(image.Picture().Width(), 99);
-    EXPECT_EQ(image.Picture().Height(), 69);
+    EXPECT_EQ(image.picture().width(), 99);
+    EXPECT_EQ(image.picture().height(), 69);
 }
 
 TEST_F(CheckRunTest, CorrectionPutsMessageAboveNumberLineAndUsesCorrectedNumber) {
-    TCheckOutcome out = RunCheck(btAutodetect, "5449000000997", table_, nullptr, nullptr);
+    TCheckOutcome out = runCheck(btAutodetect, "5449000000997", table_, nullptr, nullptr);
     EXPECT_EQ(out.Result, crCorrected);
     EXPECT_EQ(out.Number, "5449000000996");
     ASSERT_EQ(out.Lines.size(), 5u);
@@ -87,7 +87,7 @@ TEST_F(CheckRunTest, DetectionUsesLengthAndFirstCharacterOnly) {
         {"\xC4\xC4\xC4\xC4", btAutodetect},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DetectType(c.number), c.type) << c.number;
+        EXPECT_EQ(detectType(c.number), c.type) << c.number;
 }
 
 // The rule that starts the check by itself while the number is typed: the
@@ -136,7 +136,7 @@ TEST(NumberCompleteTest, StartsTheCheckOnlyForAFullValueOfTheSelectedType) {
         {7, "5449000000996", false, "a type that names no item: never"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NumberComplete(c.selected, c.value), c.complete) << c.rule;
+        EXPECT_EQ(numberComplete(c.selected, c.value), c.complete) << c.rule;
 }
 
 // What spreadsheets and other programs copy around a number.
@@ -158,16 +158,16 @@ TEST(PastedNumberTest, DropsWhatACellCopiesAroundTheNumber) {
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PastedNumber(c.pasted), c.number) << c.pasted;
+        EXPECT_EQ(pastedNumber(c.pasted), c.number) << c.pasted;
 }
 
 TEST_F(CheckRunTest, AnAccentedLetterIsABadCharacterOfTheDetectedType) {
-    TCheckOutcome out = RunCheck(btAutodetect, "03600029145Ä", table_, nullptr, nullptr);
+    TCheckOutcome out = runCheck(btAutodetect, "03600029145Ä", table_, nullptr, nullptr);
     EXPECT_EQ(out.WorkingType, btUPCA);
     EXPECT_EQ(out.Result, crBadChars);
     EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L42"});
     // Four characters name no type, so a product store after it is refused.
-    out = RunCheck(btAutodetect, "ÄÄÄÄ", table_, nullptr, nullptr);
+    out = runCheck(btAutodetect, "ÄÄÄÄ", table_, nullptr, nullptr);
     EXPECT_FALSE(out.SymbologyRan);
     EXPECT_EQ(out.WorkingType, 0);
     EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L11"});
@@ -185,11 +185,11 @@ TEST_F(CheckRunTest, DescriptionJoinsTextsReadEachOnItsOwn) {
                                                  "ber: \r\n");
     datatest::writeFile(
         dir.file("barcodes.par"),
-        EncodeContainer("618\tC\xC3\xB4te d'Ivoire\tGS1 C\xF4te d'Ivoire\r\n").value());
-    ASSERT_TRUE(LoadLanguage(dir.appDir(), "Deutsch", LangStrings));
+        encodeContainer("618\tC\xC3\xB4te d'Ivoire\tGS1 C\xF4te d'Ivoire\r\n").value());
+    ASSERT_TRUE(loadLanguage(dir.appDir(), "Deutsch", LangStrings));
     TPrefixTable table;
     LoadPrefixTable(dir.appDir(), table);
-    const TCheckOutcome out = RunCheck(btAutodetect, "6180000000003", table, nullptr, nullptr);
+    const TCheckOutcome out = runCheck(btAutodetect, "6180000000003", table, nullptr, nullptr);
     const std::vector<std::string> lines = {"Art: EAN-13", "Nummer „6180000000003“",
                                             "Präfix: Côte d'Ivoire", "Über: GS1 Côte d'Ivoire"};
     EXPECT_EQ(out.Lines, lines);
@@ -197,30 +197,30 @@ TEST_F(CheckRunTest, DescriptionJoinsTextsReadEachOnItsOwn) {
 
 TEST_F(CheckRunTest, UndetectableLengthFailsWithOneLineAndNoPicture) {
     TImage image(10, 10);
-    image.Canvas(); // a picture from an earlier run
-    TCheckOutcome out = RunCheck(btAutodetect, "12345678901", table_, nullptr, &image);
+    image.canvas(); // a picture from an earlier run
+    TCheckOutcome out = runCheck(btAutodetect, "12345678901", table_, nullptr, &image);
     EXPECT_FALSE(out.Success);
     EXPECT_FALSE(out.SymbologyRan);
     EXPECT_EQ(out.WorkingType, 0);
     EXPECT_EQ(out.PanelWidth, 0);
     EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L11"});
-    EXPECT_TRUE(image.Empty());
+    EXPECT_TRUE(image.empty());
 }
 
 TEST_F(CheckRunTest, SelectedSymbologyFailureKeepsTypeAndNumberAsEntered) {
-    TCheckOutcome out = RunCheck(btEAN13, "544900000099", table_, nullptr, nullptr);
+    TCheckOutcome out = runCheck(btEAN13, "544900000099", table_, nullptr, nullptr);
     EXPECT_FALSE(out.Success);
     EXPECT_EQ(out.WorkingType, btEAN13);
     EXPECT_EQ(out.Number, "544900000099");
     EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L13"});
 
-    out = RunCheck(btAutodetect, "54490000009x6", table_, nullptr, nullptr);
+    out = runCheck(btAutodetect, "54490000009x6", table_, nullptr, nullptr);
     EXPECT_EQ(out.WorkingType, btEAN13);
     EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: L14"}); // no type line on failure
 }
 
 TEST_F(CheckRunTest, NothingSelectedFailsAtOnceAndLeavesNoType) {
-    TCheckOutcome out = RunCheck(-1, "5449000000996", table_, nullptr, nullptr);
+    TCheckOutcome out = runCheck(-1, "5449000000996", table_, nullptr, nullptr);
     EXPECT_FALSE(out.Success);
     EXPECT_EQ(out.WorkingType, 0);
     EXPECT_EQ(out.Lines, std::vector<std::string>{"Failed: "});
@@ -228,16 +228,16 @@ TEST_F(CheckRunTest, NothingSelectedFailsAtOnceAndLeavesNoType) {
 
 TEST_F(CheckRunTest, LinkForEverySymbologyWithAKnownOwner) {
     // UPC-A and UPC-E are known by their GTIN-13 form and get the lookup too.
-    TCheckOutcome upca = RunCheck(btUPCA, "036000291452", table_, nullptr, nullptr);
+    TCheckOutcome upca = runCheck(btUPCA, "036000291452", table_, nullptr, nullptr);
     ASSERT_TRUE(upca.Success);
     EXPECT_EQ(upca.Lines.back(), "Info: GS1 US");
     EXPECT_NE(upca.Link.find("gtin=00036000291452"), std::string::npos);
-    TCheckOutcome upce = RunCheck(btUPCE, "01234565", table_, nullptr, nullptr);
+    TCheckOutcome upce = runCheck(btUPCE, "01234565", table_, nullptr, nullptr);
     ASSERT_TRUE(upce.Success);
     EXPECT_EQ(upce.PrefixIndex, 0); // UPC-A 012345000065, GTIN-13 0012345000065
     EXPECT_NE(upce.Link.find("gtin=00012345000065"), std::string::npos);
     // EAN-13 without a prefix entry: success, no prefix lines, no link.
-    TCheckOutcome unknown = RunCheck(btEAN13, "7610000000004", table_, nullptr, nullptr);
+    TCheckOutcome unknown = runCheck(btEAN13, "7610000000004", table_, nullptr, nullptr);
     ASSERT_TRUE(unknown.Success);
     EXPECT_EQ(unknown.PrefixIndex, -1);
     EXPECT_EQ(unknown.Lines.size(), 1u);
@@ -246,12 +246,12 @@ TEST_F(CheckRunTest, LinkForEverySymbologyWithAKnownOwner) {
     TPrefixTable table8;
     table8[40] = {"Germany", "GS1 Germany"};
     table8[20] = {"Restricted circulation", "within a company"};
-    TCheckOutcome ean8 = RunCheck(btEAN8, "40170725", table_, nullptr, nullptr, {&table8});
+    TCheckOutcome ean8 = runCheck(btEAN8, "40170725", table_, nullptr, nullptr, {&table8});
     ASSERT_TRUE(ean8.Success);
     EXPECT_EQ(ean8.Lines.back(), "Info: GS1 Germany");
     EXPECT_NE(ean8.Link.find("gtin=00000040170725"), std::string::npos);
     // A restricted number with a known prefix gets its prefix lines, no link.
-    TCheckOutcome inStore = RunCheck(btEAN8, "20123451", table_, nullptr, nullptr, {&table8});
+    TCheckOutcome inStore = runCheck(btEAN8, "20123451", table_, nullptr, nullptr, {&table8});
     ASSERT_TRUE(inStore.Success);
     EXPECT_EQ(inStore.Lines.back(), "Info: within a company");
     EXPECT_TRUE(inStore.Link.empty());
@@ -260,16 +260,16 @@ TEST_F(CheckRunTest, LinkForEverySymbologyWithAKnownOwner) {
 TEST_F(CheckRunTest, UpcaIsKnownByItsGtin13Form) {
     // UPC-A 894000000005 is GTIN-13 0894000000005: a GS1 US number, not one
     // of the 894 prefix; the search limit of 894 never comes into play.
-    TCheckOutcome upca = RunCheck(btUPCA, "894000000005", table_, nullptr, nullptr);
+    TCheckOutcome upca = runCheck(btUPCA, "894000000005", table_, nullptr, nullptr);
     ASSERT_TRUE(upca.Success);
     EXPECT_EQ(upca.PrefixIndex, 8);
-    TCheckOutcome ean13 = RunCheck(btEAN13, "8940000000001", table_, nullptr, nullptr);
+    TCheckOutcome ean13 = runCheck(btEAN13, "8940000000001", table_, nullptr, nullptr);
     ASSERT_TRUE(ean13.Success);
     EXPECT_EQ(ean13.PrefixIndex, 894);
     // Number system 4 is an in-store number (04), not Germany's 40.
     table_[40] = {"Germany", "GS1 Germany"};
     table_[4] = {"Restricted circulation", "within a company"};
-    TCheckOutcome inStore = RunCheck(btUPCA, "412345678903", table_, nullptr, nullptr);
+    TCheckOutcome inStore = runCheck(btUPCA, "412345678903", table_, nullptr, nullptr);
     EXPECT_EQ(inStore.PrefixIndex, 4);
     EXPECT_TRUE(inStore.Link.empty());
 }
@@ -277,18 +277,18 @@ TEST_F(CheckRunTest, UpcaIsKnownByItsGtin13Form) {
 TEST_F(CheckRunTest, ProductLookupTakesFirstEntryWithTheNumber) {
     TProductStore store;
     store.ProductList = {{btUPCA, "5449000000996", "first"}, {btEAN13, "5449000000996", "second"}};
-    TCheckOutcome out = RunCheck(btAutodetect, "5449000000997", table_, &store, nullptr);
+    TCheckOutcome out = runCheck(btAutodetect, "5449000000997", table_, &store, nullptr);
     ASSERT_NE(out.Product, nullptr);
     EXPECT_EQ(*out.Product, "first");
-    out = RunCheck(btAutodetect, "4006381333931", table_, &store, nullptr);
+    out = runCheck(btAutodetect, "4006381333931", table_, &store, nullptr);
     EXPECT_EQ(out.Product, nullptr);
 }
 
 // A number with an add-on under autodetect: the number is checked, the
 // add-on is named below the number line and drawn in a wider picture.
 TEST_F(CheckRunTest, AutodetectedAddOnIsCheckedNamedAndWidensThePicture) {
-    LangStrings[msg::AddOnEan2Line] = "Issue %s";
-    LangStrings[msg::AddOnEan5Line] = "Price %s";
+    LangStrings[msg::kAddOnEan2Line] = "Issue %s";
+    LangStrings[msg::kAddOnEan5Line] = "Price %s";
     const struct {
         const char* Input;
         TBarcodeType Type;
@@ -307,7 +307,7 @@ TEST_F(CheckRunTest, AutodetectedAddOnIsCheckedNamedAndWidensThePicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Input);
         TImage image;
-        const TCheckOutcome out = RunCheck(btAutodetect, c.Input, table_, nullptr, &image);
+        const TCheckOutcome out = runCheck(btAutodetect, c.Input, table_, nullptr, &image);
         ASSERT_TRUE(out.Success);
         EXPECT_EQ(out.WorkingType, c.Type);
         EXPECT_EQ(out.Number, c.Number);
@@ -318,7 +318,7 @@ TEST_F(CheckRunTest, AutodetectedAddOnIsCheckedNamedAndWidensThePicture) {
         ASSERT_NE(numberLine + 1, out.Lines.end());
         EXPECT_EQ(numberLine[1], c.AddOnLine);
         EXPECT_EQ(out.PanelWidth, c.PanelWidth);
-        EXPECT_EQ(image.Picture().Width(), c.PanelWidth - 2);
+        EXPECT_EQ(image.picture().width(), c.PanelWidth - 2);
         // The prefix, the link and the product belong to the number alone.
         if (c.Type == btEAN13) {
             EXPECT_NE(out.Link.find(std::string("gtin=0") + c.Number), std::string::npos);
@@ -328,14 +328,14 @@ TEST_F(CheckRunTest, AutodetectedAddOnIsCheckedNamedAndWidensThePicture) {
 
 TEST_F(CheckRunTest, AddOnOfWrongLengthFailsForTheDetectedSymbology) {
     TImage image(10, 10);
-    image.Canvas();
-    const TCheckOutcome out = RunCheck(btAutodetect, "5449000000996 123", table_, nullptr, &image);
+    image.canvas();
+    const TCheckOutcome out = runCheck(btAutodetect, "5449000000996 123", table_, nullptr, &image);
     EXPECT_FALSE(out.Success);
     EXPECT_EQ(out.WorkingType, btEAN13);
     EXPECT_EQ(out.Result, crBadLength);
     EXPECT_EQ(out.Lines,
-              std::vector<std::string>{"Failed: L" + std::to_string(msg::AddOnWrongLength)});
-    EXPECT_TRUE(image.Empty());
+              std::vector<std::string>{"Failed: L" + std::to_string(msg::kAddOnWrongLength)});
+    EXPECT_TRUE(image.empty());
 }
 
 // Only autodetect reads an add-on; a selected symbology tests the whole
@@ -355,7 +355,7 @@ TEST_F(CheckRunTest, AddOnSyntaxOnlyUnderAutodetectAfterANumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Input);
-        const TCheckOutcome out = RunCheck(c.Selected, c.Input, table_, nullptr, nullptr);
+        const TCheckOutcome out = runCheck(c.Selected, c.Input, table_, nullptr, nullptr);
         EXPECT_FALSE(out.Success);
         EXPECT_EQ(out.WorkingType, c.WorkingType);
         EXPECT_EQ(out.SymbologyRan, c.WorkingType != 0);
@@ -391,9 +391,9 @@ TEST_F(CheckRunTest, ReadNumberIsCheckedAsTheSymbologyReadWithItsAddOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Number) + " " + c.AddOn);
-        const TReadInput read = ReadNumberInput(c.Selected, c.Read, c.Number, c.AddOn);
+        const TReadInput read = readNumberInput(c.Selected, c.Read, c.Number, c.AddOn);
         EXPECT_EQ(read.Type, c.Type);
-        const TCheckOutcome out = RunCheck(read.Type, read.Number, table_, nullptr, nullptr);
+        const TCheckOutcome out = runCheck(read.Type, read.Number, table_, nullptr, nullptr);
         EXPECT_TRUE(out.Success);
         EXPECT_EQ(out.WorkingType, c.Read);
         EXPECT_EQ(out.Number, c.Number);

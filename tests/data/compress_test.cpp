@@ -44,7 +44,7 @@ std::string decodeFile(const TempDir& dir, std::string_view container,
 }
 
 std::string pack(std::string_view content) {
-    const auto packed = EncodeContainer(content);
+    const auto packed = encodeContainer(content);
     EXPECT_TRUE(packed.has_value());
     return packed.value_or(std::string());
 }
@@ -65,7 +65,7 @@ TEST(Compress, LiteralExamplesDecode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(decodeFile(dir, c.container), c.content);
-        EXPECT_EQ(DecompressBytes(c.container), c.content);
+        EXPECT_EQ(decompressBytes(c.container), c.content);
         const std::string output = dir.file("out.txt");
         EXPECT_EQ(decodeFile(dir, c.container, output), c.content);
         EXPECT_EQ(readFile(output), c.content);
@@ -82,11 +82,11 @@ TEST(Compress, OutputFileReplacesAnExistingFile) {
 
 TEST(Compress, StopsAfterContentLengthAndIgnoresTheBitsBehind) {
     // A whole further stream byte of 1 bits would decode to eight more B.
-    EXPECT_EQ(DecompressBytes(kAba + bytes({0xFF})), "ABA");
+    EXPECT_EQ(decompressBytes(kAba + bytes({0xFF})), "ABA");
     // ContentLength 2 ends inside the first stream byte.
     std::string two = kAba;
     two[0] = 0x02;
-    EXPECT_EQ(DecompressBytes(two), "AB");
+    EXPECT_EQ(decompressBytes(two), "AB");
 }
 
 TEST(Compress, ContentAroundTheBlockSize) {
@@ -125,15 +125,15 @@ TEST(Compress, ContentAboveTheBoundIsRefusedAtOnce) {
         return bytes({b(0), b(8), b(16), b(24), 0x01, 0, 0x7A, b(0), b(8), b(16), b(24)});
     };
     const std::string output = dir.file("out.txt");
-    const std::string atBound = decodeFile(dir, repeat(MaxContentLength));
-    EXPECT_EQ(atBound.size(), MaxContentLength);
+    const std::string atBound = decodeFile(dir, repeat(kMaxContentLength));
+    EXPECT_EQ(atBound.size(), kMaxContentLength);
     EXPECT_EQ(atBound.find_first_not_of('z'), std::string::npos);
-    ASSERT_EQ(decodeFile(dir, repeat(MaxContentLength + 1), output), "Error");
+    ASSERT_EQ(decodeFile(dir, repeat(kMaxContentLength + 1), output), "Error");
     EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(DecompressBytes(repeat(MaxContentLength + 1)), "Error");
+    EXPECT_EQ(decompressBytes(repeat(kMaxContentLength + 1)), "Error");
     // 4 GiB of one byte: the hostile file of the report.
     EXPECT_EQ(decodeFile(dir, repeat(0xFFFFFFFFu)), "Error");
-    EXPECT_EQ(DecompressBytes(repeat(0xFFFFFFFFu)), "Error");
+    EXPECT_EQ(decompressBytes(repeat(0xFFFFFFFFu)), "Error");
 }
 
 TEST(Compress, MalformedFilesYieldErrorAndLeaveNoOutputFile) {
@@ -174,7 +174,7 @@ TEST(Compress, MalformedFilesYieldErrorAndLeaveNoOutputFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(DecompressBytes(c.container), "Error");
+        EXPECT_EQ(decompressBytes(c.container), "Error");
         const std::string output = dir.file("out.txt");
         EXPECT_EQ(decodeFile(dir, c.container, output), "Error");
         EXPECT_FALSE(std::filesystem::exists(output));
@@ -193,7 +193,7 @@ TEST(Compress, PackerRoundTripsAnySymbolCount) {
         EXPECT_EQ(static_cast<unsigned char>(packed[4]) | static_cast<unsigned char>(packed[5])
                                                               << 8,
                   symbols);
-        EXPECT_EQ(DecompressBytes(packed), content);
+        EXPECT_EQ(decompressBytes(packed), content);
     }
 }
 
@@ -209,7 +209,7 @@ TEST(Compress, PackerRoundTripsADeepTree) {
         b = next;
     }
     std::shuffle(content.begin(), content.end(), std::mt19937(1));
-    EXPECT_EQ(DecompressBytes(pack(content)), content);
+    EXPECT_EQ(decompressBytes(pack(content)), content);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ using datatest::writeFile;
 
 TEST(Language, EntryLinesKeepTheirTextExactly) {
     TLangStrings table;
-    ParseLanguageText("1=  Type = kind  \r\n"
+    parseLanguageText("1=  Type = kind  \r\n"
                       "2=a=b=c\r\n"
                       "3=\r\n"
                       "4=Number: %s\n" // bare LF
@@ -32,7 +32,7 @@ TEST(Language, UnusableLinesChangeNothing) {
     TLangStrings table;
     table[7] = "kept";
     table[0] = "kept";
-    ParseLanguageText("// comment\r\n"
+    parseLanguageText("// comment\r\n"
                       "7=text with // inside\r\n"
                       "=starts with equals\r\n"
                       "x=not a number\r\n"
@@ -56,7 +56,7 @@ TEST(Language, UnusableLinesChangeNothing) {
 // its own, so one file may even mix the two.
 TEST(Language, TextsAreReadAsUtf8ElseWindows1252EachOnItsOwn) {
     TLangStrings table;
-    ParseLanguageText("5=Pr\xE4"
+    parseLanguageText("5=Pr\xE4"
                       "fix: \r\n"
                       "9=\x84\xDC"
                       "ber\x93 \x96 \x85 \x80 \x9C \x99 \x92\r\n"
@@ -74,15 +74,15 @@ TEST(Language, TextsAreReadAsUtf8ElseWindows1252EachOnItsOwn) {
 
 TEST(Language, LaterLinesWinAndTheLastIndexIsUsable) {
     TLangStrings table;
-    ParseLanguageText("9=&About...\r\n1000=last\r\n9=A&bout\r\n", table);
+    parseLanguageText("9=&About...\r\n1000=last\r\n9=A&bout\r\n", table);
     EXPECT_EQ(table[9], "A&bout");
     EXPECT_EQ(table[1000], "last");
 }
 
 TEST(Language, StripAcceleratorRemovesTheFirstAmpersandOnly) {
-    EXPECT_EQ(StripAccelerator("&Deutsch"), "Deutsch");
-    EXPECT_EQ(StripAccelerator("A&b&c"), "Ab&c");
-    EXPECT_EQ(StripAccelerator("English"), "English");
+    EXPECT_EQ(stripAccelerator("&Deutsch"), "Deutsch");
+    EXPECT_EQ(stripAccelerator("A&b&c"), "Ab&c");
+    EXPECT_EQ(stripAccelerator("English"), "English");
 }
 
 class LanguageDir : public ::testing::Test {
@@ -113,7 +113,7 @@ TEST_F(LanguageDir, NamesAndFallback) {
         SCOPED_TRACE(c.name);
         TLangStrings table;
         std::string resolved;
-        EXPECT_TRUE(LoadLanguage(dir.appDir(), c.name, table, &resolved));
+        EXPECT_TRUE(loadLanguage(dir.appDir(), c.name, table, &resolved));
         EXPECT_EQ(resolved, c.resolved);
         EXPECT_EQ(table[2], resolved == "English" ? "Number" : "Nummer");
     }
@@ -126,7 +126,7 @@ TEST_F(LanguageDir, AFileOutsideTheFolderIsNeverRead) {
     const std::string name = "../" + outside.path().filename().string() + "/Evil";
     TLangStrings table;
     std::string resolved;
-    ASSERT_TRUE(LoadLanguage(dir.appDir(), name, table, &resolved));
+    ASSERT_TRUE(loadLanguage(dir.appDir(), name, table, &resolved));
     EXPECT_EQ(resolved, "English");
     EXPECT_EQ(table[2], "Number");
 }
@@ -134,36 +134,36 @@ TEST_F(LanguageDir, AFileOutsideTheFolderIsNeverRead) {
 TEST_F(LanguageDir, NoEnglishFileFails) {
     std::filesystem::remove(dir.file("English.lng"));
     TLangStrings table;
-    EXPECT_FALSE(LoadLanguage(dir.appDir(), "Klingon", table));
-    EXPECT_TRUE(LoadLanguage(dir.appDir(), "Deutsch", table));
+    EXPECT_FALSE(loadLanguage(dir.appDir(), "Klingon", table));
+    EXPECT_TRUE(loadLanguage(dir.appDir(), "Deutsch", table));
     // A folder named like a language file cannot be read either.
     std::filesystem::create_directory(dir.file("English.lng"));
-    EXPECT_FALSE(LoadLanguage(dir.appDir(), "English", table));
+    EXPECT_FALSE(loadLanguage(dir.appDir(), "English", table));
 }
 
 TEST_F(LanguageDir, AnEntryThatTheNewFileLacksKeepsItsText) {
     TLangStrings table;
     writeFile(dir.file("Deutsch.lng"), "1=Typ\r\n");
-    ASSERT_TRUE(LoadLanguage(dir.appDir(), "English", table));
-    ASSERT_TRUE(LoadLanguage(dir.appDir(), "Deutsch", table));
+    ASSERT_TRUE(loadLanguage(dir.appDir(), "English", table));
+    ASSERT_TRUE(loadLanguage(dir.appDir(), "Deutsch", table));
     EXPECT_EQ(table[1], "Typ");
     EXPECT_EQ(table[2], "Number");
 }
 
 TEST_F(LanguageDir, HelpFileFollowsTheResolvedName) {
-    EXPECT_EQ(HelpFilePath(dir.appDir(), "Deutsch"), "");
+    EXPECT_EQ(helpFilePath(dir.appDir(), "Deutsch"), "");
     writeFile(dir.file("English.chm"), "help");
-    EXPECT_EQ(HelpFilePath(dir.appDir(), "Deutsch"), dir.file("English.chm"));
+    EXPECT_EQ(helpFilePath(dir.appDir(), "Deutsch"), dir.file("English.chm"));
     writeFile(dir.file("Deutsch.chm"), "Hilfe");
-    EXPECT_EQ(HelpFilePath(dir.appDir(), "Deutsch"), dir.file("Deutsch.chm"));
-    EXPECT_EQ(HelpFilePath(dir.appDir(), "English"), dir.file("English.chm"));
+    EXPECT_EQ(helpFilePath(dir.appDir(), "Deutsch"), dir.file("Deutsch.chm"));
+    EXPECT_EQ(helpFilePath(dir.appDir(), "English"), dir.file("English.chm"));
 }
 
 TEST_F(LanguageDir, HelpGuideOfTheLanguageElseEnglish) {
     const auto guide = [this](const char* language) {
         return dir.file("help/" + std::string(language) + "/index.html");
     };
-    EXPECT_EQ(HelpGuidePath(dir.appDir(), "Deutsch"), "");
+    EXPECT_EQ(helpGuidePath(dir.appDir(), "Deutsch"), "");
     std::filesystem::create_directories(dir.file("help/English"));
     writeFile(guide("English"), "<html>");
     std::filesystem::create_directories(dir.file("help/Dansk"));
@@ -179,7 +179,7 @@ TEST_F(LanguageDir, HelpGuideOfTheLanguageElseEnglish) {
         {"../help/Dansk", guide("English")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HelpGuidePath(dir.appDir(), c.name), c.expected) << c.name;
+        EXPECT_EQ(helpGuidePath(dir.appDir(), c.name), c.expected) << c.name;
 }
 
 TEST(LanguageMenu, ItemsFollowTheNameRules) {
@@ -188,7 +188,7 @@ TEST(LanguageMenu, ItemsFollowTheNameRules) {
          {"English.lng", "pt.br.lng", ".Hidden.lng", "notes.txt", "English.lng.bak", "Upper.LNG"})
         writeFile(dir.file(name), "");
     std::filesystem::create_directory(dir.file("Folder.lng"));
-    auto items = LanguageMenuItems(dir.appDir());
+    auto items = languageMenuItems(dir.appDir());
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, (std::vector<std::string>{"English", "Folder", "Upper", "pt"}));
 }
@@ -219,21 +219,21 @@ TEST(LanguageMenu, FilesNamedOnWindowsAreListedAndRead) {
     cases.push_back({latin1, latin1, "Numéro"});       // the raw name finds its file too
     cases.push_back({"deutsch", "English", "Number"}); // only the extension ignores case
 #endif
-    auto items = LanguageMenuItems(dir.appDir());
+    auto items = languageMenuItems(dir.appDir());
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, expected);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TLangStrings table;
         std::string resolved;
-        EXPECT_TRUE(LoadLanguage(dir.appDir(), c.name, table, &resolved));
+        EXPECT_TRUE(loadLanguage(dir.appDir(), c.name, table, &resolved));
         EXPECT_EQ(resolved, c.resolved);
         EXPECT_EQ(table[2], c.text);
     }
     // The fallback is found by the same rule.
     std::filesystem::rename(dir.file("English.lng"), dir.file("English.LNG"));
     TLangStrings table;
-    EXPECT_TRUE(LoadLanguage(dir.appDir(), "Klingon", table));
+    EXPECT_TRUE(loadLanguage(dir.appDir(), "Klingon", table));
     EXPECT_EQ(table[2], "Number");
 }
 
@@ -241,7 +241,7 @@ TEST(LanguageMenu, AtMostTwentyItemsAndDotFilesDoNotCount) {
     TempDir dir;
     for (int i = 0; i < 25; ++i)
         writeFile(dir.file("Lang" + std::to_string(i) + ".lng"), "");
-    auto items = LanguageMenuItems(dir.appDir());
+    auto items = languageMenuItems(dir.appDir());
     EXPECT_EQ(items.size(), 20u);
     for (const auto& item : items)
         EXPECT_TRUE(item.starts_with("Lang")) << item;
@@ -250,15 +250,15 @@ TEST(LanguageMenu, AtMostTwentyItemsAndDotFilesDoNotCount) {
     for (int i = 0; i < 30; ++i)
         writeFile(few.file(".dot" + std::to_string(i) + ".lng"), "");
     writeFile(few.file("Only.lng"), "");
-    EXPECT_EQ(LanguageMenuItems(few.appDir()), std::vector<std::string>{"Only"});
-    EXPECT_TRUE(LanguageMenuItems(few.file("missing") + "/").empty());
+    EXPECT_EQ(languageMenuItems(few.appDir()), std::vector<std::string>{"Only"});
+    EXPECT_TRUE(languageMenuItems(few.file("missing") + "/").empty());
 }
 
 TEST(LanguageMenu, TheCheckMarkNeedsAnExactName) {
     const std::vector<std::string> items{"English", "Deutsch", "pt"};
-    EXPECT_EQ(CheckedLanguageItem(items, "Deutsch"), 1);
-    EXPECT_EQ(CheckedLanguageItem(items, "deutsch"), -1);
-    EXPECT_EQ(CheckedLanguageItem(items, "&Deutsch"), -1);
+    EXPECT_EQ(checkedLanguageItem(items, "Deutsch"), 1);
+    EXPECT_EQ(checkedLanguageItem(items, "deutsch"), -1);
+    EXPECT_EQ(checkedLanguageItem(items, "&Deutsch"), -1);
 }
 
 TEST(Language, FormatPatternFillsTheFirstPlaceholderOnly) {
@@ -276,7 +276,7 @@ TEST(Language, FormatPatternFillsTheFirstPlaceholderOnly) {
         {"%%s", "%5449000000996"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatPattern(c.pattern, "5449000000996"), c.result) << c.pattern;
+        EXPECT_EQ(formatPattern(c.pattern, "5449000000996"), c.result) << c.pattern;
 }
 
 // The language files shipped beside the executables.
@@ -289,13 +289,13 @@ TEST(ShippedLanguages, EveryRoleHasATextInEveryLanguage) {
     const std::vector<int> hints{28, 29, 30, 31, 32, 33, 35, 38, 39,
                                  40, 41, 45, 46, 47, 48, 50, 52, 53};
 
-    const auto items = LanguageMenuItems(ZIN_RUNTIME_DIR);
+    const auto items = languageMenuItems(ZIN_RUNTIME_DIR);
     for (const std::string language : {"English", "Deutsch", "Français"}) {
         SCOPED_TRACE(language);
         EXPECT_NE(std::find(items.begin(), items.end(), language), items.end());
         TLangStrings table;
         std::string resolved;
-        ASSERT_TRUE(LoadLanguage(ZIN_RUNTIME_DIR, language, table, &resolved));
+        ASSERT_TRUE(loadLanguage(ZIN_RUNTIME_DIR, language, table, &resolved));
         EXPECT_EQ(resolved, language);
         for (const int i : roles)
             EXPECT_FALSE(table[static_cast<std::size_t>(i)].empty()) << i;
@@ -304,14 +304,14 @@ TEST(ShippedLanguages, EveryRoleHasATextInEveryLanguage) {
         const std::string& pattern = table[4];
         EXPECT_EQ(pattern.find("%s"), pattern.rfind("%s"));
         EXPECT_EQ(std::count(pattern.begin(), pattern.end(), '%'), 1);
-        EXPECT_NE(FormatPattern(pattern, "5449000000996").find("5449000000996"), std::string::npos);
+        EXPECT_NE(formatPattern(pattern, "5449000000996").find("5449000000996"), std::string::npos);
         EXPECT_NE(table[36].find("|*.bmp"), std::string::npos);
         // Texts keep their line ends out.
         for (const auto& text : table)
             EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
     }
     TLangStrings english;
-    ASSERT_TRUE(LoadLanguage(ZIN_RUNTIME_DIR, "English", english));
+    ASSERT_TRUE(loadLanguage(ZIN_RUNTIME_DIR, "English", english));
     EXPECT_EQ(english[36], "Bitmaps (*.bmp)|*.bmp");
 }
 

@@ -18,25 +18,25 @@ class MeaningTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         LoadPrefixTable(ZIN_RUNTIME_DIR, prefixes_);
-        LoadPrefixTable8(ZIN_RUNTIME_DIR, prefixes8_);
-        ASSERT_TRUE(LoadIsbnRanges(ZIN_RUNTIME_DIR, isbn_));
+        loadPrefixTable8(ZIN_RUNTIME_DIR, prefixes8_);
+        ASSERT_TRUE(loadIsbnRanges(ZIN_RUNTIME_DIR, isbn_));
     }
     void SetUp() override {
         saved_ = LangStrings;
         LangStrings[5] = "Country: ";
         LangStrings[6] = "Info: ";
-        LangStrings[msg::IsbnLabel] = "ISBN: ";
-        LangStrings[msg::Isbn10Label] = "ISBN-10: ";
-        LangStrings[msg::IsbnAgencyLabel] = "Area: ";
-        LangStrings[msg::IsbnUnassigned] = "ISBN unassigned";
-        LangStrings[msg::IssnLabel] = "ISSN: ";
-        LangStrings[msg::IssnVariantLabel] = "Variant: ";
-        LangStrings[msg::IsmnLabel] = "ISMN: ";
+        LangStrings[msg::kIsbnLabel] = "ISBN: ";
+        LangStrings[msg::kIsbn10Label] = "ISBN-10: ";
+        LangStrings[msg::kIsbnAgencyLabel] = "Area: ";
+        LangStrings[msg::kIsbnUnassigned] = "ISBN unassigned";
+        LangStrings[msg::kIssnLabel] = "ISSN: ";
+        LangStrings[msg::kIssnVariantLabel] = "Variant: ";
+        LangStrings[msg::kIsmnLabel] = "ISMN: ";
     }
     void TearDown() override { LangStrings = saved_; }
 
     static TCheckOutcome check(TBarcodeType type, const std::string& number) {
-        return RunCheck(type, number, prefixes_, nullptr, nullptr, {&prefixes8_, &isbn_});
+        return runCheck(type, number, prefixes_, nullptr, nullptr, {&prefixes8_, &isbn_});
     }
     static const TPrefix* prefixOf(const TCheckOutcome& out) {
         if (out.PrefixIndex < 0)
@@ -76,7 +76,7 @@ TEST_F(MeaningTest, LookupOffersTheGtin14OfEverySymbology) {
         const TCheckOutcome out = check(c.type, c.number);
         ASSERT_TRUE(out.Success) << c.number;
         EXPECT_EQ(out.Link, std::string(kLookup) + c.gtin14) << c.number;
-        EXPECT_EQ(LookupUrl(c.type, c.number), out.Link) << c.number;
+        EXPECT_EQ(lookupUrl(c.type, c.number), out.Link) << c.number;
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(MeaningTest, NoLookupWithoutAGlobalOwner) {
     for (const Case& c : cases) {
         const TCheckOutcome out = check(c.type, c.number);
         ASSERT_TRUE(out.Success) << c.number << " " << out.CheckMessage;
-        EXPECT_EQ(NumberKind(c.type, c.number), c.kind) << c.number;
+        EXPECT_EQ(numberKind(c.type, c.number), c.kind) << c.number;
         EXPECT_TRUE(out.Link.empty()) << c.number;
     }
     // A prefix that no table row names gets no lookup either.
@@ -157,7 +157,7 @@ TEST_F(MeaningTest, Ean8TakesGs18Meanings) {
     }
     // Without the GS1-8 table an EAN-8 number finds no prefix at all rather
     // than a GTIN-13 meaning.
-    const TCheckOutcome bare = RunCheck(btEAN8, "01234565", prefixes_, nullptr, nullptr);
+    const TCheckOutcome bare = runCheck(btEAN8, "01234565", prefixes_, nullptr, nullptr);
     EXPECT_EQ(bare.PrefixIndex, -1);
 }
 
@@ -226,23 +226,23 @@ TEST_F(MeaningTest, IsbnHyphenatedAcrossRegistrationGroups) {
         {"9798590000005", "979-8-5900-0000-5", "", "United States"},
     };
     for (const Case& c : cases) {
-        const TIsbnForms forms = IsbnForms(isbn_, c.ean);
+        const TIsbnForms forms = isbnForms(isbn_, c.ean);
         EXPECT_TRUE(forms.Isbn && forms.Assigned) << c.ean;
         EXPECT_EQ(forms.Isbn13, c.isbn13) << c.ean;
         EXPECT_EQ(forms.Isbn10, c.isbn10) << c.ean;
         EXPECT_EQ(forms.Agency, c.agency) << c.ean;
     }
     // Group 611 (Thailand) has no registrant ranges; group 65 none from 44.
-    const TIsbnForms thai = IsbnForms(isbn_, "9786110000000");
+    const TIsbnForms thai = isbnForms(isbn_, "9786110000000");
     EXPECT_TRUE(thai.Isbn);
     EXPECT_FALSE(thai.Assigned);
     EXPECT_EQ(thai.Agency, "Thailand");
     EXPECT_TRUE(thai.Isbn13.empty() && thai.Isbn10.empty());
-    EXPECT_FALSE(IsbnForms(isbn_, "9786544000003").Assigned);
+    EXPECT_FALSE(isbnForms(isbn_, "9786544000003").Assigned);
     // Not ISBNs: 979-0 is the ISMN, 977 the ISSN; an empty table knows no group.
-    EXPECT_FALSE(IsbnForms(isbn_, "9790230671187").Isbn);
-    EXPECT_FALSE(IsbnForms(isbn_, "9770317847001").Isbn);
-    EXPECT_FALSE(IsbnForms({}, "9780306406157").Assigned);
+    EXPECT_FALSE(isbnForms(isbn_, "9790230671187").Isbn);
+    EXPECT_FALSE(isbnForms(isbn_, "9770317847001").Isbn);
+    EXPECT_FALSE(isbnForms({}, "9780306406157").Assigned);
 }
 
 TEST_F(MeaningTest, IssnAndIsmnForms) {
@@ -260,7 +260,7 @@ TEST_F(MeaningTest, IssnAndIsmnForms) {
     };
     for (const Case& c : issns) {
         std::string variant;
-        EXPECT_EQ(IssnOf(c.ean, &variant), c.issn) << c.ean;
+        EXPECT_EQ(issnOf(c.ean, &variant), c.issn) << c.ean;
         EXPECT_EQ(variant, c.variant) << c.ean;
     }
     // ISMN publisher lengths 3 to 7 (python-stdnum ismn.format, 979-0 as M-).
@@ -270,10 +270,10 @@ TEST_F(MeaningTest, IssnAndIsmnForms) {
         {"9790800000003", "M-800000-00-3"}, {"9790950000007", "M-9500000-0-7"},
     };
     for (const auto& [ean, ismn] : ismns)
-        EXPECT_EQ(IsmnOf(ean), ismn) << ean;
-    EXPECT_EQ(IssnOf("9780306406157"), "");
-    EXPECT_EQ(IsmnOf("9791012345005"), "");
-    EXPECT_EQ(IsmnOf("979023067118"), "");
+        EXPECT_EQ(ismnOf(ean), ismn) << ean;
+    EXPECT_EQ(issnOf("9780306406157"), "");
+    EXPECT_EQ(ismnOf("9791012345005"), "");
+    EXPECT_EQ(ismnOf("979023067118"), "");
 }
 
 // The ISMN range, 979-0, at both ends of each publisher length and of the
@@ -297,7 +297,7 @@ TEST_F(MeaningTest, IsmnRangeAndItsEnds) {
                                                 std::string("ISMN: ") + ismn};
         EXPECT_EQ(out.Lines, lines) << ean;
         EXPECT_EQ(out.Publication.Ismn, ismn) << ean;
-        EXPECT_FALSE(IsbnForms(isbn_, ean).Isbn) << ean;
+        EXPECT_FALSE(isbnForms(isbn_, ean).Isbn) << ean;
     }
     // Just outside the range on either side: the last 978 number and the
     // first 979-1 number are books, with no ISMN.

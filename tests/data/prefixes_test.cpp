@@ -11,17 +11,17 @@ namespace {
 
 TPrefixTable parsed(std::string_view text) {
     TPrefixTable table;
-    ParsePrefixText(text, table);
+    parsePrefixText(text, table);
     return table;
 }
 
 TEST(Prefixes, KeysAreTwoDigitsBelowOneHundred) {
-    EXPECT_EQ(PrefixKey(0), "00");
-    EXPECT_EQ(PrefixKey(9), "09");
-    EXPECT_EQ(PrefixKey(10), "10");
-    EXPECT_EQ(PrefixKey(99), "99");
-    EXPECT_EQ(PrefixKey(100), "100");
-    EXPECT_EQ(PrefixKey(999), "999");
+    EXPECT_EQ(prefixKey(0), "00");
+    EXPECT_EQ(prefixKey(9), "09");
+    EXPECT_EQ(prefixKey(10), "10");
+    EXPECT_EQ(prefixKey(99), "99");
+    EXPECT_EQ(prefixKey(100), "100");
+    EXPECT_EQ(prefixKey(999), "999");
 }
 
 TEST(Prefixes, RangesAndSingleNumbersFillTheirEntries) {
@@ -109,7 +109,7 @@ TEST(Prefixes, BareLineFeedsDoNotEndLines) {
 TEST(Prefixes, TextsAreReadAsUtf8ElseWindows1252EachOnItsOwn) {
     datatest::TempDir dir;
     datatest::writeFile(dir.file("barcodes.par"),
-                        EncodeContainer("618\tC\xF4te d'Ivoire\tGS1 C\xF4te d'Ivoire\r\n"
+                        encodeContainer("618\tC\xF4te d'Ivoire\tGS1 C\xF4te d'Ivoire\r\n"
                                         "400-440\tDeutschland\tGS1 Germany \x96 K\xF6ln\r\n"
                                         "380\tBulgaria\t\xD0\x91\xD1\x8A\xD0\xBB\xD0\xB3"
                                         "\xD0\xB0\xD1\x80\xD0\xB8\xD1\x8F\r\n")
@@ -138,10 +138,10 @@ TEST(Prefixes, MissingOrDamagedFileLeavesTheTableEmptyAndFails) {
     EXPECT_FALSE(damaged);
     EXPECT_EQ(FindPrefix(table, "1001234567890", 1000), -1);
 
-    datatest::writeFile(path, EncodeContainer("no prefix here\r\n").value());
+    datatest::writeFile(path, encodeContainer("no prefix here\r\n").value());
     EXPECT_FALSE(LoadPrefixTable(dir.appDir(), table));
 
-    datatest::writeFile(path, EncodeContainer("100\tBulgaria\tGS1 Bulgaria\r\n").value());
+    datatest::writeFile(path, encodeContainer("100\tBulgaria\tGS1 Bulgaria\r\n").value());
     const TStatus loaded = LoadPrefixTable(dir.appDir(), table);
     EXPECT_TRUE(loaded) << loaded.message();
     EXPECT_TRUE(loaded.message().empty());
@@ -149,7 +149,7 @@ TEST(Prefixes, MissingOrDamagedFileLeavesTheTableEmptyAndFails) {
 
     const std::string path8 = dir.file("barcodes8.par");
     datatest::writeFile(path8, "damaged");
-    EXPECT_EQ(LoadPrefixTable8(dir.appDir(), table).message(),
+    EXPECT_EQ(loadPrefixTable8(dir.appDir(), table).message(),
               path8 + ": the GS1-8 prefix table cannot be read");
 }
 
@@ -232,7 +232,7 @@ TEST_F(ShippedPrefixes, AnswersAsTheWalkThroughTheTable) {
     const auto walk = [](const TPrefixTable& prefixes, std::string_view number, int limit) {
         for (int i = 0; i < std::min(limit, 1000); ++i)
             if (!prefixes[static_cast<std::size_t>(i)].Name.empty() &&
-                number.starts_with(PrefixKey(i)))
+                number.starts_with(prefixKey(i)))
                 return i;
         return -1;
     };

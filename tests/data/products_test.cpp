@@ -16,7 +16,7 @@ using datatest::writeFile;
 
 TProductList parsed(std::string_view text) {
     TProductList list;
-    ParseProducts(text, list);
+    parseProducts(text, list);
     return list;
 }
 
@@ -56,9 +56,9 @@ TEST(Products, AFileOfEmptyNamesLoadsAsAnEmptyList) {
 
 TEST(Products, StoringReplacesSameNumberAndTypeElseAppends) {
     TProductStore store;
-    EXPECT_EQ(store.StoreProductName(1, "5449000000996", "First"),
+    EXPECT_EQ(store.storeProductName(1, "5449000000996", "First"),
               TProductStore::TStoreResult::Stored);
-    EXPECT_EQ(store.StoreProductName(1, "5449000000996", "Renamed"),
+    EXPECT_EQ(store.storeProductName(1, "5449000000996", "Renamed"),
               TProductStore::TStoreResult::Stored);
     ASSERT_EQ(store.ProductList.size(), 1u);
     EXPECT_EQ(store.ProductList[0].Name, "Renamed");
@@ -66,8 +66,8 @@ TEST(Products, StoringReplacesSameNumberAndTypeElseAppends) {
     // Same number under another type (01234565 checks both as EAN-8 and as
     // UPC-E): a second entry; the lookup compares the number alone and
     // finds the first.
-    store.StoreProductName(3, "01234565", "As EAN-8");
-    store.StoreProductName(4, "01234565", "As UPC-E");
+    store.storeProductName(3, "01234565", "As EAN-8");
+    store.storeProductName(4, "01234565", "As UPC-E");
     ASSERT_EQ(store.ProductList.size(), 3u);
     ASSERT_NE(store.FindProductName("01234565"), nullptr);
     EXPECT_EQ(*store.FindProductName("01234565"), "As EAN-8");
@@ -78,7 +78,7 @@ TEST(Products, StoringReplacesSameNumberAndTypeElseAppends) {
 TEST(Products, NoKnownTypeStoresNothing) {
     TProductStore store;
     for (const int type : {0, -1, 5, 255, 256})
-        EXPECT_EQ(store.StoreProductName(type, "5449000000996", "Name"),
+        EXPECT_EQ(store.storeProductName(type, "5449000000996", "Name"),
                   TProductStore::TStoreResult::NoTypeKnown)
             << type;
     EXPECT_TRUE(store.ProductList.empty());
@@ -106,11 +106,11 @@ TEST(Products, ANameIsStoredOnOneLineTrimmedAndCapped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.substr(0, 40));
         TProductStore store;
-        ASSERT_EQ(store.StoreProductName(1, "5449000000996", c.typed),
+        ASSERT_EQ(store.storeProductName(1, "5449000000996", c.typed),
                   TProductStore::TStoreResult::Stored);
         ASSERT_EQ(store.ProductList.size(), 1u);
         EXPECT_EQ(store.ProductList[0].Name, c.stored);
-        EXPECT_EQ(ProductNameToStore(c.typed), c.stored);
+        EXPECT_EQ(productNameToStore(c.typed), c.stored);
     }
 }
 
@@ -126,14 +126,14 @@ TEST(Products, ABlankNameRemovesTheEntry) {
     TProductStore store(path);
     ASSERT_TRUE(store.LoadProducts());
     for (const char* blank : {"   ", " \t\r\n ", ""}) {
-        EXPECT_EQ(store.StoreProductName(1, "5449000000996", blank),
+        EXPECT_EQ(store.storeProductName(1, "5449000000996", blank),
                   TProductStore::TStoreResult::Removed);
     }
     ASSERT_EQ(store.ProductList.size(), 2u);
     ASSERT_NE(store.FindProductName("5449000000996"), nullptr);
     EXPECT_EQ(*store.FindProductName("5449000000996"), "Other type");
     // Nothing stored for a number without an entry either.
-    EXPECT_EQ(store.StoreProductName(3, "96385074", "  "), TProductStore::TStoreResult::Removed);
+    EXPECT_EQ(store.storeProductName(3, "96385074", "  "), TProductStore::TStoreResult::Removed);
     EXPECT_EQ(store.ProductList.size(), 2u);
     ASSERT_TRUE(store.SaveProducts());
     EXPECT_EQ(readFile(path), "2\t036000291452\tBeans\r\n"
@@ -163,7 +163,7 @@ TEST(Products, OnlyACheckedNumberTakesAName) {
         {btEAN13, "5449000000996 12"},
     };
     for (const auto& [type, number] : refused)
-        EXPECT_EQ(store.StoreProductName(type, number, "Name"),
+        EXPECT_EQ(store.storeProductName(type, number, "Name"),
                   TProductStore::TStoreResult::NotChecked)
             << type << " " << number;
     ASSERT_EQ(store.ProductList.size(), 1u);
@@ -177,7 +177,7 @@ TEST(Products, OnlyACheckedNumberTakesAName) {
                                                    {btEAN8, "96385074"},
                                                    {btUPCE, "01234565"}};
     for (const auto& [type, number] : checked)
-        EXPECT_EQ(store.StoreProductName(type, number, "Name"), TProductStore::TStoreResult::Stored)
+        EXPECT_EQ(store.storeProductName(type, number, "Name"), TProductStore::TStoreResult::Stored)
             << number;
     EXPECT_EQ(store.ProductList.size(), 5u);
 }
@@ -200,7 +200,7 @@ TEST(Products, AnOlderStoreWithSplitNamesLosesNoOtherLine) {
     EXPECT_EQ(*store.FindProductName("9807811318086"), "9807811318086 pasted row");
     EXPECT_EQ(*store.FindProductName("96385074"), "Tea");
     EXPECT_EQ(store.FindProductName("036000291452"), nullptr);
-    store.StoreProductName(1, "5449000000996", "Cola light");
+    store.storeProductName(1, "5449000000996", "Cola light");
     ASSERT_TRUE(store.SaveProducts());
     EXPECT_EQ(readFile(path), "1\t5449000000996\tCola light\r\n"
                               "1\t9807811318086\t9807811318086 pasted row\r\n"
@@ -213,17 +213,17 @@ TEST(Products, SaveAndLoadRoundTrip) {
     TProductStore store(dir.file("products.dat"));
     EXPECT_TRUE(store.LoadProducts()); // missing file: empty list, no error
     EXPECT_TRUE(store.ProductList.empty());
-    store.StoreProductName(1, "5449000000996", "Tab\tinside");
-    store.StoreProductName(3, "96385074", "");
-    store.StoreProductName(2, "036000291452", "Ünïcödé");
+    store.storeProductName(1, "5449000000996", "Tab\tinside");
+    store.storeProductName(3, "96385074", "");
+    store.storeProductName(2, "036000291452", "Ünïcödé");
     const TStatus saved = store.SaveProducts();
     ASSERT_TRUE(saved) << saved.message();
-    EXPECT_EQ(readFile(store.Path()), "1\t5449000000996\tTab inside\r\n"
+    EXPECT_EQ(readFile(store.path()), "1\t5449000000996\tTab inside\r\n"
                                       "2\t036000291452\tÜnïcödé\r\n");
-    EXPECT_FALSE(std::filesystem::exists(store.Path() + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(store.path() + ".tmp"));
 
     // The empty name stored nothing.
-    TProductStore reloaded(store.Path());
+    TProductStore reloaded(store.path());
     ASSERT_TRUE(reloaded.LoadProducts());
     ASSERT_EQ(reloaded.ProductList.size(), 2u);
     EXPECT_EQ(reloaded.ProductList[0].Name, "Tab inside");
@@ -252,7 +252,7 @@ TEST(Products, AFailedSaveKeepsTheOldFileAndNamesIt) {
             std::filesystem::create_directories(c.blocker);
         TProductStore store(c.path);
         ASSERT_TRUE(store.LoadProducts());
-        store.StoreProductName(1, "4006381333931", "New");
+        store.storeProductName(1, "4006381333931", "New");
         const TStatus saved = store.SaveProducts();
         EXPECT_FALSE(saved);
         const std::string& error = saved.message();
@@ -265,7 +265,7 @@ TEST(Products, AFailedSaveKeepsTheOldFileAndNamesIt) {
 
 TEST(Products, AStoreWithoutAFileRefusesToSave) {
     TProductStore store;
-    store.StoreProductName(1, "5449000000996", "Name");
+    store.storeProductName(1, "5449000000996", "Name");
     const TStatus saved = store.SaveProducts();
     EXPECT_FALSE(saved);
     const std::string& error = saved.message();
@@ -278,7 +278,7 @@ TEST(Products, AStoreThatIsAFolderCannotBeReplaced) {
     const std::string path = dir.file("products.dat");
     std::filesystem::create_directories(std::filesystem::path(path) / "inside");
     TProductStore store(path);
-    store.StoreProductName(1, "5449000000996", "Name");
+    store.storeProductName(1, "5449000000996", "Name");
     const TStatus saved = store.SaveProducts();
     EXPECT_FALSE(saved);
     const std::string& error = saved.message();
@@ -319,11 +319,11 @@ TEST(Products, AStoreKeepsItsEncodingWhileEveryNameFits) {
         // Each name stored back as the window shows it (read as UTF-8, else
         // Windows-1252) leaves the file as it was.
         for (const TProduct& product : TProductList(store.ProductList))
-            store.StoreProductName(product.BarcodeType, product.Number, TextToUtf8(product.Name));
+            store.storeProductName(product.BarcodeType, product.Number, textToUtf8(product.Name));
         ASSERT_TRUE(store.SaveProducts());
         EXPECT_EQ(readFile(path), c.file);
         // A new name goes into the file's encoding; the other lines stay.
-        store.StoreProductName(3, "96385074", c.storedName);
+        store.storeProductName(3, "96385074", c.storedName);
         ASSERT_TRUE(store.SaveProducts());
         EXPECT_EQ(readFile(path), c.file + c.written);
     }
@@ -335,7 +335,7 @@ TEST(Products, ANameOutsideTheCodePageTurnsTheWholeStoreToUtf8) {
     writeFile(path, kWindowsStore);
     TProductStore store(path);
     ASSERT_TRUE(store.LoadProducts());
-    store.StoreProductName(3, "96385074", "日本茶");
+    store.storeProductName(3, "96385074", "日本茶");
     ASSERT_TRUE(store.SaveProducts());
     const std::string utf8 = "1\t5449000000996\tCafé – Krämer’s\r\n"
                              "2\t036000291452\t„Gut“ € 5\r\n"
@@ -347,8 +347,8 @@ TEST(Products, ANameOutsideTheCodePageTurnsTheWholeStoreToUtf8) {
     TProductStore again(path);
     writeFile(path, kWindowsStore);
     ASSERT_TRUE(again.LoadProducts());
-    again.StoreProductName(3, "96385074", "日本茶");
-    again.StoreProductName(3, "96385074", "Tee");
+    again.storeProductName(3, "96385074", "日本茶");
+    again.storeProductName(3, "96385074", "Tee");
     ASSERT_TRUE(again.SaveProducts());
     EXPECT_EQ(readFile(path), kWindowsStore + "3\t96385074\tTee\r\n");
 }
@@ -371,7 +371,7 @@ TEST(Products, ALinkedStoreIsWrittenThroughToItsTarget) {
     TProductStore store(link);
     ASSERT_TRUE(store.LoadProducts());
     ASSERT_EQ(store.ProductList.size(), 1u);
-    store.StoreProductName(3, "96385074", "New");
+    store.storeProductName(3, "96385074", "New");
     const TStatus saved = store.SaveProducts();
     ASSERT_TRUE(saved) << saved.message();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -387,7 +387,7 @@ TEST(Products, ALinkedStoreIsWrittenThroughToItsTarget) {
     std::filesystem::remove(target);
     TProductStore fresh(link);
     ASSERT_TRUE(fresh.LoadProducts());
-    fresh.StoreProductName(1, "5449000000996", "First");
+    fresh.storeProductName(1, "5449000000996", "First");
     const TStatus savedFresh = fresh.SaveProducts();
     ASSERT_TRUE(savedFresh) << savedFresh.message();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -407,7 +407,7 @@ TEST(Products, AReplacedStoreKeepsItsPermissions) {
     std::filesystem::permissions(path, shared);
     TProductStore store(path);
     ASSERT_TRUE(store.LoadProducts());
-    store.StoreProductName(3, "96385074", "New");
+    store.storeProductName(3, "96385074", "New");
     ASSERT_TRUE(store.SaveProducts());
     EXPECT_EQ(std::filesystem::status(path).permissions(), shared);
 }
@@ -432,11 +432,11 @@ TEST(Products, AFileUnreadableAtStartIsNeverReplaced) {
     std::filesystem::create_directory(path);
     TProductStore store(path);
     EXPECT_FALSE(store.LoadProducts());
-    EXPECT_TRUE(store.LoadFailed());
+    EXPECT_TRUE(store.loadFailed());
     // By exit the file is readable again, but the list never held its lines.
     std::filesystem::remove(path);
     writeFile(path, "1\t5449000000996\tUnseen\r\n");
-    store.StoreProductName(1, "4006381333931", "Name");
+    store.storeProductName(1, "4006381333931", "Name");
     const TStatus saved = store.SaveProducts();
     EXPECT_FALSE(saved);
     const std::string& error = saved.message();

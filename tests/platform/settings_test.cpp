@@ -86,7 +86,7 @@ void SettingsTest::storeIsTheOrganisationsPerUserStore() {
 
 void SettingsTest::firstRunGivesTheDefaults() {
     QSettings s(settingsFile, QSettings::IniFormat);
-    const TSettingsValues v = ReadSettings(s);
+    const TSettingsValues v = readSettings(s);
     QCOMPARE(v.Left, 180);
     QCOMPARE(v.Top, 9);
     QCOMPARE(v.Language, QStringLiteral("English"));
@@ -141,7 +141,7 @@ void SettingsTest::readAdjustsAndFallsBack() {
         s.setValue(name, text);
     }
     QSettings s(settingsFile, QSettings::IniFormat);
-    const TSettingsValues v = ReadSettings(s);
+    const TSettingsValues v = readSettings(s);
     QCOMPARE(v.Left, left);
     QCOMPARE(v.Top, top);
     QCOMPARE(v.Type, type);
@@ -170,12 +170,12 @@ void SettingsTest::booleans() {
         s.setValue(QStringLiteral("MinimizeNotify"), text);
     }
     QSettings s(settingsFile, QSettings::IniFormat);
-    TSettingsValues v = ReadSettings(s);
+    TSettingsValues v = readSettings(s);
     QCOMPARE(v.UseTrayIcon, useTrayIcon);
     QCOMPARE(v.MinimizeNotify, minimizeNotify);
 
     // Written back as "1" or "0" whatever the text read.
-    QVERIFY(WriteSettings(s, v));
+    QVERIFY(writeSettings(s, v));
     QCOMPARE(s.value(QStringLiteral("UseTrayIcon")).toString(),
              useTrayIcon ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(s.value(QStringLiteral("MinimizeNotify")).toString(),
@@ -195,7 +195,7 @@ void SettingsTest::everyValueIsWrittenAsText() {
     v.InitialDir = QStringLiteral("/home/user/bar codes, 2007");
     {
         QSettings s(settingsFile, QSettings::IniFormat);
-        QVERIFY(WriteSettings(s, v));
+        QVERIFY(writeSettings(s, v));
     }
 
     QSettings s(settingsFile, QSettings::IniFormat);
@@ -238,15 +238,15 @@ void SettingsTest::textsWithCommasReadAndWriteBackUnchanged() {
     TSettingsValues v;
     {
         QSettings s(settingsFile, QSettings::IniFormat);
-        v = ReadSettings(s);
+        v = readSettings(s);
         QCOMPARE(v.InitialDir, QStringLiteral("/tmp/a,b"));
         QCOMPARE(v.Language, QStringLiteral("Smith, Jones ,x"));
         QCOMPARE(v.Number, QStringLiteral("1,2"));
-        QVERIFY(WriteSettings(s, v));
+        QVERIFY(writeSettings(s, v));
     }
     QSettings s(settingsFile, QSettings::IniFormat);
     QCOMPARE(s.value(QStringLiteral("InitialDir")), QVariant(QStringLiteral("/tmp/a,b")));
-    QCOMPARE(ReadSettings(s), v);
+    QCOMPARE(readSettings(s), v);
 }
 
 void SettingsTest::writeReadRoundTrip() {
@@ -262,10 +262,10 @@ void SettingsTest::writeReadRoundTrip() {
     v.InitialDir = QStringLiteral("C:\\Bilder\\Codes");
     {
         QSettings s(settingsFile, QSettings::IniFormat);
-        QVERIFY(WriteSettings(s, v));
+        QVERIFY(writeSettings(s, v));
     }
     QSettings s(settingsFile, QSettings::IniFormat);
-    QCOMPARE(ReadSettings(s), v);
+    QCOMPARE(readSettings(s), v);
 }
 
 void SettingsTest::failedWriteIsReported() {
@@ -273,16 +273,17 @@ void SettingsTest::failedWriteIsReported() {
     const QString blocker = temp.filePath(QStringLiteral("blocker"));
     touch(blocker);
     QSettings s(blocker + QStringLiteral("/ZedIzed.conf"), QSettings::IniFormat);
-    QVERIFY(!WriteSettings(s, TSettingsValues{}));
+    QVERIFY(!writeSettings(s, TSettingsValues{}));
 }
 
 void SettingsTest::entryTextForStoredNumber() {
-    QCOMPARE(EntryTextForStoredNumber(QStringLiteral("01234565"), 4), QStringLiteral("1234565"));
-    QCOMPARE(EntryTextForStoredNumber(QStringLiteral("5449000000996"), 1),
+    QCOMPARE(::entryTextForStoredNumber(QStringLiteral("01234565"), 4), QStringLiteral("1234565"));
+    QCOMPARE(::entryTextForStoredNumber(QStringLiteral("5449000000996"), 1),
              QStringLiteral("5449000000996"));
-    QCOMPARE(EntryTextForStoredNumber(QStringLiteral("01234565"), 0), QStringLiteral("01234565"));
-    QCOMPARE(EntryTextForStoredNumber(QStringLiteral("01234565"), -1), QStringLiteral("01234565"));
-    QCOMPARE(EntryTextForStoredNumber(QString(), 4), QString());
+    QCOMPARE(::entryTextForStoredNumber(QStringLiteral("01234565"), 0), QStringLiteral("01234565"));
+    QCOMPARE(::entryTextForStoredNumber(QStringLiteral("01234565"), -1),
+             QStringLiteral("01234565"));
+    QCOMPARE(::entryTextForStoredNumber(QString(), 4), QString());
 }
 
 void SettingsTest::exportChoicesRoundTripAsText() {
@@ -295,7 +296,7 @@ void SettingsTest::exportChoicesRoundTripAsText() {
     v.Folder = QStringLiteral("/home/user/art work, 2026");
     {
         QSettings s(settingsFile, QSettings::IniFormat);
-        QVERIFY(WriteExportSettings(s, v));
+        QVERIFY(writeExportSettings(s, v));
     }
     QSettings s(settingsFile, QSettings::IniFormat);
     // Values of their own: none of the nine is written or changed.
@@ -310,8 +311,8 @@ void SettingsTest::exportChoicesRoundTripAsText() {
         QCOMPARE(value.toString(), texts[i]);
     }
     v.BarWidthReduction = 0.015;
-    QCOMPARE(ReadExportSettings(s), v);
-    QCOMPARE(ReadSettings(s), TSettingsValues{});
+    QCOMPARE(readExportSettings(s), v);
+    QCOMPARE(readSettings(s), TSettingsValues{});
 }
 
 void SettingsTest::exportChoicesFallBack_data() {
@@ -371,7 +372,7 @@ void SettingsTest::exportChoicesFallBack() {
         s.setValue(name, text);
     }
     QSettings s(settingsFile, QSettings::IniFormat);
-    const TExportSettings v = ReadExportSettings(s);
+    const TExportSettings v = readExportSettings(s);
     QCOMPARE(v.Format, format);
     QCOMPARE(v.Resolution, resolution);
     QCOMPARE(v.Magnification, magnification);
@@ -384,7 +385,7 @@ void SettingsTest::portableCopyKeepsEverythingBesideTheProgram() {
     touch(program + "/barcodes.par");
     // An installed share folder next to it does not matter.
     touch(temp.filePath(QStringLiteral("portable/share/zintarra/barcodes.par")));
-    const TDataLocation where = ResolveDataLocation(program);
+    const TDataLocation where = resolveDataLocation(program);
     QCOMPARE(fromEncoded(where.AppDir), program + "/");
     QCOMPARE(fromEncoded(where.ProductsPath), program + "/products.dat");
 }
@@ -393,7 +394,7 @@ void SettingsTest::installedCopyReadsShareAndKeepsProductsPerUser() {
     const QString prefix = temp.filePath(QStringLiteral("usr"));
     touch(prefix + "/bin/zintarra");
     touch(prefix + "/share/zintarra/barcodes.par");
-    const TDataLocation where = ResolveDataLocation(prefix + "/bin");
+    const TDataLocation where = resolveDataLocation(prefix + "/bin");
     QCOMPARE(fromEncoded(where.AppDir), prefix + "/share/zintarra/");
     const QString userFolder = temp.filePath(QStringLiteral("userdata/Tarnwick/ZedIzed"));
     QCOMPARE(fromEncoded(where.ProductsPath), userFolder + "/products.dat");
@@ -404,7 +405,7 @@ void SettingsTest::installedDataFoundInTheSystemDataFolders() {
     const QString program = temp.filePath(QStringLiteral("elsewhere/bin"));
     QDir().mkpath(program);
     touch(temp.filePath(QStringLiteral("systemdata/zintarra/barcodes.par")));
-    const TDataLocation where = ResolveDataLocation(program);
+    const TDataLocation where = resolveDataLocation(program);
     QCOMPARE(fromEncoded(where.AppDir), temp.filePath(QStringLiteral("systemdata/zintarra/")));
     QCOMPARE(fromEncoded(where.ProductsPath),
              temp.filePath(QStringLiteral("userdata/Tarnwick/ZedIzed/products.dat")));
@@ -414,7 +415,7 @@ void SettingsTest::installedDataFoundInTheSystemDataFolders() {
 void SettingsTest::noDataAnywhereFallsBackToTheProgramFolder() {
     const QString program = temp.filePath(QStringLiteral("bare/bin"));
     QDir().mkpath(program);
-    const TDataLocation where = ResolveDataLocation(program);
+    const TDataLocation where = resolveDataLocation(program);
     QCOMPARE(fromEncoded(where.AppDir), program + "/");
     QCOMPARE(fromEncoded(where.ProductsPath), program + "/products.dat");
 }
@@ -437,9 +438,9 @@ void SettingsTest::shellOpensFilesAndAddresses() {
     for (const char* scheme : {"file", "http", "mailto"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
     const QString help = temp.filePath(QStringLiteral("my help/English.chm"));
-    QVERIFY(OpenWithShell(help));
-    QVERIFY(OpenWithShell(QStringLiteral("http://example.com/cgi-bin/x?val13=5449000000996")));
-    QVERIFY(OpenWithShell(QStringLiteral("mailto:support@example.com?subject=Zintarra")));
+    QVERIFY(openWithShell(help));
+    QVERIFY(openWithShell(QStringLiteral("http://example.com/cgi-bin/x?val13=5449000000996")));
+    QVERIFY(openWithShell(QStringLiteral("mailto:support@example.com?subject=Zintarra")));
     for (const char* scheme : {"file", "http", "mailto"})
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 
@@ -480,7 +481,7 @@ void SettingsTest::x11IsPreferredUnderWayland() {
     set("QT_QPA_PLATFORM", platform);
     set("WAYLAND_DISPLAY", wayland);
     set("DISPLAY", display);
-    PreferX11Platform();
+    preferX11Platform();
     const QByteArray result = qgetenv("QT_QPA_PLATFORM");
     set("QT_QPA_PLATFORM", saved[0]);
     set("WAYLAND_DISPLAY", saved[1]);

@@ -32,16 +32,16 @@ TEST(AddOn, GoldenModuleStrings) {
     for (const auto& c : cases) {
         std::string golden = c.Modules;
         std::erase(golden, ' ');
-        EXPECT_EQ(addon::ModuleString(c.AddOn), golden) << c.AddOn << ": " << c.Rule;
+        EXPECT_EQ(addon::moduleString(c.AddOn), golden) << c.AddOn << ": " << c.Rule;
     }
 }
 
 TEST(AddOn, OnlyTwoOrFiveDigitsAreEncoded) {
     for (const char* bad : {"", "1", "123", "1234", "123456", "1a", "12 45", "-12"}) {
         addon::TModuleText modules{};
-        EXPECT_EQ(addon::EncodeAddOn(bad, modules), 0) << bad;
-        EXPECT_EQ(addon::ModuleString(bad), "") << bad;
-        EXPECT_EQ(addon::SetsOf(bad), "") << bad;
+        EXPECT_EQ(addon::encodeAddOn(bad, modules), 0) << bad;
+        EXPECT_EQ(addon::moduleString(bad), "") << bad;
+        EXPECT_EQ(addon::setsOf(bad), "") << bad;
     }
 }
 
@@ -71,7 +71,7 @@ TEST(AddOn, TypedInputSplitsAtTheLastSpaceOrPlus) {
         {"", TAddOnSyntax::None, "", ""},
     };
     for (const auto& c : cases) {
-        const addon::TNumberParts parts = addon::SplitAddOn(c.Input);
+        const addon::TNumberParts parts = addon::splitAddOn(c.Input);
         EXPECT_EQ(parts.Syntax, c.Syntax) << c.Input;
         EXPECT_EQ(parts.Main, c.Main) << c.Input;
         EXPECT_EQ(parts.AddOn, c.AddOn) << c.Input;
@@ -100,25 +100,25 @@ TEST(AddOn, DrawnRightOfTheSymbolAfterTheGap) {
     for (const auto& c : kAddOnCases) {
         SCOPED_TRACE(c.Number);
         const TUnit& unit = UnitOf(c.Type);
-        ASSERT_EQ(symbology::AddOnX(c.Type, 1), c.X);
-        const std::string modules = addon::ModuleString(c.AddOn);
-        const int width = symbology::AddOnPictureWidth(c.Type, std::string_view(c.AddOn).size(), 1);
+        ASSERT_EQ(symbology::addOnX(c.Type, 1), c.X);
+        const std::string modules = addon::moduleString(c.AddOn);
+        const int width = symbology::addOnPictureWidth(c.Type, std::string_view(c.AddOn).size(), 1);
         EXPECT_EQ(width, c.X + static_cast<int>(modules.size()) + addon::kRightQuietModules);
         TImage image(width, PictureHeight);
         std::string number = c.Number, msg;
         ASSERT_EQ(symbology::CheckAndDraw(c.Type, number, c.AddOn, image, 1, BarHeight, msg),
                   crValid);
-        const TBitmap& picture = image.Picture();
+        const TBitmap& picture = image.picture();
         const TBitmap plain = Drawn(unit, c.Number);
         for (int x = 0; x < width; ++x) {
             const int module = x - c.X;
             const bool inAddOn = module >= 0 && module < static_cast<int>(modules.size());
             for (int y = 0; y < PictureHeight; ++y) {
-                bool dark = picture.Pixel(x, y) == clBlack;
+                bool dark = picture.pixel(x, y) == clBlack;
                 if (x < c.X) {
-                    ASSERT_EQ(picture.Pixel(x, y), plain.Pixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(picture.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
                 } else if (!inAddOn) {
-                    ASSERT_EQ(picture.Pixel(x, y), clWhite) << x << "," << y;
+                    ASSERT_EQ(picture.pixel(x, y), clWhite) << x << "," << y;
                 } else if (y >= kFontCellHeight) {
                     const bool bar =
                         modules[static_cast<std::size_t>(module)] == '1' && y < BarHeight + 10;
@@ -133,7 +133,7 @@ TEST(AddOn, DrawnRightOfTheSymbolAfterTheGap) {
             bool ink = false;
             for (int x = left; x < left + 7; ++x)
                 for (int y = 0; y < kFontCellHeight; ++y)
-                    ink = ink || picture.Pixel(x, y) == clBlack;
+                    ink = ink || picture.pixel(x, y) == clBlack;
             EXPECT_TRUE(ink) << "digit " << k;
         }
         EXPECT_EQ(OtherColours(picture), 0);
@@ -147,8 +147,8 @@ TEST(AddOn, DigitsCentredOverTheirModulesPixelForPixel) {
     for (const auto& c : kAddOnCases) {
         SCOPED_TRACE(c.AddOn);
         const std::string_view addOn = c.AddOn;
-        const int modules = addon::ModuleCount(addOn.size());
-        TImage image(symbology::AddOnPictureWidth(c.Type, addOn.size(), 1), PictureHeight);
+        const int modules = addon::moduleCount(addOn.size());
+        TImage image(symbology::addOnPictureWidth(c.Type, addOn.size(), 1), PictureHeight);
         std::string number = c.Number, msg;
         ASSERT_EQ(symbology::CheckAndDraw(c.Type, number, addOn, image, 1, 50, msg), crValid);
         // The expected row: white, with each glyph as the canvas writes a
@@ -158,24 +158,24 @@ TEST(AddOn, DigitsCentredOverTheirModulesPixelForPixel) {
         TBitmap expected(modules, kFontCellHeight, clWhite);
         for (std::size_t k = 0; k < addOn.size(); ++k) {
             TImage glyph(kFontAdvance, kFontCellHeight);
-            glyph.Canvas().TextOut(0, 0, addOn.substr(k, 1));
+            glyph.canvas().textOut(0, 0, addOn.substr(k, 1));
             const int left = 4 + 9 * static_cast<int>(k) + 1;
             for (int y = 0; y < kFontCellHeight; ++y)
                 for (int x = 0; x < kFontAdvance - 1; ++x)
-                    expected.SetPixel(left + x, y, glyph.Picture().Pixel(x, y));
+                    expected.setPixel(left + x, y, glyph.picture().pixel(x, y));
         }
         for (int y = 0; y < kFontCellHeight; ++y)
             for (int x = 0; x < modules; ++x)
-                ASSERT_EQ(image.Picture().Pixel(c.X + x, y), expected.Pixel(x, y))
+                ASSERT_EQ(image.picture().pixel(c.X + x, y), expected.pixel(x, y))
                     << "add-on column " << x << ", row " << y;
     }
 }
 
 TEST(AddOn, NothingDrawnBesideAFailedCheck) {
-    TImage image(symbology::AddOnPictureWidth(btEAN13, 5, 1), PictureHeight);
+    TImage image(symbology::addOnPictureWidth(btEAN13, 5, 1), PictureHeight);
     std::string number = "97803064X6157", msg;
     EXPECT_EQ(symbology::CheckAndDraw(btEAN13, number, "51299", image, 1, 50, msg), crBadChars);
-    EXPECT_TRUE(image.Empty());
+    EXPECT_TRUE(image.empty());
 }
 
 } // namespace

@@ -15,7 +15,7 @@ std::string area(const TBitmap& b, int x1, int y1, int x2, int y2) {
     std::string out;
     for (int y = y1; y < y2; ++y) {
         for (int x = x1; x < x2; ++x) {
-            const TColor c = b.Pixel(x, y);
+            const TColor c = b.pixel(x, y);
             out += c == clBlack ? '#' : c == clWhite ? '.' : '?';
         }
         out += '\n';
@@ -25,60 +25,60 @@ std::string area(const TBitmap& b, int x1, int y1, int x2, int y2) {
 
 TEST(Canvas, ImageStartsEmptyAndCanvasCreatesWhitePictureOfControlSize) {
     TImage image(99, 69);
-    EXPECT_TRUE(image.Empty());
-    EXPECT_EQ(image.Picture().Width(), 0);
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(image.picture().width(), 0);
 
-    TCanvas& canvas = image.Canvas();
-    ASSERT_FALSE(image.Empty());
-    EXPECT_EQ(image.Picture().Width(), 99);
-    EXPECT_EQ(image.Picture().Height(), 69);
-    EXPECT_EQ(canvas.ClipRect(), (TRect{0, 0, 99, 69}));
-    EXPECT_EQ(image.Picture(), TBitmap(99, 69, clWhite));
+    TCanvas& canvas = image.canvas();
+    ASSERT_FALSE(image.empty());
+    EXPECT_EQ(image.picture().width(), 99);
+    EXPECT_EQ(image.picture().height(), 69);
+    EXPECT_EQ(canvas.clipRect(), (TRect{0, 0, 99, 69}));
+    EXPECT_EQ(image.picture(), TBitmap(99, 69, clWhite));
 }
 
 TEST(Canvas, ClearEmptiesAndNextUseStartsAFreshCanvasAtTheNewSize) {
     TImage image(10, 10);
-    TCanvas& first = image.Canvas();
+    TCanvas& first = image.canvas();
     first.BrushColor = clBlack;
     first.PenColor = clWhite;
-    first.FillRect(first.ClipRect());
+    first.fillRect(first.clipRect());
     // While the picture exists, resizing the control keeps it and the state.
-    image.SetSize(20, 5);
-    EXPECT_EQ(image.Canvas().BrushColor, clBlack);
-    EXPECT_EQ(image.Picture().Width(), 10);
+    image.setSize(20, 5);
+    EXPECT_EQ(image.canvas().BrushColor, clBlack);
+    EXPECT_EQ(image.picture().width(), 10);
 
-    image.Clear();
-    EXPECT_TRUE(image.Empty());
-    TCanvas& fresh = image.Canvas();
+    image.clear();
+    EXPECT_TRUE(image.empty());
+    TCanvas& fresh = image.canvas();
     EXPECT_EQ(fresh.BrushColor, clWhite);
     EXPECT_EQ(fresh.PenColor, clBlack);
-    EXPECT_EQ(image.Picture(), TBitmap(20, 5, clWhite));
+    EXPECT_EQ(image.picture(), TBitmap(20, 5, clWhite));
 }
 
 TEST(Canvas, ControlWithoutSizeGivesEmptyPictureAndDrawingIsHarmless) {
     TImage image;
-    TCanvas& canvas = image.Canvas();
-    canvas.FillRect({0, 0, 10, 10});
-    canvas.Rectangle(0, 0, 5, 5);
-    canvas.TextOut(0, 0, "123");
-    EXPECT_TRUE(image.Empty());
-    EXPECT_EQ(canvas.ClipRect(), (TRect{}));
+    TCanvas& canvas = image.canvas();
+    canvas.fillRect({0, 0, 10, 10});
+    canvas.rectangle(0, 0, 5, 5);
+    canvas.textOut(0, 0, "123");
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(canvas.clipRect(), (TRect{}));
 }
 
 TEST(Canvas, RectangleOutlinesWithPenFillsWithBrushAndExcludesRightAndBottom) {
     TImage image(8, 7);
-    TCanvas& canvas = image.Canvas();
+    TCanvas& canvas = image.canvas();
     canvas.BrushColor = clBlack;
-    canvas.FillRect(canvas.ClipRect());
+    canvas.fillRect(canvas.clipRect());
     canvas.BrushColor = clWhite;
     canvas.PenColor = clBlack;
     // A white border around the rectangle shows where it ends.
-    canvas.FillRect({0, 0, 8, 1});
-    canvas.FillRect({0, 0, 1, 7});
-    canvas.FillRect({6, 0, 8, 7});
-    canvas.FillRect({0, 6, 8, 7});
-    canvas.Rectangle(1, 1, 6, 6);
-    EXPECT_EQ(area(image.Picture(), 0, 0, 8, 7), "........\n"
+    canvas.fillRect({0, 0, 8, 1});
+    canvas.fillRect({0, 0, 1, 7});
+    canvas.fillRect({6, 0, 8, 7});
+    canvas.fillRect({0, 6, 8, 7});
+    canvas.rectangle(1, 1, 6, 6);
+    EXPECT_EQ(area(image.picture(), 0, 0, 8, 7), "........\n"
                                                  ".#####..\n"
                                                  ".#...#..\n"
                                                  ".#...#..\n"
@@ -101,23 +101,23 @@ TEST(Canvas, ThinRectanglesAreSolidInThePenColour) {
     };
     for (const Case& c : cases) {
         TImage image(4, 4);
-        image.Canvas().Rectangle(c.X1, c.Y1, c.X2, c.Y2);
-        EXPECT_EQ(area(image.Picture(), 0, 0, 4, 4), c.Expected)
+        image.canvas().rectangle(c.X1, c.Y1, c.X2, c.Y2);
+        EXPECT_EQ(area(image.picture(), 0, 0, 4, 4), c.Expected)
             << c.X1 << "," << c.Y1 << " " << c.X2 << "," << c.Y2;
     }
 }
 
 TEST(Canvas, DrawingOutsideThePictureIsClipped) {
     TImage image(5, 5);
-    TCanvas& canvas = image.Canvas();
+    TCanvas& canvas = image.canvas();
     canvas.BrushColor = clBlack;
-    canvas.FillRect({-100, -100, 2, 1});
-    canvas.FillRect({4, 4, 1000, 1000});
-    canvas.Rectangle(-3, 3, 1, 1000);
-    canvas.TextOut(-1000, -1000, "88");
-    canvas.TextOut(3, -4, "8888888888");
+    canvas.fillRect({-100, -100, 2, 1});
+    canvas.fillRect({4, 4, 1000, 1000});
+    canvas.rectangle(-3, 3, 1, 1000);
+    canvas.textOut(-1000, -1000, "88");
+    canvas.textOut(3, -4, "8888888888");
     // The text cell in the black brush covers columns 3 and 4 from row 0.
-    EXPECT_EQ(area(image.Picture(), -1, -1, 6, 6), ".......\n"
+    EXPECT_EQ(area(image.picture(), -1, -1, 6, 6), ".......\n"
                                                    ".##.##.\n"
                                                    "....##.\n"
                                                    "....##.\n"
@@ -128,25 +128,25 @@ TEST(Canvas, DrawingOutsideThePictureIsClipped) {
 
 TEST(Canvas, TextMetricsAreThoseOfTheSystemFont) {
     TImage image(10, 10);
-    const TCanvas& canvas = image.Canvas();
-    EXPECT_EQ(canvas.TextWidth(""), 0);
-    EXPECT_EQ(canvas.TextWidth("5449000000996"), 78);
-    EXPECT_EQ(canvas.TextHeight("0"), 13);
+    const TCanvas& canvas = image.canvas();
+    EXPECT_EQ(canvas.textWidth(""), 0);
+    EXPECT_EQ(canvas.textWidth("5449000000996"), 78);
+    EXPECT_EQ(canvas.textHeight("0"), 13);
 }
 
 TEST(Canvas, TextCellIsOpaqueInBrushColourWithBlackGlyphsInside) {
     TImage image(30, 20);
-    TCanvas& canvas = image.Canvas();
+    TCanvas& canvas = image.canvas();
     canvas.BrushColor = clBlack;
-    canvas.FillRect(canvas.ClipRect());
+    canvas.fillRect(canvas.clipRect());
     canvas.BrushColor = clWhite;
-    canvas.TextOut(2, 3, "0123");
-    const TBitmap& picture = image.Picture();
+    canvas.textOut(2, 3, "0123");
+    const TBitmap& picture = image.picture();
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 30; ++x) {
             const bool inCell = x >= 2 && x < 26 && y >= 3 && y < 16;
             if (!inCell) {
-                EXPECT_EQ(picture.Pixel(x, y), clBlack) << x << "," << y;
+                EXPECT_EQ(picture.pixel(x, y), clBlack) << x << "," << y;
             }
         }
     }
@@ -155,7 +155,7 @@ TEST(Canvas, TextCellIsOpaqueInBrushColourWithBlackGlyphsInside) {
     int black = 0;
     for (int y = 3; y < 16; ++y) {
         for (int x = 2; x < 26; ++x) {
-            const TColor c = picture.Pixel(x, y);
+            const TColor c = picture.pixel(x, y);
             EXPECT_TRUE(c == clWhite || c == clBlack);
             black += c == clBlack;
             if ((x - 2) % 6 == 5) {
@@ -170,8 +170,8 @@ TEST(Canvas, EachDigitHasItsOwnGlyphOfSystemFontShape) {
     std::set<std::string> glyphs;
     for (char d = '0'; d <= '9'; ++d) {
         TImage image(6, 13);
-        image.Canvas().TextOut(0, 0, std::string(1, d));
-        const std::string cell = area(image.Picture(), 0, 0, 6, 13);
+        image.canvas().textOut(0, 0, std::string(1, d));
+        const std::string cell = area(image.picture(), 0, 0, 6, 13);
         glyphs.insert(cell);
         // Ink only in the five glyph columns, between the ascent line and the
         // baseline: rows 3 to 10 of the cell, with something on both.
@@ -188,13 +188,13 @@ TEST(Canvas, CharactersOtherThanDigitsGetTheCellOnly) {
     const std::string others[] = {std::string("A -"), std::string("\0\x80\xFF", 3)};
     for (const std::string& text : others) {
         TImage image(20, 15);
-        TCanvas& canvas = image.Canvas();
+        TCanvas& canvas = image.canvas();
         canvas.BrushColor = clBlack;
-        canvas.TextOut(1, 1, text);
+        canvas.textOut(1, 1, text);
         for (int y = 0; y < 15; ++y) {
             for (int x = 0; x < 20; ++x) {
                 const bool inCell = x >= 1 && x < 19 && y >= 1 && y < 14;
-                EXPECT_EQ(image.Picture().Pixel(x, y), inCell ? clBlack : clWhite);
+                EXPECT_EQ(image.picture().pixel(x, y), inCell ? clBlack : clWhite);
             }
         }
     }

@@ -46,17 +46,17 @@ class CheckAndDraw : public KnownMessages {
     // agree with the unit.
     Outcome run(const TUnit& unit, const std::string& input) {
         TImage image(unit.PictureWidth, PictureHeight);
-        TCanvas& canvas = image.Canvas();
+        TCanvas& canvas = image.canvas();
         canvas.BrushColor = clBlack;
-        canvas.FillRect(canvas.ClipRect());
-        const TBitmap before = image.Picture();
+        canvas.fillRect(canvas.clipRect());
+        const TBitmap before = image.picture();
 
         Outcome out{crValid, input, "stale"};
         out.Result = unit.CheckAndDraw(out.Number, image, 1, 50, out.Msg);
         if (out.Result < crValid) {
-            EXPECT_EQ(image.Picture(), before) << unit.Name << " " << input;
+            EXPECT_EQ(image.picture(), before) << unit.Name << " " << input;
         } else {
-            EXPECT_EQ(image.Picture(), Drawn(unit, out.Number)) << unit.Name << " " << input;
+            EXPECT_EQ(image.picture(), Drawn(unit, out.Number)) << unit.Name << " " << input;
         }
 
         std::string number = input, msg = "stale";
@@ -65,12 +65,12 @@ class CheckAndDraw : public KnownMessages {
         EXPECT_EQ(number, out.Number);
         EXPECT_EQ(msg, out.Msg);
         if (out.Result < crValid) {
-            EXPECT_TRUE(other.Empty()) << "an empty picture stays empty";
+            EXPECT_TRUE(other.empty()) << "an empty picture stays empty";
         }
 
         number = input;
         msg = "stale";
-        EXPECT_EQ(upcean::CheckNumber(unit.Type, number, msg), out.Result);
+        EXPECT_EQ(upcean::checkNumber(unit.Type, number, msg), out.Result);
         EXPECT_EQ(number, out.Number);
         EXPECT_EQ(msg, out.Msg);
         return out;
@@ -119,7 +119,7 @@ TEST_F(CheckAndDraw, UpcECheckDigitIsThatOfItsUpcAExpansion) {
          {"0123450", "0123451", "0123452", "0123453", "0123454", "0123455", "0999999", "0000000"}) {
         const Outcome out = run(upce, data + "0");
         ASSERT_GE(out.Result, crValid);
-        const std::string upca = upcean::ExpandUpcE(out.Number);
+        const std::string upca = upcean::expandUpcE(out.Number);
         EXPECT_EQ(upca.back(), out.Number.back());
         EXPECT_EQ(upcean::CheckDigit(btUPCA, upca), out.Number.back() - '0') << upca;
     }
@@ -178,7 +178,7 @@ TEST_F(CheckAndDraw, OtherTypesAreRefusedByTheDispatcher) {
         EXPECT_EQ(symbology::CheckAndDraw(type, number, image, 1, 50, msg), crBadLength);
         EXPECT_EQ(msg, text(13));
         EXPECT_EQ(number, "5449000000996");
-        EXPECT_TRUE(image.Empty());
+        EXPECT_TRUE(image.empty());
     }
 }
 
@@ -217,8 +217,8 @@ TEST(UnitOperations, CheckDigitAndDrawingToleratePartsCalledOnRawInput) {
             TImage image(unit.PictureWidth, PictureHeight);
             unit.DrawBars(input, image, 1, 50);
             unit.DrawDigits(input, image, 1, 50);
-            EXPECT_EQ(image.Picture().Width(), unit.PictureWidth);
-            EXPECT_EQ(OtherColours(image.Picture()), 0);
+            EXPECT_EQ(image.picture().width(), unit.PictureWidth);
+            EXPECT_EQ(OtherColours(image.picture()), 0);
         }
     }
 }

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace symbologytest;
-using upcean::ModuleString;
+using upcean::moduleString;
 
 std::string withoutBlanks(std::string text) {
     std::erase(text, ' ');
@@ -41,7 +41,7 @@ std::string withCheckDigit(TBarcodeType type, std::string data) {
 
 TEST(Encoding, WorkedExampleEan13) {
     // First digit 5 selects ABBAAB for the left half.
-    EXPECT_EQ(ModuleString(btEAN13, "5449000000996"),
+    EXPECT_EQ(moduleString(btEAN13, "5449000000996"),
               withoutBlanks("101 0100011 0011101 0010111 0001101 0001101 0100111 01010 "
                             "1110010 1110010 1110010 1110100 1110100 1010000 101"));
 }
@@ -59,8 +59,8 @@ TEST(Encoding, SequenceLengthsAreFixed) {
     };
     for (const auto& c : cases) {
         upcean::TModuleSequence modules;
-        EXPECT_EQ(upcean::EncodeModules(c.Type, c.Number, modules), c.Length) << c.Number;
-        EXPECT_EQ(ModuleString(c.Type, c.Number).size(), static_cast<std::size_t>(c.Length));
+        EXPECT_EQ(upcean::encodeModules(c.Type, c.Number, modules), c.Length) << c.Number;
+        EXPECT_EQ(moduleString(c.Type, c.Number).size(), static_cast<std::size_t>(c.Length));
     }
 }
 
@@ -90,12 +90,12 @@ TEST(Encoding, GuardsAndLongModules) {
     };
     for (const auto& c : cases) {
         upcean::TModuleSequence modules;
-        const int count = upcean::EncodeModules(c.Type, c.Number, modules);
+        const int count = upcean::encodeModules(c.Type, c.Number, modules);
         std::string heights;
         for (int i = 0; i < count; ++i)
             heights += modules[static_cast<std::size_t>(i)].Long ? 'L' : '.';
         EXPECT_EQ(heights, c.Long) << c.Number;
-        const std::string m = ModuleString(c.Type, c.Number);
+        const std::string m = moduleString(c.Type, c.Number);
         EXPECT_EQ(m.substr(0, 3), "101");
         if (c.Type == btUPCE) {
             EXPECT_EQ(m.substr(45), "010101");
@@ -109,9 +109,9 @@ TEST(Encoding, GuardsAndLongModules) {
 TEST(Encoding, Ean13WithLeadingZeroHasTheBarsOfUpcA) {
     for (const char* upca : {"036000291452", "012345678905", "000000000000", "799439112766"}) {
         const std::string ean13 = std::string("0") + upca;
-        const std::string modules = ModuleString(btEAN13, ean13);
+        const std::string modules = moduleString(btEAN13, ean13);
         ASSERT_FALSE(modules.empty()) << ean13;
-        EXPECT_EQ(modules, ModuleString(btUPCA, upca)) << upca;
+        EXPECT_EQ(modules, moduleString(btUPCA, upca)) << upca;
         EXPECT_EQ(setsOf(modules, 3, 6), "AAAAAA");
         EXPECT_EQ(setsOf(modules, 50, 6), "CCCCCC");
     }
@@ -124,7 +124,7 @@ TEST(Encoding, Ean13FirstDigitChoosesLeftHalfSets) {
     for (char first = '0'; first <= '9'; ++first) {
         for (const char* rest : {"00000000000", "12345678901", "98765432109"}) {
             const std::string number = withCheckDigit(btEAN13, std::string(1, first) + rest);
-            const std::string sets = setsOf(ModuleString(btEAN13, number), 3, 6);
+            const std::string sets = setsOf(moduleString(btEAN13, number), 3, 6);
             EXPECT_EQ(sets, expected[first - '0']) << number;
             EXPECT_EQ(std::count(sets.begin(), sets.end(), 'B'), first == '0' ? 0 : 3);
         }
@@ -132,9 +132,9 @@ TEST(Encoding, Ean13FirstDigitChoosesLeftHalfSets) {
 }
 
 TEST(Encoding, Ean8AndUpcALeftHalvesAreSetAAndRightHalvesSetC) {
-    const std::string ean8 = ModuleString(btEAN8, "96385074");
+    const std::string ean8 = moduleString(btEAN8, "96385074");
     EXPECT_EQ(setsOf(ean8, 3, 4) + setsOf(ean8, 36, 4), "AAAACCCC");
-    const std::string upca = ModuleString(btUPCA, "987654321098");
+    const std::string upca = moduleString(btUPCA, "987654321098");
     EXPECT_EQ(setsOf(upca, 3, 6) + setsOf(upca, 50, 6), "AAAAAACCCCCC");
 }
 
@@ -152,7 +152,7 @@ TEST(Encoding, UpcECheckDigitChoosesDataDigitSets) {
             continue;
         seen[check] = true;
         ++found;
-        const std::string sets = setsOf(ModuleString(btUPCE, number), 3, 6);
+        const std::string sets = setsOf(moduleString(btUPCE, number), 3, 6);
         EXPECT_EQ(sets, expected[check]) << number;
         EXPECT_EQ(std::count(sets.begin(), sets.end(), 'B'), 3) << number;
     }
@@ -176,7 +176,7 @@ TEST(Encoding, UpcEExpansionFollowsZeroSuppressionRules) {
         {"11234565", "112345000065", "number system 1 expands alike"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(upcean::ExpandUpcE(c.UpcE), c.UpcA) << c.Rule;
+        EXPECT_EQ(upcean::expandUpcE(c.UpcE), c.UpcA) << c.Rule;
         // A UPC-E number and its expansion share their check digit.
         if (c.UpcE[0] == '0') {
             EXPECT_EQ(upcean::CheckDigit(btUPCA, c.UpcA), c.UpcA[11] - '0') << c.Rule;
@@ -186,13 +186,13 @@ TEST(Encoding, UpcEExpansionFollowsZeroSuppressionRules) {
 }
 
 TEST(Encoding, UpcEExpansionKeepsTheGivenCheckCharacterAndRejectsOtherInput) {
-    EXPECT_EQ(upcean::ExpandUpcE("01234569"), "012345000069");
+    EXPECT_EQ(upcean::expandUpcE("01234569"), "012345000069");
     const std::string embeddedNul("0123\0"
                                   "565",
                                   8);
     for (const std::string& bad : {std::string(), std::string("0123456"), std::string("012345650"),
                                    std::string("0A234565"), embeddedNul})
-        EXPECT_EQ(upcean::ExpandUpcE(bad), "") << bad;
+        EXPECT_EQ(upcean::expandUpcE(bad), "") << bad;
 }
 
 TEST(Encoding, CheckDigitsOfPublishedNumbers) {
@@ -217,11 +217,11 @@ TEST(Encoding, CheckDigitsOfPublishedNumbers) {
 TEST(Encoding, WeightThreeFallsNextToTheCheckDigit) {
     // A single 1 on the position next to the check digit weighs 3, one
     // further left weighs 1.
-    EXPECT_EQ(upcean::Mod10CheckDigit("000000000001"), 7);
-    EXPECT_EQ(upcean::Mod10CheckDigit("000000000010"), 9);
-    EXPECT_EQ(upcean::Mod10CheckDigit("00000000001"), 7);
-    EXPECT_EQ(upcean::Mod10CheckDigit("0000001"), 7);
-    EXPECT_EQ(upcean::Mod10CheckDigit(""), 0);
+    EXPECT_EQ(upcean::mod10CheckDigit("000000000001"), 7);
+    EXPECT_EQ(upcean::mod10CheckDigit("000000000010"), 9);
+    EXPECT_EQ(upcean::mod10CheckDigit("00000000001"), 7);
+    EXPECT_EQ(upcean::mod10CheckDigit("0000001"), 7);
+    EXPECT_EQ(upcean::mod10CheckDigit(""), 0);
     EXPECT_EQ(upcean::CheckDigit(btAutodetect, "123"), -1);
 }
 
@@ -240,8 +240,8 @@ TEST(Encoding, OnlyCheckedNumbersAreEncoded) {
     };
     for (const auto& c : cases) {
         upcean::TModuleSequence modules;
-        EXPECT_EQ(upcean::EncodeModules(c.Type, c.Number, modules), 0) << c.Number;
-        EXPECT_EQ(ModuleString(c.Type, c.Number), "");
+        EXPECT_EQ(upcean::encodeModules(c.Type, c.Number, modules), 0) << c.Number;
+        EXPECT_EQ(moduleString(c.Type, c.Number), "");
     }
 }
 

@@ -61,7 +61,7 @@ TEST(PrintLayout, GS1SizesAtEveryMagnification) {
             EXPECT_NEAR(layout.LongBarHeight, (c.BarHeight + 1.65) * m, 1e-9);
             EXPECT_NEAR(layout.LeftQuietZone, c.LeftZone * layout.X, 1e-9);
             EXPECT_NEAR(layout.RightQuietZone, c.RightZone * layout.X, 1e-9);
-            EXPECT_EQ(modulesOf(layout), upcean::ModuleString(c.Type, c.Number));
+            EXPECT_EQ(modulesOf(layout), upcean::moduleString(c.Type, c.Number));
             // Nothing is drawn in the quiet zones but the digits there.
             for (const TRectMm& bar : layout.Bars) {
                 EXPECT_GE(bar.X, layout.LeftQuietZone - 1e-9);
@@ -110,7 +110,7 @@ TEST(PrintLayout, RasterPutsEveryEdgeOnWholePixels) {
                 for (const TRectMm& bar : layout.Bars)
                     EXPECT_TRUE(whole(bar.X) && whole(bar.Y) && whole(bar.Width) &&
                                 whole(bar.Height));
-                EXPECT_EQ(modulesOf(layout), upcean::ModuleString(c.Type, c.Number));
+                EXPECT_EQ(modulesOf(layout), upcean::moduleString(c.Type, c.Number));
             }
 }
 
@@ -146,7 +146,7 @@ TEST(PrintLayout, OnePixelModulesKeepEveryBarAtTheLargestReduction) {
             EXPECT_LE(layout.BarWidthReduction, layout.X - pixel + 1e-9);
             for (const TRectMm& bar : layout.Bars)
                 EXPECT_GE(bar.Width, pixel - 1e-9);
-            EXPECT_EQ(modulesOf(layout), upcean::ModuleString(c.Type, c.Number));
+            EXPECT_EQ(modulesOf(layout), upcean::moduleString(c.Type, c.Number));
         }
 }
 
@@ -172,7 +172,7 @@ TEST(PrintLayout, IndicatorsOfASymbolWithAnAddOnStandOutsideTheGap) {
             options.LightMarginIndicators = true;
             options.Dpi = dpi;
             const TPrintLayout layout = computePrintLayout(
-                {c.Type, c.Number, c.AddOn, addon::ModuleString(c.AddOn)}, options);
+                {c.Type, c.Number, c.AddOn, addon::moduleString(c.AddOn)}, options);
             ASSERT_TRUE(layout.Valid);
             const double symbolRight = layout.SymbolLeft + layout.Modules * layout.X;
             const double addOnRight = layout.PageWidth - layout.RightQuietZone;

@@ -76,21 +76,21 @@ TEST(Rendering, PictureSizeComesFromTheControl) {
         const TLayout& layout = *std::find_if(layouts().begin(), layouts().end(),
                                               [&](const TLayout& l) { return l.Type == s.Type; });
         const TBitmap picture = Drawn(UnitOf(s.Type), layout.Number);
-        EXPECT_EQ(picture.Width(), s.Width);
-        EXPECT_EQ(picture.Height(), 69);
+        EXPECT_EQ(picture.width(), s.Width);
+        EXPECT_EQ(picture.height(), 69);
     }
 }
 
 TEST(Rendering, ModulesAreColumnsWithLongAndNormalBottoms) {
     for (const TLayout& layout : layouts()) {
-        const std::string modules = upcean::ModuleString(layout.Type, layout.Number);
+        const std::string modules = upcean::moduleString(layout.Type, layout.Number);
         const TBitmap picture = Drawn(UnitOf(layout.Type), layout.Number);
         int mismatches = 0;
-        for (int y = 0; y < picture.Height(); ++y) {
-            for (int x = 0; x < picture.Width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
                 if (inCell(layout, x, y))
                     continue;
-                if (picture.Pixel(x, y) != barColour(layout, modules, x, y) && ++mismatches < 10)
+                if (picture.pixel(x, y) != barColour(layout, modules, x, y) && ++mismatches < 10)
                     ADD_FAILURE() << layout.Number << " pixel " << x << "," << y;
             }
         }
@@ -103,26 +103,26 @@ TEST(Rendering, PublishedColumnFacts) {
     const TBitmap ean13 = Drawn(UnitOf(btEAN13), "5449000000996");
     for (int y = 0; y < 60; ++y) {
         // Start guard: columns 2 and 4 dark, column 3 light.
-        EXPECT_EQ(ean13.Pixel(2, y), clBlack);
-        EXPECT_EQ(ean13.Pixel(3, y), clWhite);
-        EXPECT_EQ(ean13.Pixel(4, y), clBlack);
+        EXPECT_EQ(ean13.pixel(2, y), clBlack);
+        EXPECT_EQ(ean13.pixel(3, y), clWhite);
+        EXPECT_EQ(ean13.pixel(4, y), clBlack);
         // Column 6 is the second module of the first left-half digit 4
         // (0100011 in set A): dark down to row 49 only.
-        EXPECT_EQ(ean13.Pixel(6, y), y < 50 ? clBlack : clWhite) << y;
+        EXPECT_EQ(ean13.pixel(6, y), y < 50 ? clBlack : clWhite) << y;
     }
-    EXPECT_EQ(ean13.Pixel(2, 60), clWhite);
+    EXPECT_EQ(ean13.pixel(2, 60), clWhite);
 
     const TBitmap upca = Drawn(UnitOf(btUPCA), "036000291452");
     // First digit 0 in set A is 0001101: columns 16, 17 and 19 dark to row 59.
     for (const int x : {16, 17, 19, 95})
-        EXPECT_EQ(upca.Pixel(x, 59), clBlack) << x;
-    EXPECT_EQ(upca.Pixel(16, 60), clWhite);
+        EXPECT_EQ(upca.pixel(x, 59), clBlack) << x;
+    EXPECT_EQ(upca.pixel(16, 60), clWhite);
 
     const TBitmap upce = Drawn(UnitOf(btUPCE), "04252614");
     for (int x = 55; x <= 60; ++x)
-        EXPECT_EQ(upce.Pixel(x, 30), x % 2 == 0 ? clBlack : clWhite) << x;
+        EXPECT_EQ(upce.pixel(x, 30), x % 2 == 0 ? clBlack : clWhite) << x;
     for (int x = 61; x < 71; ++x)
-        EXPECT_EQ(upce.Pixel(x, 30), clWhite) << x;
+        EXPECT_EQ(upce.pixel(x, 30), clWhite) << x;
 }
 
 TEST(Rendering, DigitsAreWrittenInOpaqueCellsAtTheirPlaces) {
@@ -136,11 +136,11 @@ TEST(Rendering, DigitsAreWrittenInOpaqueCellsAtTheirPlaces) {
                 // Each character cell holds exactly that digit's glyph on white,
                 // covering whatever bars lay beneath.
                 TImage glyph(6, 13);
-                glyph.Canvas().TextOut(0, 0, number.substr(static_cast<std::size_t>(first + k), 1));
+                glyph.canvas().textOut(0, 0, number.substr(static_cast<std::size_t>(first + k), 1));
                 for (int y = 0; y < 13; ++y) {
                     for (int x = 0; x < 6; ++x) {
-                        EXPECT_EQ(picture.Pixel(cell.X + 6 * k + x, cell.Y + y),
-                                  glyph.Picture().Pixel(x, y))
+                        EXPECT_EQ(picture.pixel(cell.X + 6 * k + x, cell.Y + y),
+                                  glyph.picture().pixel(x, y))
                             << layout.Number << " character " << first + k + 1 << " at " << x << ","
                             << y;
                     }
@@ -153,9 +153,9 @@ TEST(Rendering, DigitsAreWrittenInOpaqueCellsAtTheirPlaces) {
     // Long bars under a cell are covered: the EAN-13 centre guard (columns
     // 47 to 51) stops above the text, at row 55.
     const TBitmap ean13 = Drawn(UnitOf(btEAN13), "5449000000996");
-    EXPECT_EQ(ean13.Pixel(48, 54), clBlack);
+    EXPECT_EQ(ean13.pixel(48, 54), clBlack);
     for (int y = 55; y < 58; ++y)
-        EXPECT_EQ(ean13.Pixel(48, y), clWhite);
+        EXPECT_EQ(ean13.pixel(48, y), clWhite);
 }
 
 TEST(Rendering, DrawingAgainGivesTheSamePictureWhateverWasThere) {
@@ -164,19 +164,19 @@ TEST(Rendering, DrawingAgainGivesTheSamePictureWhateverWasThere) {
         TImage image(unit.PictureWidth, PictureHeight);
         std::string number = layout.Number, msg;
         ASSERT_EQ(unit.CheckAndDraw(number, image, 1, 50, msg), crValid);
-        const TBitmap first = image.Picture();
+        const TBitmap first = image.picture();
         EXPECT_EQ(unit.CheckAndDraw(number, image, 1, 50, msg), crValid);
-        EXPECT_EQ(image.Picture(), first) << layout.Number;
+        EXPECT_EQ(image.picture(), first) << layout.Number;
 
         // Over another symbol and a dark brush left on the canvas.
         TImage dirty(unit.PictureWidth, PictureHeight);
         std::string other(static_cast<std::size_t>(unit.Length), '0');
         unit.CheckAndDraw(other, dirty, 1, 50, msg);
-        dirty.Canvas().BrushColor = clBlack;
-        dirty.Canvas().FillRect({0, 0, 30, 30});
+        dirty.canvas().BrushColor = clBlack;
+        dirty.canvas().fillRect({0, 0, 30, 30});
         number = layout.Number;
         EXPECT_EQ(unit.CheckAndDraw(number, dirty, 1, 50, msg), crValid);
-        EXPECT_EQ(dirty.Picture(), first) << layout.Number;
+        EXPECT_EQ(dirty.picture(), first) << layout.Number;
     }
 }
 
@@ -185,23 +185,23 @@ TEST(Rendering, WiderModulesAndOtherBarHeightsMoveOnlyTheBars) {
     // covers columns x0 + 2i and x0 + 2i + 1, long ones down to row 39.
     for (const TLayout& layout : layouts()) {
         const TUnit& unit = UnitOf(layout.Type);
-        const std::string modules = upcean::ModuleString(layout.Type, layout.Number);
+        const std::string modules = upcean::moduleString(layout.Type, layout.Number);
         TImage image(2 * 95 + 30, PictureHeight);
         std::string number = layout.Number, msg;
         ASSERT_EQ(unit.CheckAndDraw(number, image, 2, 30, msg), crValid);
-        const TBitmap& picture = image.Picture();
+        const TBitmap& picture = image.picture();
         for (std::size_t i = 0; i < modules.size(); ++i) {
             const int x = layout.FirstColumn + 2 * static_cast<int>(i);
             const bool isLong = isLongColumn(layout, layout.FirstColumn + static_cast<int>(i));
             // Text cells now stand 20 pixels higher and may lie over bars.
             const auto covered = [&](int column, int y) { return inCell(layout, column, y + 20); };
             for (const int column : {x, x + 1}) {
-                EXPECT_EQ(picture.Pixel(column, 0), modules[i] == '1' ? clBlack : clWhite);
+                EXPECT_EQ(picture.pixel(column, 0), modules[i] == '1' ? clBlack : clWhite);
                 if (!covered(column, 29)) {
-                    EXPECT_EQ(picture.Pixel(column, 29), modules[i] == '1' ? clBlack : clWhite);
+                    EXPECT_EQ(picture.pixel(column, 29), modules[i] == '1' ? clBlack : clWhite);
                 }
                 if (!covered(column, 39)) {
-                    EXPECT_EQ(picture.Pixel(column, 39),
+                    EXPECT_EQ(picture.pixel(column, 39),
                               modules[i] == '1' && isLong ? clBlack : clWhite)
                         << layout.Number << " module " << i;
                 }

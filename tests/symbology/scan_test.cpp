@@ -29,13 +29,13 @@ struct TDecoded {
 // margin of QuietModules modules on every side.
 std::vector<unsigned char> enlarged(const TBitmap& picture, int& width, int& height) {
     const int margin = QuietModules * Scale;
-    width = picture.Width() * Scale + 2 * margin;
-    height = picture.Height() * Scale + 2 * margin;
+    width = picture.width() * Scale + 2 * margin;
+    height = picture.height() * Scale + 2 * margin;
     std::vector<unsigned char> grey(static_cast<std::size_t>(width) * height, 255);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int px = (x - margin) / Scale, py = (y - margin) / Scale;
-            if (x >= margin && y >= margin && picture.Pixel(px, py) == clBlack)
+            if (x >= margin && y >= margin && picture.pixel(px, py) == clBlack)
                 grey[static_cast<std::size_t>(y) * width + x] = 0;
         }
     }
@@ -86,8 +86,8 @@ bool matches(TBarcodeType type, const std::string& number, const TDecoded& decod
         return decoded.Type == ZBAR_EAN8 && decoded.Data == number;
     default:
         return decoded.Type == ZBAR_UPCE &&
-               (decoded.Data == number || decoded.Data == upcean::ExpandUpcE(number) ||
-                decoded.Data == "0" + upcean::ExpandUpcE(number));
+               (decoded.Data == number || decoded.Data == upcean::expandUpcE(number) ||
+                decoded.Data == "0" + upcean::expandUpcE(number));
     }
 }
 
@@ -121,7 +121,7 @@ TEST(Scan, ZbarReadsTheNumberDrawn) {
         TImage image(unit.PictureWidth, PictureHeight);
         ASSERT_GE(unit.CheckAndDraw(number, image, 1, 50, msg), crValid) << c.Input;
         ASSERT_EQ(number, c.Drawn);
-        const std::vector<TDecoded> decoded = decode(image.Picture());
+        const std::vector<TDecoded> decoded = decode(image.picture());
         ASSERT_EQ(decoded.size(), 1u) << c.Input;
         EXPECT_TRUE(matches(c.Type, number, decoded.front()))
             << c.Input << ": zbar read " << zbar_get_symbol_name(decoded.front().Type) << " "
@@ -146,10 +146,10 @@ TEST(Scan, ZbarReadsTheAddOnBesideTheSymbol) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Number) + "+" + c.AddOn);
         const std::string_view addOn = c.AddOn;
-        TImage image(symbology::AddOnPictureWidth(c.Type, addOn.size(), 1), PictureHeight);
+        TImage image(symbology::addOnPictureWidth(c.Type, addOn.size(), 1), PictureHeight);
         std::string number = c.Number, msg;
         ASSERT_EQ(symbology::CheckAndDraw(c.Type, number, addOn, image, 1, 50, msg), crValid);
-        const std::vector<TDecoded> decoded = decode(image.Picture(), true);
+        const std::vector<TDecoded> decoded = decode(image.picture(), true);
         ASSERT_EQ(decoded.size(), 2u);
         const zbar_symbol_type_t addOnType = addOn.size() == 2 ? ZBAR_EAN2 : ZBAR_EAN5;
         const bool mainFirst = decoded[0].Type != addOnType;

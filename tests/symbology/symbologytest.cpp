@@ -47,11 +47,11 @@ TBitmap Drawn(const TUnit& unit, std::string number, int moduleWidth, int barHei
     std::string msg;
     const TCheckResult result = unit.CheckAndDraw(number, image, moduleWidth, barHeight, msg);
     EXPECT_GE(result, crValid) << unit.Name << " " << number;
-    return image.Picture();
+    return image.picture();
 }
 
 int OtherColours(const TBitmap& picture) {
-    return static_cast<int>(std::count_if(picture.Pixels().begin(), picture.Pixels().end(),
+    return static_cast<int>(std::count_if(picture.pixels().begin(), picture.pixels().end(),
                                           [](TColor c) { return c != clBlack && c != clWhite; }));
 }
 

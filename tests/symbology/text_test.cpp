@@ -47,7 +47,7 @@ TEST(Text, Windows1252MatchesIconv) {
         const auto byte = static_cast<unsigned char>(b);
         const std::string theirs = iconvWindows1252(byte);
         if (!theirs.empty()) {
-            EXPECT_EQ(Windows1252ToUtf8(std::string(1, static_cast<char>(byte))), theirs)
+            EXPECT_EQ(windows1252ToUtf8(std::string(1, static_cast<char>(byte))), theirs)
                 << "byte " << b;
             ++compared;
         }
@@ -62,13 +62,13 @@ TEST(Text, EveryWindows1252ByteIsOneCharacterAndSurvivesTheWayBack) {
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
         all.push_back(byte);
-        const std::string utf8 = Windows1252ToUtf8(std::string(1, byte));
-        EXPECT_TRUE(IsUtf8(utf8)) << b;
-        EXPECT_EQ(CharacterCount(utf8), 1u) << b;
+        const std::string utf8 = windows1252ToUtf8(std::string(1, byte));
+        EXPECT_TRUE(isUtf8(utf8)) << b;
+        EXPECT_EQ(characterCount(utf8), 1u) << b;
     }
-    EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(all)), all);
+    EXPECT_EQ(utf8ToWindows1252(windows1252ToUtf8(all)), all);
     // The unassigned bytes stand for the control characters of their number.
-    EXPECT_EQ(Windows1252ToUtf8("\x81\x9D"), "\xC2\x81\xC2\x9D");
+    EXPECT_EQ(windows1252ToUtf8("\x81\x9D"), "\xC2\x81\xC2\x9D");
 }
 
 TEST(Text, EachFieldIsUtf8WhenValidElseWindows1252) {
@@ -96,21 +96,21 @@ TEST(Text, EachFieldIsUtf8WhenValidElseWindows1252) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(IsUtf8(c.bytes), c.utf8);
-        EXPECT_EQ(CharacterCount(c.bytes), c.characters);
-        EXPECT_EQ(TextToUtf8(c.bytes), c.asUtf8);
+        EXPECT_EQ(isUtf8(c.bytes), c.utf8);
+        EXPECT_EQ(characterCount(c.bytes), c.characters);
+        EXPECT_EQ(textToUtf8(c.bytes), c.asUtf8);
     }
 }
 
 TEST(Text, OnlyCharactersOfTheCodePageGoIntoWindows1252) {
-    EXPECT_EQ(Utf8ToWindows1252("Caf\xC3\xA9 \xE2\x80\x93 Kr\xC3\xA4mer\xE2\x80\x99s \xE2\x82\xAC"),
+    EXPECT_EQ(utf8ToWindows1252("Caf\xC3\xA9 \xE2\x80\x93 Kr\xC3\xA4mer\xE2\x80\x99s \xE2\x82\xAC"),
               "Caf\xE9 \x96 Kr\xE4mer\x92s \x80");
-    EXPECT_EQ(Utf8ToWindows1252("plain"), "plain");
-    EXPECT_FALSE(Utf8ToWindows1252("\xE6\x97\xA5\xE6\x9C\xAC").has_value()); // 日本
-    EXPECT_FALSE(Utf8ToWindows1252("\xCE\xA9").has_value());                 // Ω
+    EXPECT_EQ(utf8ToWindows1252("plain"), "plain");
+    EXPECT_FALSE(utf8ToWindows1252("\xE6\x97\xA5\xE6\x9C\xAC").has_value()); // 日本
+    EXPECT_FALSE(utf8ToWindows1252("\xCE\xA9").has_value());                 // Ω
     // U+0080 is no character of the code page (0x80 is the euro sign).
-    EXPECT_FALSE(Utf8ToWindows1252("\xC2\x80").has_value());
-    EXPECT_FALSE(Utf8ToWindows1252("\xFF").has_value()); // not UTF-8 at all
+    EXPECT_FALSE(utf8ToWindows1252("\xC2\x80").has_value());
+    EXPECT_FALSE(utf8ToWindows1252("\xFF").has_value()); // not UTF-8 at all
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST(AddOn, ModuleStringsMatchZint) {
         {"52495", "EAN-5, a book price of US$ 24.95"},
     };
     for (const auto& c : cases) {
-        const std::string modules = addon::ModuleString(c.AddOn);
+        const std::string modules = addon::moduleString(c.AddOn);
         EXPECT_EQ(modules, zintModules("EANX", c.AddOn)) << c.AddOn << ": " << c.Rule;
         EXPECT_EQ(modules.size(), std::string_view(c.AddOn).size() == 2 ? 20u : 47u);
         EXPECT_TRUE(modules.starts_with(addon::kAddOnGuard)) << c.AddOn;
@@ -107,9 +107,9 @@ TEST(AddOn, AfterEachSymbologyAsZintPlacesIt) {
         {btUPCE, "UPCE_CHK", "04252614", "99"},
     };
     for (const auto& c : cases) {
-        const std::string ours = upcean::ModuleString(c.Type, c.Number) +
+        const std::string ours = upcean::moduleString(c.Type, c.Number) +
                                  std::string(addon::kGapModules, '0') +
-                                 addon::ModuleString(c.AddOn);
+                                 addon::moduleString(c.AddOn);
         EXPECT_EQ(ours, zintModules(c.Zint, std::string(c.Number) + "+" + c.AddOn))
             << c.Number << "+" << c.AddOn;
     }

@@ -32,15 +32,15 @@ void HelpTest::desktopEntriesDeclaringTheType() {
     const QString apps = dir.filePath(QStringLiteral("applications"));
     writeFile(apps + QStringLiteral("/viewer.desktop"),
               "[Desktop Entry]\nName=Viewer\nMimeType=image/png;text/html;\n");
-    QVERIFY(!DesktopEntriesOpenChm({apps, dir.filePath(QStringLiteral("none"))}));
+    QVERIFY(!desktopEntriesOpenChm({apps, dir.filePath(QStringLiteral("none"))}));
     // The type's other name counts too, and entries in subfolders.
     writeFile(apps + QStringLiteral("/kde/chm.desktop"),
               "[Desktop Entry]\nName=CHM\nMimeType=text/plain;application/x-chm\n");
-    QVERIFY(DesktopEntriesOpenChm({apps}));
+    QVERIFY(desktopEntriesOpenChm({apps}));
     QFile::remove(apps + QStringLiteral("/kde/chm.desktop"));
     writeFile(apps + QStringLiteral("/xchm.desktop"),
               "[Desktop Entry]\nName=xCHM\n  MimeType=application/vnd.ms-htmlhelp;\n");
-    QVERIFY(DesktopEntriesOpenChm({apps}));
+    QVERIFY(desktopEntriesOpenChm({apps}));
 }
 
 // Files present in the program folder: "E" English.chm, "D" Deutsch.chm,
@@ -77,8 +77,8 @@ void HelpTest::target() {
     if (files.contains(QLatin1Char('d')))
         writeFile(guide("Deutsch"), "<html>");
 
-    const QString target = HelpTarget(AppDir, QStringLiteral("Deutsch"), handler);
-    QCOMPARE(HelpAvailable(AppDir, QStringLiteral("Deutsch")), !files.isEmpty());
+    const QString target = helpTarget(AppDir, QStringLiteral("Deutsch"), handler);
+    QCOMPARE(helpAvailable(AppDir, QStringLiteral("Deutsch")), !files.isEmpty());
     if (expected.isEmpty())
         QCOMPARE(target, QString());
     else if (expected.startsWith(QLatin1String("url:")))

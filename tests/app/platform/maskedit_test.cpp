@@ -83,9 +83,9 @@ void MaskEditTest::emptyFieldUnderEachMask() {
     QFETCH(QString, shown);
     QFETCH(int, maxLength);
     TMaskEdit edit;
-    edit.SetEditMask(mask);
-    QCOMPARE(edit.EditMask(), mask);
-    QCOMPARE(edit.Value(), value);
+    edit.setEditMask(mask);
+    QCOMPARE(edit.editMask(), mask);
+    QCOMPARE(edit.value(), value);
     QCOMPARE(edit.displayText(), shown);
     QCOMPARE(edit.maxLength(), maxLength);
 }
@@ -121,54 +121,54 @@ void MaskEditTest::typing() {
     QFETCH(QString, value);
     QFETCH(QString, shown);
     TMaskEdit edit;
-    edit.SetEditMask(mask);
+    edit.setEditMask(mask);
     QTest::keyClicks(&edit, keys);
-    QCOMPARE(edit.Value(), value);
+    QCOMPARE(edit.value(), value);
     QCOMPARE(edit.displayText(), shown);
 }
 
 void MaskEditTest::deletingLeavesABlank() {
     TMaskEdit edit;
-    edit.SetEditMask(kEan13);
+    edit.setEditMask(kEan13);
     QTest::keyClicks(&edit, "5449000000996");
 
     edit.setCursorPosition(5);
     QTest::keyClick(&edit, Qt::Key_Backspace);
-    QCOMPARE(edit.Value(), QStringLiteral("5449 00000996"));
+    QCOMPARE(edit.value(), QStringLiteral("5449 00000996"));
     QCOMPARE(edit.displayText(), QStringLiteral("5449_00000996"));
     QCOMPARE(edit.cursorPosition(), 4);
 
     edit.setCursorPosition(8);
     QTest::keyClick(&edit, Qt::Key_Delete);
-    QCOMPARE(edit.Value(), QStringLiteral("5449 000 0996"));
-    QCOMPARE(edit.Value().size(), 13);
+    QCOMPARE(edit.value(), QStringLiteral("5449 000 0996"));
+    QCOMPARE(edit.value().size(), 13);
 
     // The blank is filled again by typing over it.
     edit.setCursorPosition(4);
     QTest::keyClicks(&edit, "7");
-    QCOMPARE(edit.Value(), QStringLiteral("54497000 0996"));
+    QCOMPARE(edit.value(), QStringLiteral("54497000 0996"));
     QCOMPARE(edit.cursorPosition(), 5);
 }
 
 void MaskEditTest::deletingASelectionAndTypingOverIt() {
     TMaskEdit edit;
-    edit.SetEditMask(kUpcE);
+    edit.setEditMask(kUpcE);
     QTest::keyClicks(&edit, "1234565");
-    QCOMPARE(edit.Value(), QStringLiteral("01234565"));
+    QCOMPARE(edit.value(), QStringLiteral("01234565"));
 
     // A selection over the literal blanks the digits only.
     edit.setSelection(0, 3);
     QTest::keyClick(&edit, Qt::Key_Delete);
-    QCOMPARE(edit.Value(), QStringLiteral("0  34565"));
+    QCOMPARE(edit.value(), QStringLiteral("0  34565"));
 
     edit.setSelection(3, 3);
     QTest::keyClicks(&edit, "9");
-    QCOMPARE(edit.Value(), QStringLiteral("0  9  65"));
+    QCOMPARE(edit.value(), QStringLiteral("0  9  65"));
 }
 
 void MaskEditTest::cursorNeverRestsBeforeTheLiteral() {
     TMaskEdit edit;
-    edit.SetEditMask(kUpcE);
+    edit.setEditMask(kUpcE);
     QCOMPARE(edit.cursorPosition(), 1);
     QTest::keyClick(&edit, Qt::Key_Home);
     QCOMPARE(edit.cursorPosition(), 1);
@@ -176,24 +176,24 @@ void MaskEditTest::cursorNeverRestsBeforeTheLiteral() {
     QCOMPARE(edit.cursorPosition(), 1);
     // Backspace at the first digit position cannot remove the literal.
     QTest::keyClick(&edit, Qt::Key_Backspace);
-    QCOMPARE(edit.Value(), "0" + spaces(7));
+    QCOMPARE(edit.value(), "0" + spaces(7));
     // Typed digits go after the literal even when the cursor stood before it.
     edit.setCursorPosition(0);
     QTest::keyClicks(&edit, "3");
-    QCOMPARE(edit.Value(), "03" + spaces(6));
+    QCOMPARE(edit.value(), "03" + spaces(6));
 }
 
 void MaskEditTest::pasteTypesTheDigits() {
     TMaskEdit edit;
-    edit.SetEditMask(kEan13);
+    edit.setEditMask(kEan13);
     QGuiApplication::clipboard()->setText(QStringLiteral("5449-0000"));
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(edit.Value(), "54490000" + spaces(5));
+    QCOMPARE(edit.value(), "54490000" + spaces(5));
     // Cut blanks what it takes.
     edit.setSelection(0, 4);
     QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("5449"));
-    QCOMPARE(edit.Value(), spaces(4) + "0000" + spaces(5));
+    QCOMPARE(edit.value(), spaces(4) + "0000" + spaces(5));
 }
 
 void MaskEditTest::applyingAMask_data() {
@@ -237,10 +237,10 @@ void MaskEditTest::applyingAMask() {
     QFETCH(QString, value);
     QFETCH(QString, shown);
     TMaskEdit edit;
-    edit.SetEditMask(oldMask);
-    edit.SetValue(text);
-    edit.SetEditMask(newMask);
-    QCOMPARE(edit.Value(), value);
+    edit.setEditMask(oldMask);
+    edit.setValue(text);
+    edit.setEditMask(newMask);
+    QCOMPARE(edit.value(), value);
     QCOMPARE(edit.displayText(), shown);
     QCOMPARE(edit.maxLength(), newMask.isEmpty() ? 32767 : shown.size());
 }
@@ -270,10 +270,10 @@ void MaskEditTest::setValueLaysTextIn() {
     QFETCH(QString, text);
     QFETCH(QString, value);
     TMaskEdit edit;
-    edit.SetEditMask(mask);
-    edit.SetValue(QStringLiteral("999"));
-    edit.SetValue(text);
-    QCOMPARE(edit.Value(), value);
+    edit.setEditMask(mask);
+    edit.setValue(QStringLiteral("999"));
+    edit.setValue(text);
+    QCOMPARE(edit.value(), value);
 }
 
 void MaskEditTest::storedUpcENumberRoundTrip_data() {
@@ -288,17 +288,17 @@ void MaskEditTest::storedUpcENumberRoundTrip() {
     QFETCH(QString, stored);
     constexpr int upcE = 4;
     TMaskEdit edit; // at start-up the field has no mask yet
-    edit.SetValue(EntryTextForStoredNumber(stored, upcE));
-    QCOMPARE(edit.Value(), stored.mid(1));
-    edit.SetEditMask(kUpcE);
-    QCOMPARE(edit.Value(), stored);
+    edit.setValue(entryTextForStoredNumber(stored, upcE));
+    QCOMPARE(edit.value(), stored.mid(1));
+    edit.setEditMask(kUpcE);
+    QCOMPARE(edit.value(), stored);
 }
 
 void MaskEditTest::enterIsNotEaten() {
     for (const QString& mask : {kEan13, QString()}) {
         TMaskEdit edit;
-        edit.SetEditMask(mask);
-        edit.SetValue(QStringLiteral("5449000000996"));
+        edit.setEditMask(mask);
+        edit.setValue(QStringLiteral("5449000000996"));
         KeyWatcher watcher;
         edit.installEventFilter(&watcher);
         QSignalSpy returned(&edit, &QLineEdit::returnPressed);
@@ -307,7 +307,7 @@ void MaskEditTest::enterIsNotEaten() {
         QCOMPARE(watcher.pressed, (QList<int>{Qt::Key_Return, Qt::Key_Enter}));
         QCOMPARE(watcher.released, (QList<int>{Qt::Key_Return, Qt::Key_Enter}));
         QCOMPARE(returned.count(), 2);
-        QCOMPARE(edit.Value(), QStringLiteral("5449000000996"));
+        QCOMPARE(edit.value(), QStringLiteral("5449000000996"));
         // The field leaves Enter to its window (a dialog's default button).
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(&edit, &press);
@@ -317,19 +317,19 @@ void MaskEditTest::enterIsNotEaten() {
 
 void MaskEditTest::textChangedBehindTheMaskIsUndone() {
     TMaskEdit edit;
-    edit.SetEditMask(kEan8);
+    edit.setEditMask(kEan8);
     QTest::keyClicks(&edit, "1234");
     // A drop or another path of QLineEdit's own inserts text; the field
     // puts its mask back.
     edit.setCursorPosition(2);
     edit.insert(QStringLiteral("xy"));
     QCOMPARE(edit.displayText(), QStringLiteral("1234____"));
-    QCOMPARE(edit.Value(), "1234" + spaces(4));
+    QCOMPARE(edit.value(), "1234" + spaces(4));
 }
 
 void MaskEditTest::contextMenuEditsUnderTheMask() {
     TMaskEdit edit;
-    edit.SetEditMask(kEan13);
+    edit.setEditMask(kEan13);
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     QGuiApplication::clipboard()->setText(QStringLiteral("54490"));
@@ -351,23 +351,23 @@ void MaskEditTest::contextMenuEditsUnderTheMask() {
     };
     edit.setCursorPosition(0);
     triggerMenuEntry(QStringLiteral("edit-paste"));
-    QCOMPARE(edit.Value(), "54490" + spaces(8));
+    QCOMPARE(edit.value(), "54490" + spaces(8));
 
     edit.setSelection(1, 2);
     triggerMenuEntry(QStringLiteral("edit-delete"));
-    QCOMPARE(edit.Value(), "5  90" + spaces(8));
+    QCOMPARE(edit.value(), "5  90" + spaces(8));
     QCOMPARE(edit.displayText(), "5__90" + blanks(8));
 }
 
 void MaskEditTest::readOnlyFieldIsNotEdited() {
     TMaskEdit edit;
-    edit.SetEditMask(kEan8);
-    edit.SetValue(QStringLiteral("1234"));
+    edit.setEditMask(kEan8);
+    edit.setValue(QStringLiteral("1234"));
     edit.setReadOnly(true);
     edit.setCursorPosition(0);
     QTest::keyClicks(&edit, "99");
     QTest::keyClick(&edit, Qt::Key_Delete);
-    QCOMPARE(edit.Value(), "1234" + spaces(4));
+    QCOMPARE(edit.value(), "1234" + spaces(4));
 }
 
 QTEST_MAIN(MaskEditTest)

@@ -202,7 +202,7 @@ TEST_P(PrintExport, MeasuresAtGS1SizesWithQuietZonesInsideThePage) {
             ASSERT_FALSE(image.isNull());
             const double m = magnification / 100;
             const double x = 0.330 * m;
-            const std::string modules = upcean::ModuleString(sample.Type, sample.Number);
+            const std::string modules = upcean::moduleString(sample.Type, sample.Number);
 
             // Across the bars, halfway down the normal bars.
             const std::vector<TRun> runs =
@@ -257,7 +257,7 @@ std::string asEan13(TBarcodeType type, const std::string& digits) {
     case btUPCA:
         return "0" + digits;
     case btUPCE:
-        return "0" + upcean::ExpandUpcE(digits);
+        return "0" + upcean::expandUpcE(digits);
     default:
         return digits;
     }
@@ -389,7 +389,7 @@ TEST(OnePixelModules, EveryBarKeepsAPixelAtTheLargestReduction) {
         const QByteArray png = exportBytes(layout, TExportFormat::Png);
         const QImage image = QImage::fromData(png).convertToFormat(QImage::Format_Grayscale8);
         ASSERT_FALSE(image.isNull());
-        const std::string modules = upcean::ModuleString(sample.Type, sample.Number);
+        const std::string modules = upcean::moduleString(sample.Type, sample.Number);
         std::vector<int> expected; // the width of each dark run in modules
         for (std::size_t i = 0; i < modules.size(); ++i)
             if (modules[i] == '1' && i > 0 && modules[i - 1] == '1')

@@ -36,7 +36,7 @@ class ReaderTest : public ::testing::Test {
             GTEST_SKIP() << "zint, ImageMagick's convert or Ghostscript is missing";
     }
     static TScanReport scanOf(const fs::path& file, const scan::TScanOptions& options = {}) {
-        return scan::ScanFile(QString::fromStdString(file.string()), options);
+        return scan::scanFile(QString::fromStdString(file.string()), options);
     }
     TFolder folder_;
 };
@@ -128,7 +128,7 @@ TEST_F(ReaderTest, PdfPagesInOrder) {
 }
 
 TEST_F(ReaderTest, UnreadableFilesSayWhy) {
-    ASSERT_TRUE(LoadLanguage(ZIN_RUNTIME_DIR "/", "English", LangStrings));
+    ASSERT_TRUE(loadLanguage(ZIN_RUNTIME_DIR "/", "English", LangStrings));
     std::ofstream(folder_.path("text.png")) << "This is text, not a picture.\n";
     std::ofstream(folder_.path("empty.jpg"));
     std::ofstream(folder_.path("broken.pdf")) << "%PDF-1.4\nno objects here\n";
@@ -148,8 +148,8 @@ TEST_F(ReaderTest, UnreadableFilesSayWhy) {
         const TScanReport report = scanOf(folder_.path(c.Name));
         EXPECT_EQ(report.Status, TScanStatus::Unreadable);
         EXPECT_EQ(report.Reason, c.Reason);
-        EXPECT_NE(scan::ReasonText(report).find(c.Text), std::string::npos)
-            << scan::ReasonText(report);
+        EXPECT_NE(scan::reasonText(report).find(c.Text), std::string::npos)
+            << scan::reasonText(report);
     }
     // A picture without any symbol is read, and nothing is found.
     const auto blank = folder_.convert("blank.png", "-size 300x200", "xc:white");
@@ -225,7 +225,7 @@ TEST_F(ReaderTest, ProgressAndCancel) {
     const auto blank = folder_.convert("blank.png", "-size 800x600", "xc:white");
     int calls = 0, last = 0, total = 0;
     const TScanReport whole = scanOf(blank),
-                      counted = scan::ScanFile(QString::fromStdString(blank.string()), {},
+                      counted = scan::scanFile(QString::fromStdString(blank.string()), {},
                                                [&](int done, int all) {
                                                    ++calls;
                                                    EXPECT_GE(done, last);
@@ -240,7 +240,7 @@ TEST_F(ReaderTest, ProgressAndCancel) {
 
     int asked = 0;
     const TScanReport cancelled =
-        scan::ScanFile(QString::fromStdString(blank.string()), {}, [&](int, int) {
+        scan::scanFile(QString::fromStdString(blank.string()), {}, [&](int, int) {
             return ++asked < 2; // cancelled before the first extra pass
         });
     EXPECT_EQ(cancelled.Status, TScanStatus::Cancelled);
@@ -250,12 +250,12 @@ TEST_F(ReaderTest, ProgressAndCancel) {
 TEST_F(ReaderTest, PictureInMemory) {
     const auto ean8 = folder_.symbol("ean8.png", "EANX", "1234567");
     const QImage picture(QString::fromStdString(ean8.string()));
-    expectOne(scan::ScanImage(picture), {"pasted", btEAN8, "12345670", ""});
-    EXPECT_EQ(scan::ScanImage(QImage()).Status, TScanStatus::Unreadable);
+    expectOne(scan::scanImage(picture), {"pasted", btEAN8, "12345670", ""});
+    EXPECT_EQ(scan::scanImage(QImage()).Status, TScanStatus::Unreadable);
     // A picture over the limit is already in memory: shrunk, not refused.
     scan::TScanOptions limited;
     limited.MaxPixels = picture.width() * picture.height() / 5;
-    const TScanReport shrunk = scan::ScanImage(picture.scaled(picture.size() * 2), limited);
+    const TScanReport shrunk = scan::scanImage(picture.scaled(picture.size() * 2), limited);
     expectOne(shrunk, {"pasted, shrunk", btEAN8, "12345670", ""});
     EXPECT_NEAR(shrunk.Symbols[0].X, picture.width(), picture.width() / 10);
 }
@@ -359,7 +359,7 @@ TEST_F(ReaderTest, NoSymbolNotFoundAtOnce) {
         std::vector<int> steps;
         int total = 0;
         const TScanReport report =
-            scan::ScanFile(QString::fromStdString(c.File.string()), {}, [&](int done, int all) {
+            scan::scanFile(QString::fromStdString(c.File.string()), {}, [&](int done, int all) {
                 steps.push_back(done);
                 total = all;
                 return true;
@@ -369,16 +369,16 @@ TEST_F(ReaderTest, NoSymbolNotFoundAtOnce) {
         EXPECT_EQ(report.Reason, scan::TUnreadable::None);
         EXPECT_EQ(report.Detail, "");
         // Each page: one step before each pass, one when it is done.
-        EXPECT_EQ(total, c.Pages * scan::PassCount());
-        EXPECT_EQ(steps.size(), size_t(c.Pages * (scan::PassCount() + 1)));
+        EXPECT_EQ(total, c.Pages * scan::passCount());
+        EXPECT_EQ(steps.size(), size_t(c.Pages * (scan::passCount() + 1)));
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back(), total);
     }
-    const TScanReport pasted = scan::ScanImage(halfSymbol);
+    const TScanReport pasted = scan::scanImage(halfSymbol);
     EXPECT_EQ(pasted.Status, TScanStatus::NotFound);
     EXPECT_TRUE(pasted.Symbols.empty());
     for (const QImage& empty : {QImage(), QImage(0, 10, QImage::Format_Grayscale8)})
-        EXPECT_TRUE(scan::ReadSymbols(empty, std::chrono::milliseconds(1000), {}).empty());
+        EXPECT_TRUE(scan::readSymbols(empty, std::chrono::milliseconds(1000), {}).empty());
 }
 
 // The adapter reads the picture once for each symbol and once more to find
@@ -404,15 +404,15 @@ TEST_F(ReaderTest, AdapterReadsEachSymbolOnceThenStops) {
         QImage grey = QImage(QString::fromStdString(c.File.string()))
                           .convertToFormat(QImage::Format_Grayscale8);
         int reads = -1;
-        EXPECT_EQ(scan::ReadAndBlank(grey, scan::TBinariser::LocalAverage, &reads).size(),
+        EXPECT_EQ(scan::readAndBlank(grey, scan::TBinariser::LocalAverage, &reads).size(),
                   c.Symbols);
         EXPECT_EQ(reads, int(c.Symbols) + 1);
-        EXPECT_TRUE(scan::ReadAndBlank(grey, scan::TBinariser::LocalAverage, &reads).empty());
+        EXPECT_TRUE(scan::readAndBlank(grey, scan::TBinariser::LocalAverage, &reads).empty());
         EXPECT_EQ(reads, 1);
     }
     QImage empty;
     int reads = -1;
-    EXPECT_TRUE(scan::ReadAndBlank(empty, scan::TBinariser::FixedThreshold, &reads).empty());
+    EXPECT_TRUE(scan::readAndBlank(empty, scan::TBinariser::FixedThreshold, &reads).empty());
     EXPECT_EQ(reads, 0);
 }
 
@@ -509,7 +509,7 @@ TEST_F(ReaderTest, PdfPageSizeLimitCountsWholePixels) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const QSize size = scan::PageRenderSize(c.Points, c.Limit);
+        const QSize size = scan::pageRenderSize(c.Points, c.Limit);
         EXPECT_EQ(size, c.Expected);
         EXPECT_LE(qint64(size.width()) * size.height(), c.Limit);
     }
