@@ -279,10 +279,11 @@ void TfmExport::btnExportClick() {
 
 bool TfmExport::exportTo(const QString& path) {
     const TExportOptions options = exportOptions(settings());
-    QString error;
-    if (!writeExport(exportLayout(symbol_, options), options.Format, path, &error)) {
+    if (const TStatus written = writeExport(exportLayout(symbol_, options), options.Format, path);
+        !written) {
         QMessageBox::critical(this, QStringLiteral("Zintarra"),
-                              QStringLiteral("The barcode could not be exported.\n%1").arg(error));
+                              QStringLiteral("The barcode could not be exported.\n%1")
+                                  .arg(QString::fromStdString(written.message())));
         return false;
     }
     folder_ = QDir::toNativeSeparators(QFileInfo(path).absolutePath());

@@ -50,9 +50,9 @@ void savePictureAs(QWidget* parent, const TSaveDialogSettings& settings,
     const QString path = askSavePath(parent, settings, fileBaseName);
     if (path.isEmpty() || Image.empty())
         return;
-    QString error;
-    if (!savePictureFile(pictureToImage(Image.picture()), path, &error))
-        QMessageBox::critical(parent, QStringLiteral("Zintarra"), error);
+    if (const TStatus saved = savePictureFile(pictureToImage(Image.picture()), path); !saved)
+        QMessageBox::critical(parent, QStringLiteral("Zintarra"),
+                              QString::fromStdString(saved.message()));
 }
 
 void printPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int screenDpiY) {

@@ -23,12 +23,10 @@ QStringList saveDialogFilters(const QString& filterText) {
     return filters;
 }
 
-bool savePictureFile(const QImage& picture, const QString& path, QString* error) {
+TStatus savePictureFile(const QImage& picture, const QString& path) {
     QSaveFile file(path);
-    const auto fail = [&](const QString& reason) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-        return false;
+    const auto fail = [&path](const QString& reason) {
+        return TStatus::failed(QDir::toNativeSeparators(path).toStdString(), reason.toStdString());
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
@@ -40,7 +38,7 @@ bool savePictureFile(const QImage& picture, const QString& path, QString* error)
     }
     if (!file.commit())
         return fail(file.errorString());
-    return true;
+    return {};
 }
 
 QRect printRect(int pictureWidth, int pictureHeight, int printerDpiX, int screenDpiY) {

@@ -1,6 +1,8 @@
 // Saving and printing the symbol picture: the parts that need no window.
 #pragma once
 
+#include "data/status.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -15,9 +17,9 @@
 QStringList saveDialogFilters(const QString& filterText);
 
 // Writes the picture to path as a Windows bitmap file through a temporary
-// file, so a failure never leaves a half-written file. On failure returns
-// false and sets error to a message naming the file and the reason.
-bool savePictureFile(const QImage& picture, const QString& path, QString* error);
+// file, so a failure never leaves a half-written file. A failure's message
+// names the file and the reason.
+TStatus savePictureFile(const QImage& picture, const QString& path);
 
 // The printed picture's rectangle: the picture enlarged by the printer's
 // horizontal resolution over the screen's vertical one, computed in 32-bit

@@ -42,7 +42,9 @@ bool TPictureWriter::writeWindowPicture(QFile& file, QString& reason) {
     QImage picture = pictureToMonoImage(image_.picture());
     if (picture.isNull())
         picture = pictureToImage(image_.picture());
-    return writePicture(picture, exportOptions_.Format, file, &reason);
+    const TStatus written = writePicture(picture, exportOptions_.Format, file);
+    reason = QString::fromStdString(written.message());
+    return written.ok();
 }
 
 bool TPictureWriter::writePrintGrade(TBarcodeType type, std::string_view number,
@@ -50,7 +52,9 @@ bool TPictureWriter::writePrintGrade(TBarcodeType type, std::string_view number,
     const printlayout::TPrintLayout layout =
         exportLayout({type, std::string(number), std::string(addOn), addon::moduleString(addOn)},
                      exportOptions_);
-    return writeExport(layout, exportOptions_.Format, file, &reason);
+    const TStatus written = writeExport(layout, exportOptions_.Format, file);
+    reason = QString::fromStdString(written.message());
+    return written.ok();
 }
 
 bool TPictureWriter::pictureError(const QString& path, const QString& reason) {

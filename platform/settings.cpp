@@ -2,6 +2,7 @@
 
 #include "symbology/types.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
@@ -124,7 +125,21 @@ TSettingsValues readSettings(QSettings& s) {
     return v;
 }
 
-bool writeSettings(QSettings& s, const TSettingsValues& v) {
+namespace {
+
+// Writes the store out; a failure names its file.
+TStatus synced(QSettings& s) {
+    s.sync();
+    if (s.status() == QSettings::NoError)
+        return {};
+    return TStatus::failed(QDir::toNativeSeparators(s.fileName()).toStdString(),
+                           s.status() == QSettings::AccessError ? "the store cannot be written"
+                                                                : "the store is damaged");
+}
+
+} // namespace
+
+TStatus writeSettings(QSettings& s, const TSettingsValues& v) {
     writeText(s, kLeft, QString::number(v.Left));
     writeText(s, kTop, QString::number(v.Top));
     writeText(s, kTotal, QString::number(v.Total));
@@ -134,8 +149,7 @@ bool writeSettings(QSettings& s, const TSettingsValues& v) {
     writeText(s, kUseTrayIcon, boolText(v.UseTrayIcon));
     writeText(s, kMinimizeNotify, boolText(v.MinimizeNotify));
     writeText(s, kInitialDir, v.InitialDir);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return synced(s);
 }
 
 namespace {
@@ -180,7 +194,7 @@ TExportSettings readExportSettings(QSettings& s) {
     return v;
 }
 
-bool writeExportSettings(QSettings& s, const TExportSettings& v) {
+TStatus writeExportSettings(QSettings& s, const TExportSettings& v) {
     writeText(s, kExportFormat, v.Format);
     writeText(s, kExportResolution, QString::number(v.Resolution));
     writeText(s, kExportMagnification, QString::number(v.Magnification));
@@ -188,8 +202,7 @@ bool writeExportSettings(QSettings& s, const TExportSettings& v) {
               QString::number(wholeMicrometres(v.BarWidthReduction), 'g', 6));
     writeText(s, kExportLightMargins, boolText(v.LightMargins));
     writeText(s, kExportFolder, v.Folder);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return synced(s);
 }
 
 TExportOptions exportOptions(const TExportSettings& settings) {

@@ -3,6 +3,7 @@
 // text, directly under the store's root.
 #pragma once
 
+#include "data/status.h"
 #include "symbology/exportformats.h"
 
 #include <QString>
@@ -36,8 +37,8 @@ struct TSettingsValues {
 TSettingsValues readSettings(QSettings& s);
 
 // Writes all nine values as text (integers in decimal, booleans "1"/"0"),
-// then flushes the store. Returns whether the store was written.
-bool writeSettings(QSettings& s, const TSettingsValues& v);
+// then flushes the store. A failure names the store's file.
+TStatus writeSettings(QSettings& s, const TSettingsValues& v);
 
 // The choices of the export-for-print dialog, kept beside the nine values
 // above under names of their own, each written as text like them.
@@ -59,9 +60,9 @@ struct TExportSettings {
 // width reduction is kept to whole micrometres.
 TExportSettings readExportSettings(QSettings& s);
 
-// Writes the export choices as text, then flushes the store. Returns
-// whether the store was written.
-bool writeExportSettings(QSettings& s, const TExportSettings& v);
+// Writes the export choices as text, then flushes the store. A failure
+// names the store's file.
+TStatus writeExportSettings(QSettings& s, const TExportSettings& v);
 
 // The stored choices as the export engine takes them; the PDF format when
 // the name is not a format's.

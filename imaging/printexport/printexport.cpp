@@ -12,10 +12,8 @@
 
 namespace {
 
-bool fail(QString* error, const QString& reason) {
-    if (error)
-        *error = reason;
-    return false;
+TStatus fail(const QString& reason) {
+    return TStatus::failed(reason.toStdString());
 }
 
 // A 1-bit picture whose bits past the width, and the padding bytes at the
@@ -35,11 +33,11 @@ QImage withCleanRows(QImage mono) {
     return mono;
 }
 
-bool writeAll(QIODevice& device, const std::string& bytes, QString* error) {
+TStatus writeAll(QIODevice& device, const std::string& bytes) {
     if (device.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size()))
-        return fail(error, device.errorString());
-    return true;
+        return fail(device.errorString());
+    return {};
 }
 
 } // namespace
@@ -57,9 +55,9 @@ QString exportFilter(TExportFormat format) {
                                          QLatin1String(formatInfo(format).Patterns));
 }
 
-bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device, QString* error) {
+TStatus writePicture(const QImage& picture, TExportFormat format, QIODevice& device) {
     if (!isRasterFormat(format) || picture.isNull())
-        return fail(error, QStringLiteral("no picture to write"));
+        return fail(QStringLiteral("no picture to write"));
     const bool bilevel = picture.format() == QImage::Format_Mono &&
                          picture.colorTable() == QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)};
     if (format != TExportFormat::Tiff || !bilevel) {
@@ -68,25 +66,25 @@ bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device
         QImageWriter writer(&device, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
         if (!writer.write(picture.format() == QImage::Format_Mono ? withCleanRows(picture)
                                                                   : picture))
-            return fail(error, writer.errorString());
-        return true;
+            return fail(writer.errorString());
+        return {};
     }
     std::string out;
     out.reserve(static_cast<std::size_t>(picture.sizeInBytes() / 8) + 512);
     if (!printexport::writeTiff(picture, out))
-        return fail(error, QStringLiteral("the picture could not be encoded"));
-    return writeAll(device, out, error);
+        return fail(QStringLiteral("the picture could not be encoded"));
+    return writeAll(device, out);
 }
 
-bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, QIODevice& device,
-                 QString* error) {
+TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat format,
+                    QIODevice& device) {
     if (!layout.Valid)
-        return fail(error, QStringLiteral("the number cannot be drawn"));
+        return fail(QStringLiteral("the number cannot be drawn"));
     if (isRasterFormat(format)) {
         const QImage image = renderRaster(layout);
         if (image.isNull())
-            return fail(error, QStringLiteral("a picture needs a resolution in dpi"));
-        return writePicture(image, format, device, error);
+            return fail(QStringLiteral("a picture needs a resolution in dpi"));
+        return writePicture(image, format, device);
     }
     std::string out;
     out.reserve(16384);
@@ -101,29 +99,29 @@ bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, 
         vectorwriters::writeEps(layout, out);
         break;
     }
-    return writeAll(device, out, error);
+    return writeAll(device, out);
 }
 
-bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, const QString& path,
-                 QString* error) {
+TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat format,
+                    const QString& path) {
+    const std::string name = QDir::toNativeSeparators(path).toStdString();
     QSaveFile file(path);
-    QString reason;
     if (!file.open(QIODevice::WriteOnly))
-        reason = file.errorString();
-    else if (!writeExport(layout, format, file, &reason))
+        return TStatus::failed(name, file.errorString().toStdString());
+    if (const TStatus written = writeExport(layout, format, file); !written) {
         file.cancelWriting();
-    else if (!file.commit())
-        reason = file.errorString();
-    if (reason.isEmpty())
-        return true;
-    return fail(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+        return TStatus::failed(name, written.message());
+    }
+    if (!file.commit())
+        return TStatus::failed(name, file.errorString().toStdString());
+    return {};
 }
 
 QByteArray exportBytes(const printlayout::TPrintLayout& layout, TExportFormat format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!writeExport(layout, format, buffer, nullptr))
+    if (!writeExport(layout, format, buffer))
         return {};
     return bytes;
 }

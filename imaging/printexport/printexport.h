@@ -3,6 +3,7 @@
 // edges lie on whole pixels. Shared by the window and zintarra-check.
 #pragma once
 
+#include "data/status.h"
 #include "symbology/exportformats.h"
 #include "symbology/printlayout.h"
 
@@ -23,17 +24,17 @@ QString exportFilter(TExportFormat format);
 
 // Writes the layout in the format to the device. A raster format needs a
 // raster layout; a vector format takes either (vector layouts are exact).
-// On failure returns false and sets error to the reason.
-bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, QIODevice& device,
-                 QString* error);
+// A failure's message is the reason.
+TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat format,
+                    QIODevice& device);
 // Writes to a file through a temporary file, so a failure never leaves a
-// half-written file; error names the file and the reason.
-bool writeExport(const printlayout::TPrintLayout& layout, TExportFormat format, const QString& path,
-                 QString* error);
+// half-written file; a failure's message names the file and the reason.
+TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat format,
+                    const QString& path);
 // Writes a picture in a raster format: a 1-bit TIFF (Format_Mono, bit 1
 // black) as Group 4 through libtiff, anything else through Qt's writers
 // (which keep a 1-bit picture 1-bit in BMP and PNG).
-bool writePicture(const QImage& picture, TExportFormat format, QIODevice& device, QString* error);
+TStatus writePicture(const QImage& picture, TExportFormat format, QIODevice& device);
 // The export as bytes (for the clipboard); empty on failure.
 QByteArray exportBytes(const printlayout::TPrintLayout& layout, TExportFormat format);
 

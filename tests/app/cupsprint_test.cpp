@@ -360,8 +360,8 @@ void CupsPrintTest::exportAtHundredPercentPrintsAtGs1Size() {
     QVERIFY(layout.Valid);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("5449000000996.pdf"));
-    QString error;
-    QVERIFY2(writeExport(layout, TExportFormat::Pdf, path, &error), qPrintable(error));
+    const TStatus written = writeExport(layout, TExportFormat::Pdf, path);
+    QVERIFY2(written, written.message().c_str());
 
     // Printed as a user prints a file, at its true size.
     QCOMPARE(

@@ -162,10 +162,11 @@ void PictureFileTest::writeFailureNamesThePath() {
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const QString path = env.appFile(QStringLiteral("plain/x.bmp"));
-    QString error;
-    QVERIFY(!savePictureFile(picture, path, &error));
+    const TStatus failed = savePictureFile(picture, path);
+    QVERIFY(!failed);
+    const QString error = QString::fromStdString(failed.message());
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-    QVERIFY(savePictureFile(picture, env.appFile(QStringLiteral("x.bmp")), &error));
+    QVERIFY(savePictureFile(picture, env.appFile(QStringLiteral("x.bmp"))));
 }
 
 void PictureFileTest::filterText_data() {

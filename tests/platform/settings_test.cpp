@@ -273,7 +273,12 @@ void SettingsTest::failedWriteIsReported() {
     const QString blocker = temp.filePath(QStringLiteral("blocker"));
     touch(blocker);
     QSettings s(blocker + QStringLiteral("/ZedIzed.conf"), QSettings::IniFormat);
-    QVERIFY(!writeSettings(s, TSettingsValues{}));
+    const TStatus written = writeSettings(s, TSettingsValues{});
+    QVERIFY(!written);
+    // The failure names the store's file.
+    QVERIFY2(QString::fromStdString(written.message())
+                 .startsWith(QDir::toNativeSeparators(blocker + QStringLiteral("/ZedIzed.conf"))),
+             written.message().c_str());
 }
 
 void SettingsTest::entryTextForStoredNumber() {

@@ -102,9 +102,8 @@ class PrintExport : public testing::TestWithParam<TFormatCase> {
                                                .arg(magnification)
                                                .arg(dpi)
                                                .arg(exportSuffix(format.Format)));
-        QString error;
-        if (!writeExport(layout, format.Format, path, &error)) {
-            ADD_FAILURE() << error.toStdString();
+        if (const TStatus written = writeExport(layout, format.Format, path); !written) {
+            ADD_FAILURE() << written.message();
             return {};
         }
         if (!format.Tool) {
@@ -361,8 +360,8 @@ TEST_P(PrintExport, AddOnsScanWithZbarAndZxing) {
         const QString path =
             dir_.filePath(QLatin1String(sample.Number) + QLatin1Char('+') +
                           QLatin1String(sample.AddOn) + exportSuffix(format.Format));
-        QString error;
-        ASSERT_TRUE(writeExport(layout, format.Format, path, &error)) << error.toStdString();
+        const TStatus written = writeExport(layout, format.Format, path);
+        ASSERT_TRUE(written) << written.message();
         const QImage image = format.Tool ? rasterise(path, kScanDpi)
                                          : QImage(path).convertToFormat(QImage::Format_Grayscale8);
         ASSERT_FALSE(image.isNull());
@@ -428,7 +427,7 @@ TEST(BilevelWriters, RandomPicturesReadBackPixelForPixel) {
                 QByteArray bytes;
                 QBuffer buffer(&bytes);
                 buffer.open(QIODevice::WriteOnly);
-                ASSERT_TRUE(writePicture(mono, format, buffer, nullptr));
+                ASSERT_TRUE(writePicture(mono, format, buffer));
                 const QImage read = QImage::fromData(bytes);
                 ASSERT_FALSE(read.isNull()) << width << " " << exportSuffix(format).toStdString();
                 EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32),
@@ -565,7 +564,7 @@ TEST(BilevelWriters, BmpIgnoresTheBitsPastTheRow) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(writePicture(image, TExportFormat::Bmp, buffer, nullptr));
+        EXPECT_TRUE(writePicture(image, TExportFormat::Bmp, buffer));
         return bytes;
     };
     EXPECT_EQ(bmp(dirty), bmp(clean));
@@ -621,9 +620,8 @@ TEST(ExportFiles, PdfPassesQpdfAndStrictGhostscript) {
                                         withAddOn ? sample.Modules : ""},
                                        options);
                 const QString path = dir.filePath(QString::fromStdString(name) + ".pdf");
-                QString error;
-                ASSERT_TRUE(writeExport(layout, TExportFormat::Pdf, path, &error))
-                    << error.toStdString();
+                const TStatus written = writeExport(layout, TExportFormat::Pdf, path);
+                ASSERT_TRUE(written) << written.message();
                 const auto [qpdfStatus, qpdfOutput] = run("qpdf", {"--check", path});
                 EXPECT_EQ(qpdfStatus, 0) << qpdfOutput.toStdString();
                 EXPECT_TRUE(qpdfOutput.contains("No syntax or stream encoding errors found") &&
@@ -641,17 +639,20 @@ TEST(ExportFiles, FailuresNameTheReasonAndLeaveNoFile) {
     QTemporaryDir dir;
     const TPrintLayout vector = computePrintLayout({btEAN13, "5449000000996", "", ""}, {});
     const TPrintLayout invalid = computePrintLayout({btEAN13, "5449000000997x", "", ""}, {});
-    QString error;
     const QString png = dir.filePath("a.png");
-    EXPECT_FALSE(writeExport(vector, TExportFormat::Png, png, &error));
-    EXPECT_TRUE(error.startsWith(png) && error.contains("dpi")) << error.toStdString();
+    const TStatus noDpi = writeExport(vector, TExportFormat::Png, png);
+    EXPECT_FALSE(noDpi);
+    EXPECT_TRUE(noDpi.message().starts_with(png.toStdString()) &&
+                noDpi.message().find("dpi") != std::string::npos)
+        << noDpi.message();
     EXPECT_FALSE(QFile::exists(png));
     const QString svg = dir.filePath("a.svg");
-    EXPECT_FALSE(writeExport(invalid, TExportFormat::Svg, svg, &error));
+    EXPECT_FALSE(writeExport(invalid, TExportFormat::Svg, svg));
     EXPECT_FALSE(QFile::exists(svg));
     const QString missing = dir.filePath("no/such/folder/a.pdf");
-    EXPECT_FALSE(writeExport(vector, TExportFormat::Pdf, missing, &error));
-    EXPECT_TRUE(error.startsWith(missing)) << error.toStdString();
+    const TStatus noFolder = writeExport(vector, TExportFormat::Pdf, missing);
+    EXPECT_FALSE(noFolder);
+    EXPECT_TRUE(noFolder.message().starts_with(missing.toStdString())) << noFolder.message();
     EXPECT_TRUE(exportBytes(invalid, TExportFormat::Svg).isEmpty());
 }
 
