@@ -23,9 +23,9 @@ bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::strin
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return pictureError(path, file.errorString());
-    QString reason;
-    const bool written = printGrade_ ? writePrintGrade(type, number, addOn, file, reason)
-                                     : writeWindowPicture(file, reason);
+    const TStatus written =
+        printGrade_ ? writePrintGrade(type, number, addOn, file) : writeWindowPicture(file);
+    QString reason = QString::fromStdString(written.message());
     if (!written && reason.isEmpty())
         reason = QStringLiteral("the picture could not be encoded");
     file.close();
@@ -38,23 +38,19 @@ bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::strin
 }
 
 // The window's picture, one bit per pixel where it is black and white.
-bool TPictureWriter::writeWindowPicture(QFile& file, QString& reason) {
+TStatus TPictureWriter::writeWindowPicture(QFile& file) {
     QImage picture = pictureToMonoImage(image_.picture());
     if (picture.isNull())
         picture = pictureToImage(image_.picture());
-    const TStatus written = writePicture(picture, exportOptions_.Format, file);
-    reason = QString::fromStdString(written.message());
-    return written.ok();
+    return writePicture(picture, exportOptions_.Format, file);
 }
 
-bool TPictureWriter::writePrintGrade(TBarcodeType type, std::string_view number,
-                                     std::string_view addOn, QFile& file, QString& reason) {
+TStatus TPictureWriter::writePrintGrade(TBarcodeType type, std::string_view number,
+                                        std::string_view addOn, QFile& file) {
     const printlayout::TPrintLayout layout =
         exportLayout({type, std::string(number), std::string(addOn), addon::moduleString(addOn)},
                      exportOptions_);
-    const TStatus written = writeExport(layout, exportOptions_.Format, file);
-    reason = QString::fromStdString(written.message());
-    return written.ok();
+    return writeExport(layout, exportOptions_.Format, file);
 }
 
 bool TPictureWriter::pictureError(const QString& path, const QString& reason) {

@@ -30,9 +30,9 @@ class TPictureWriter {
     const std::string& error() const { return error_; }
 
   private:
-    bool writeWindowPicture(QFile& file, QString& reason);
-    bool writePrintGrade(TBarcodeType type, std::string_view number, std::string_view addOn,
-                         QFile& file, QString& reason);
+    TStatus writeWindowPicture(QFile& file);
+    TStatus writePrintGrade(TBarcodeType type, std::string_view number, std::string_view addOn,
+                            QFile& file);
     bool pictureError(const QString& path, const QString& reason);
 
     std::string folder_;
