@@ -16,6 +16,7 @@ command -v "$cxx" >/dev/null || skip "$cxx is not installed (Debian g++-mingw-w6
 [ -n "$wine" ] && [ -x "$wine" ] || skip "wine64 is not installed (Debian wine64)"
 [ -f /usr/src/googletest/CMakeLists.txt ] || skip "GoogleTest sources are missing (Debian googletest)"
 [ -x "$native/tools/parpack" ] || { echo "no native parpack in $native/tools"; exit 1; }
+[ -x "$native/tools/gs1aitable" ] || { echo "no native gs1aitable in $native/tools"; exit 1; }
 
 mkdir -p "$build"
 export ZIN_WINEPREFIX=$build/wineprefix
@@ -24,7 +25,8 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$src" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
-  -DZIN_HOST_PARPACK="$native/tools/parpack" "${launcher[@]}" >/dev/null
+  -DZIN_HOST_PARPACK="$native/tools/parpack" \
+  -DZIN_HOST_GS1AITABLE="$native/tools/gs1aitable" "${launcher[@]}" >/dev/null
 if ! cmake --build "$build" --target test_symbology_engine test_data_files test_data_checkrun test_data_meaning \
   zin_runtime_data >"$build/build.log" 2>&1; then
   tail -n 60 "$build/build.log"
