@@ -1,5 +1,6 @@
-// OCR-B outlines of the characters a printed symbol carries: the digits and
-// the light-margin indicators "<" and ">". Plain data, so every export draws
+// OCR-B outlines of the characters a printed symbol carries: the digits, the
+// light-margin indicators "<" and ">", and the other printable ASCII
+// characters for the human-readable text of 2D symbols. Plain data, so every export draws
 // identical digits on every machine without a font installed.
 #pragma once
 
@@ -21,9 +22,9 @@ struct TGlyph {
     std::size_t Size;
 };
 
-inline constexpr std::size_t kGlyphCount = 12;
+inline constexpr std::size_t kGlyphCount = 94;
 extern const int kUnitsPerEm;
-extern const std::array<TGlyph, kGlyphCount> kGlyphs; // "0" to "9", "<", ">"
+extern const std::array<TGlyph, kGlyphCount> kGlyphs; // "0" to "9", "<", ">", then "!" to "~"
 
 // The glyph of a character; nullptr for any other.
 const TGlyph* glyphFor(char c);

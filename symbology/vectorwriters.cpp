@@ -100,9 +100,17 @@ std::vector<const TGlyphText*> usedGlyphs(const TPrintLayout& layout) {
     return used;
 }
 
-// Glyph names in the files: "g0" to "g9", "glt" and "ggt".
+// Glyph names in the files: "g0" to "g9", "gA", "ga" and the other letters,
+// "glt" and "ggt"; other characters by their hexadecimal code, "gx28" for
+// "(", so every name is a valid SVG id and PostScript name.
 std::string glyphName(char c) {
-    return c == '<' ? "glt" : c == '>' ? "ggt" : std::string("g") + c;
+    if (c == '<' || c == '>')
+        return c == '<' ? "glt" : "ggt";
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        return std::string("g") + c;
+    constexpr const char* kHex = "0123456789abcdef";
+    const auto code = static_cast<unsigned char>(c);
+    return std::string("gx") + kHex[code >> 4] + kHex[code & 15];
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // ocrbglyphs FONT OUTPUT: writes the outlines of the OCR-B characters the
-// print layout uses (digits, "<" and ">") as a C++ table, so every export
+// print layout uses (digits, "<" and ">", then the rest of printable ASCII
+// for the human-readable text of 2D symbols) as a C++ table, so every export
 // draws the same digits without a font at run time. The font is Debian's
 // fonts-ocr-b (public domain); the table is committed and a test checks that
 // it still matches what this tool makes from the font.
@@ -16,7 +17,15 @@
 
 namespace {
 
-constexpr const char* kCharacters = "0123456789<>";
+// The digits and the light-margin indicators first, then the other printable
+// ASCII characters but the space (which has no outline).
+const std::string kCharacters = [] {
+    std::string all = "0123456789<>";
+    for (char c = '!'; c <= '~'; ++c)
+        if (all.find(c) == std::string::npos)
+            all += c;
+    return all;
+}();
 
 struct TWriter {
     std::vector<long> ops;
@@ -92,7 +101,7 @@ int main(int argc, char** argv) {
            "namespace ocrb {\n\n"
            "namespace {\n";
     std::ostringstream table;
-    for (const char* c = kCharacters; *c; ++c) {
+    for (auto c = kCharacters.begin(); c != kCharacters.end(); ++c) {
         const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(*c));
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) ||
             face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
@@ -104,12 +113,13 @@ int main(int argc, char** argv) {
         FT_Outline_Decompose(&face->glyph->outline, &funcs, &w);
         if (w.open)
             w.ops.push_back(3);
-        const int n = static_cast<int>(c - kCharacters);
+        const int n = static_cast<int>(c - kCharacters.begin());
         out << "constexpr std::int16_t kOps" << n << "[] = {";
         for (std::size_t i = 0; i < w.ops.size(); ++i)
             out << (i % 16 == 0 ? "\n    " : " ") << w.ops[i] << ",";
         out << "\n};\n";
-        table << "    {'" << *c << "', " << face->glyph->metrics.horiAdvance << ", kOps" << n
+        const std::string quoted = *c == '\'' || *c == '\\' ? std::string("\\") + *c : std::string(1, *c);
+        table << "    {'" << quoted << "', " << face->glyph->metrics.horiAdvance << ", kOps" << n
               << ", std::size(kOps" << n << ")},\n";
     }
     out << "\n} // namespace\n\n"
