@@ -76,7 +76,8 @@ bool takesValue(std::string_view name) {
     return name == "--type" || name == "--format" || name == "--column" || name == "--input" ||
            name == "--picture" || name == "--picture-format" || name == "--language" ||
            name == "--data" || name == "--products" || name == "--magnification" ||
-           name == "--dpi" || name == "--bwr" || name == "--expect" || name == "--fields";
+           name == "--dpi" || name == "--bwr" || name == "--expect" || name == "--fields" ||
+           name == "--2d" || name == "--x-dimension";
 }
 
 // Applies a choice from a list of names; the error when v names none.
@@ -128,6 +129,26 @@ std::optional<std::string> applyPrintValue(std::string_view name, std::string_vi
     return std::nullopt;
 }
 
+// --2d and --x-dimension: the 2D symbol written beside each picture.
+std::optional<std::string> applyTwoD(std::string_view name, std::string_view v, TOptions& options) {
+    if (name == "--2d") {
+        if (const auto kind = twod::kindFromName(v)) {
+            options.TwoD = kind;
+            return std::nullopt;
+        }
+        std::string names;
+        for (const twod::TSymbolKindInfo& info : twod::kSymbolKinds)
+            (names += names.empty() ? "" : ", ") += info.Name;
+        return "--2d must be one of " + names + ", not '" + std::string(v) + "'";
+    }
+    const auto x = decimalNumber(v, twod::kMinX, twod::kMaxX);
+    if (!x)
+        return "--x-dimension must be a width in mm from 0.396 to 0.990, not '" + std::string(v) +
+               "'";
+    options.TwoDX = *x;
+    return std::nullopt;
+}
+
 // The fields of --fields: names separated by commas, as cut and xsv select
 // take them; the error names a name that is no field's.
 std::optional<std::string> applyFields(std::string_view v, TOptions& options) {
@@ -164,6 +185,8 @@ std::optional<std::string> applyValue(std::string_view name, std::string_view v,
         return applyPrintValue(name, v, options);
     if (name == "--fields")
         return applyFields(v, options);
+    if (name == "--2d" || name == "--x-dimension")
+        return applyTwoD(name, v, options);
     if (name == "--column" || name == "--expect") {
         const auto column = positiveNumber(v);
         if (!column)
@@ -261,6 +284,8 @@ TParsedCommandLine checkCombinations(TParsedCommandLine parsed) {
         return usageError("--expect needs --scan and an --input list of files and numbers");
     if (options.ExpectColumn > 0 && options.ExpectColumn == std::max(options.Column, 1))
         return usageError("--expect and --column name the same column");
+    if (options.TwoD && options.PictureDir.empty())
+        return usageError("--2d needs --picture DIR: the folder of the 2D pictures");
     if (options.KeepColumns && options.Column == 0 && options.ExpectColumn == 0)
         return usageError("--keep-columns needs --column (or --expect): the input lines' fields");
     return parsed;
@@ -320,6 +345,16 @@ or "+", as in "9780306406157 51299" or "9780306406157+51299".
                          a whole pixel, so modules are a whole number of dots
   --bwr MM               bar width reduction in mm (0 to 0.1, default 0),
                          taken off every bar for the printing press's gain
+  --2d SYMBOL             with --picture: write a 2D symbol of the GTIN too,
+                         as DIR/NUMBER-SYMBOL and the format's suffix:
+                         qr (QR Code with the GS1 Digital Link URI on
+                         https://id.gs1.org), datamatrix (GS1 DataMatrix
+                         with the element string) or datamatrix-link (Data
+                         Matrix with the URI); always at GS1 sizes, with its
+                         quiet zone and the bracketed AIs under it in OCR-B
+  --x-dimension MM       module size of the 2D symbol (0.396 to 0.990,
+                         default 0.495); bmp, png and tiff pictures round it
+                         to whole pixels at --dpi
   --language NAME        language of the messages (default English)
   --data DIR             folder of barcodes.par and the language files
   --products FILE        product store to read (default: the user's

@@ -3,6 +3,7 @@
 
 #include "cli/record.h"
 #include "symbology/exportformats.h"
+#include "symbology/twod.h"
 
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct TOptions {
     int ExpectColumn = 0;             // --expect: the column of the expected number
     std::vector<TField> Fields;       // --fields: the fields written, in order; empty: the default
     bool KeepColumns = false;         // the input line's own fields before the record's
+    // --2d: a 2D symbol of the GTIN beside each picture, at --x-dimension mm.
+    std::optional<twod::TSymbolKind> TwoD;
+    double TwoDX = twod::kTargetX;
 };
 
 enum class TCommand { Run, Help, Version, UsageError };

@@ -1,5 +1,6 @@
 #include "cli/pictures.h"
 
+#include "data/meaning.h"
 #include "symbology/addon.h"
 
 #include <QDir>
@@ -7,7 +8,7 @@
 
 TPictureWriter::TPictureWriter(const TOptions& options)
     : folder_(options.PictureDir), printGrade_(printGrade(options)),
-      exportOptions_(options.Picture) {}
+      exportOptions_(options.Picture), twoD_(options.TwoD), twoDX_(options.TwoDX) {}
 
 bool TPictureWriter::makeFolder(const std::string& folder) {
     return QDir().mkpath(QString::fromStdString(folder));
@@ -15,16 +16,11 @@ bool TPictureWriter::makeFolder(const std::string& folder) {
 
 // A picture that cannot be written whole is removed again. No sync to
 // disk per file: thousands of pictures would each wait for the disk.
-// The file is named by pictureFileName: NUMBER+ADDON and the suffix.
-bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::string_view addOn) {
-    const QString path = QDir(QString::fromStdString(folder_))
-                             .filePath(QString::fromStdString(
-                                 pictureFileName(number, addOn, exportOptions_.Format)));
+template <class TWrite> bool TPictureWriter::saveFile(const QString& path, TWrite write) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return pictureError(path, file.errorString());
-    const TStatus written =
-        printGrade_ ? writePrintGrade(type, number, addOn, file) : writeWindowPicture(file);
+    const TStatus written = write(file);
     QString reason = QString::fromStdString(written.message());
     if (!written && reason.isEmpty())
         reason = QStringLiteral("the picture could not be encoded");
@@ -35,6 +31,38 @@ bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::strin
         reason = file.errorString();
     file.remove();
     return pictureError(path, reason);
+}
+
+// The file is named by pictureFileName: NUMBER+ADDON and the suffix.
+bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::string_view addOn) {
+    const QString path = QDir(QString::fromStdString(folder_))
+                             .filePath(QString::fromStdString(
+                                 pictureFileName(number, addOn, exportOptions_.Format)));
+    const bool saved = saveFile(path, [&](QFile& file) {
+        return printGrade_ ? writePrintGrade(type, number, addOn, file) : writeWindowPicture(file);
+    });
+    return saved && (!twoD_ || saveTwoD(type, number));
+}
+
+// The 2D symbol carries the number's GTIN-14: as the element string (01) or
+// as the Digital Link URI on GS1's resolver.
+bool TPictureWriter::saveTwoD(TBarcodeType type, std::string_view number) {
+    const twod::TSymbolKindInfo& info = twod::kindInfo(*twoD_);
+    const std::string gtin = gtin14(type, number);
+    const std::string data = info.Link ? "https://id.gs1.org/01/" + gtin : "(01)" + gtin;
+    const twod::TModuleMatrix matrix = twod::encode(*twoD_, data);
+    const int dpi = isRasterFormat(exportOptions_.Format) ? exportOptions_.Dpi : 0;
+    const printlayout::TPrintLayout layout =
+        twod::computeLayout(matrix, *twoD_, {"(01) " + gtin}, {twoDX_, dpi, true});
+    const std::string name = std::string(number) + "-" + std::string(info.Name) +
+                             std::string(formatInfo(exportOptions_.Format).Suffix);
+    const QString path =
+        QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(name));
+    return saveFile(path, [&](QFile& file) {
+        if (!layout.Valid)
+            return TStatus::failed(matrix.Error);
+        return writeExport(layout, exportOptions_.Format, file);
+    });
 }
 
 // The window's picture, one bit per pixel where it is black and white.

@@ -7,9 +7,11 @@
 #include "imaging/printexport/printexport.h"
 #include "symbology/exportformats.h"
 #include "symbology/printlayout.h"
+#include "symbology/twod.h"
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,11 @@ class TPictureWriter {
     const std::string& error() const { return error_; }
 
   private:
+    // Writes a file through write; the file is removed again when it could
+    // not be written whole.
+    template <class TWrite> bool saveFile(const QString& path, TWrite write);
+    // The --2d picture of the number's GTIN: DIR/NUMBER-SYMBOL.suffix.
+    bool saveTwoD(TBarcodeType type, std::string_view number);
     TStatus writeWindowPicture(QFile& file);
     TStatus writePrintGrade(TBarcodeType type, std::string_view number, std::string_view addOn,
                             QFile& file);
@@ -38,6 +45,8 @@ class TPictureWriter {
     std::string folder_;
     bool printGrade_;
     TExportOptions exportOptions_;
+    std::optional<twod::TSymbolKind> twoD_;
+    double twoDX_;
     TImage image_;
     std::string error_;
 };

@@ -54,9 +54,9 @@ TModuleMatrix encode(TSymbolKind kind, std::string_view data) {
         return matrix;
     }
     configure(*symbol, kind);
-    const int result = ZBarcode_Encode(symbol.get(),
-                                       reinterpret_cast<const unsigned char*>(data.data()),
-                                       static_cast<int>(data.size()));
+    const int result =
+        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size()));
     if (result >= ZINT_ERROR) {
         matrix.Error = symbol->errtxt;
         return matrix;
@@ -130,12 +130,13 @@ void addText(TPrintLayout& layout, const std::vector<std::string>& lines, double
     const double lineHeight = kTextHeight * 1.5;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::string& line = lines[k];
-        const double baseline = snapTo(top + kTextHeight + lineHeight * static_cast<double>(k), dpi);
+        const double baseline =
+            snapTo(top + kTextHeight + lineHeight * static_cast<double>(k), dpi);
         const double left = (layout.PageWidth - static_cast<double>(line.size()) * advance) / 2;
         for (std::size_t i = 0; i < line.size(); ++i)
             if (line[i] != ' ')
-                layout.Glyphs.push_back(
-                    {line[i], left + (static_cast<double>(i) + 0.5) * advance, baseline, kTextHeight});
+                layout.Glyphs.push_back({line[i], left + (static_cast<double>(i) + 0.5) * advance,
+                                         baseline, kTextHeight});
     }
 }
 
@@ -152,8 +153,8 @@ TPrintLayout computeLayout(const TModuleMatrix& matrix, TSymbolKind kind,
     layout.Dpi = dpi;
     layout.Modules = matrix.Width;
     layout.RequestedX = std::clamp(options.X, kMinX, kMaxX);
-    layout.X = dpi > 0 ? std::max(1L, std::lround(layout.RequestedX / pixel)) * pixel
-                       : layout.RequestedX;
+    layout.X =
+        dpi > 0 ? std::max(1L, std::lround(layout.RequestedX / pixel)) * pixel : layout.RequestedX;
     layout.XAdjusted = std::abs(layout.X - layout.RequestedX) > 1e-9;
     const double quiet = kindInfo(kind).QuietModules * layout.X;
     const double symbolWidth = matrix.Width * layout.X + 2 * quiet;
@@ -190,8 +191,8 @@ TPrintLayout sideBySide(const TPrintLayout& left, const TPrintLayout& right) {
     TPrintLayout both = left;
     if (!left.Valid || !right.Valid || left.Dpi != right.Dpi)
         return TPrintLayout{};
-    const double shift = left.Dpi > 0 ? left.PixelWidth * (printlayout::kMmPerInch / left.Dpi)
-                                      : left.PageWidth;
+    const double shift =
+        left.Dpi > 0 ? left.PixelWidth * (printlayout::kMmPerInch / left.Dpi) : left.PageWidth;
     for (printlayout::TRectMm bar : right.Bars) {
         bar.X += shift;
         both.Bars.push_back(bar);

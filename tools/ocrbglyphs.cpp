@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < w.ops.size(); ++i)
             out << (i % 16 == 0 ? "\n    " : " ") << w.ops[i] << ",";
         out << "\n};\n";
-        const std::string quoted = *c == '\'' || *c == '\\' ? std::string("\\") + *c : std::string(1, *c);
+        const std::string quoted =
+            *c == '\'' || *c == '\\' ? std::string("\\") + *c : std::string(1, *c);
         table << "    {'" << quoted << "', " << face->glyph->metrics.horiAdvance << ", kOps" << n
               << ", std::size(kOps" << n << ")},\n";
     }

@@ -827,6 +827,52 @@ TEST_F(CliTest, PrintGradePicturesAreTheExportsOfTheLayout) {
     }
 }
 
+// What zxing-cpp's reader finds in a PDF page rasterised by pdftoppm: its
+// symbology identifier and text, "]d2 0105449000000996".
+std::string readTwoD(const fs::path& pdf) {
+    const fs::path png = pdf.string() + ".png", out = pdf.string() + ".txt";
+    const std::string command = "pdftoppm -r 600 -gray -png -singlefile '" + pdf.string() + "' '" +
+                                pdf.string() + "' && ZXingReader '" + png.string() + "' > '" +
+                                out.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return "unreadable";
+    std::string identifier, text;
+    for (const std::string& line : splitLines(readFile(out))) {
+        if (line.starts_with("Identifier:"))
+            identifier = line.substr(line.find(']'));
+        if (line.starts_with("Text:"))
+            text = line.substr(line.find('"') + 1, line.rfind('"') - line.find('"') - 1);
+    }
+    return identifier + " " + text;
+}
+
+// --2d writes, beside each picture, the 2D symbol of the number's GTIN-14
+// (UPC-E expanded first), read back by zxing-cpp.
+TEST_F(CliTest, TwoDPictureOfEachGtinBesideTheLinearOne) {
+    struct TCase {
+        const char* Symbol;
+        const char* Number;
+        const char* Expected; // identifier and text read
+    };
+    const TCase cases[] = {
+        {"datamatrix", "5449000000996", "]d2 0105449000000996"},
+        {"datamatrix", "036000291452", "]d2 0100036000291452"},
+        {"datamatrix", "12345670", "]d2 0100000012345670"},
+        {"datamatrix", "01234565", "]d2 0100012345000065"},
+        {"qr", "5449000000996", "]Q1 https://id.gs1.org/01/05449000000996"},
+        {"datamatrix-link", "01234565", "]d1 https://id.gs1.org/01/00012345000065"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Symbol) + " " + c.Number);
+        const fs::path folder = dir_ / (std::string("twod") + std::to_string(&c - cases));
+        const TRun r = run(withData({"--picture", folder.string(), "--picture-format", "pdf",
+                                     "--2d", c.Symbol, "--x-dimension", "0.6", c.Number}));
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_TRUE(fs::exists(folder / (std::string(c.Number) + ".pdf")));
+        EXPECT_EQ(readTwoD(folder / (std::string(c.Number) + "-" + c.Symbol + ".pdf")), c.Expected);
+    }
+}
+
 TEST_F(CliTest, ExitStatusesAndUsageErrors) {
     struct TCase {
         std::vector<std::string> Args;
@@ -845,6 +891,10 @@ TEST_F(CliTest, ExitStatusesAndUsageErrors) {
         {{"--input", "numbers.txt", "5449000000996"}, 2},
         {{"--column", "2", "5449000000996"}, 2},
         {{"--picture-format", "gif", "1"}, 2},
+        {{"--2d", "qr", "5449000000996"}, 2},
+        {{"--picture", ".", "--2d", "aztec", "5449000000996"}, 2},
+        {{"--picture", ".", "--2d", "qr", "--x-dimension", "0.395", "1"}, 2},
+        {{"--picture", ".", "--2d", "qr", "--x-dimension", "0.991", "1"}, 2},
         {{"--magnification", "79.9", "1"}, 2},
         {{"--magnification", "201", "1"}, 2},
         {{"--magnification", "1e2", "1"}, 2},

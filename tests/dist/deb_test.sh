@@ -34,6 +34,7 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6pdf6 lib
   [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib"
 done
 [[ "$names" == *" libzxing"* ]] || fail "Depends lacks zxing-cpp's library"
+[[ "$names" == *" libzint"* ]] || fail "Depends lacks libzint, which draws the 2D symbols"
 # Loaded at run time, so listed by hand: the TIFF and other image plugins
 # that reading pictures offers, and the window font.
 for package in qt6-image-formats-plugins fonts-dejavu-core; do

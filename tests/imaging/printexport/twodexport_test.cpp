@@ -41,7 +41,9 @@ const TSymbolCase kSymbolCases[] = {
     {TSymbolKind::Gs1DataMatrix, "(01)09506000134352(17)261231(10)ABC123",
      "01095060001343521726123110ABC123", "]d2"},
     {TSymbolKind::Gs1DataMatrix, "(01)09506000134352(10)LOT7(21)SN-42",
-     "010950600013435210LOT7\x1D" "21SN-42", "]d2"},
+     "010950600013435210LOT7\x1D"
+     "21SN-42",
+     "]d2"},
     {TSymbolKind::QrLink, "https://id.gs1.org/01/09506000134352/10/ABC123?17=261231",
      "https://id.gs1.org/01/09506000134352/10/ABC123?17=261231", "]Q1"},
     {TSymbolKind::DataMatrixLink, "https://id.gs1.org/01/09506000134352/10/ABC123?17=261231",
@@ -74,8 +76,9 @@ QImage rasterise(const QString& path, TExportFormat format, int dpi) {
         break;
     case TExportFormat::Eps:
         tool = "gs";
-        args = {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pnggray",
-                "-r" + d, "-sOutputFile=" + out, path};
+        args = {"-q",        "-dSAFER",          "-dBATCH", "-dNOPAUSE",
+                "-dEPSCrop", "-sDEVICE=pnggray", "-r" + d,  "-sOutputFile=" + out,
+                path};
         break;
     default:
         return QImage(path).convertToFormat(QImage::Format_Grayscale8);
@@ -111,8 +114,8 @@ std::vector<TRead> readSymbols(const QImage& grey, double symbolBottomFraction) 
     std::vector<TRead> reads;
     for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
         const ZXing::Position& p = result.position();
-        const double width = std::hypot(p.topRight().x - p.topLeft().x,
-                                        p.topRight().y - p.topLeft().y);
+        const double width =
+            std::hypot(p.topRight().x - p.topLeft().x, p.topRight().y - p.topLeft().y);
         reads.push_back({result.text(), result.symbologyIdentifier(), width});
     }
     return reads;
@@ -138,8 +141,8 @@ TEST_P(TwoDExport, ReadsBackTheSameDataWithModulesOfTheChosenX) {
         ASSERT_TRUE(matrix.valid()) << matrix.Error;
         for (double x : kXs) {
             SCOPED_TRACE(std::string(symbolCase.Data) + " at X " + std::to_string(x) + " mm");
-            const printlayout::TPrintLayout layout = twod::computeLayout(
-                matrix, symbolCase.Kind, kPieces, {x, raster ? dpi : 0, true});
+            const printlayout::TPrintLayout layout =
+                twod::computeLayout(matrix, symbolCase.Kind, kPieces, {x, raster ? dpi : 0, true});
             const QString path = dir_.filePath(QString("symbol%1").arg(x)) +
                                  QString::fromLatin1(formatInfo(format).Suffix.data());
             ASSERT_TRUE(writeExport(layout, format, path).ok());
@@ -175,7 +178,8 @@ TEST(TwoDArtwork, EanAndDataMatrixSideBySideEachWithItsQuietZone) {
     ASSERT_TRUE(dir.isValid());
     const printlayout::TPrintLayout ean =
         printlayout::computePrintLayout({btEAN13, "9506000134352", "", ""}, {});
-    const twod::TModuleMatrix matrix = twod::encode(TSymbolKind::Gs1DataMatrix, kSymbolCases[0].Data);
+    const twod::TModuleMatrix matrix =
+        twod::encode(TSymbolKind::Gs1DataMatrix, kSymbolCases[0].Data);
     const printlayout::TPrintLayout code =
         twod::computeLayout(matrix, TSymbolKind::Gs1DataMatrix, kPieces, {});
     const printlayout::TPrintLayout both = twod::sideBySide(ean, code);
