@@ -172,6 +172,11 @@ bool parseLinkPath(std::string_view path, TGs1Data& data) {
     for (auto i = static_cast<std::size_t>(key); i + 1 < segments.size(); i += 2) {
         if (!percentDecoded(segments[i + 1], value))
             return fail(data, aiName(segments[i]) + ": wrong percent-encoding in the URI"), false;
+        // A GTIN-8, -12 or -13 as the key stands for its 14-digit form.
+        const auto length = value.size();
+        if (i == static_cast<std::size_t>(key) && segments[i] == "01" && allDigits(value) &&
+            (length == 8 || length == 12 || length == 13))
+            value.insert(0, 14 - length, '0');
         data.Elements.push_back({std::string(segments[i]), value});
     }
     return true;
@@ -218,10 +223,18 @@ void checkLinkStructure(const TGs1Data& data, std::size_t pathElements, TGs1Data
         fail(result, "Digital Link: the qualifiers after " + aiName(data.Elements.front().Ai) +
                          " are not in the order " + aiName(data.Elements.front().Ai) + " allows");
     for (std::size_t i = pathElements; i < data.Elements.size(); ++i) {
-        const auto* rule = findRule(data.Elements[i].Ai);
+        const auto& ai = data.Elements[i].Ai;
+        const auto* rule = findRule(ai);
         if (rule && !rule->DataAttribute)
-            fail(result, aiName(data.Elements[i].Ai) +
-                             ": not allowed as a Digital Link attribute in the query");
+            fail(result, aiName(ai) + ": not allowed as a Digital Link attribute in the query");
+        const bool qualifier = std::any_of(
+            key->QualifierSequences.begin(), key->QualifierSequences.end(),
+            [&](const auto& sequence) {
+                return std::find(sequence.begin(), sequence.end(), ai) != sequence.end();
+            });
+        if (qualifier && std::find(qualifiers.begin(), qualifiers.end(), ai) == qualifiers.end())
+            fail(result, aiName(ai) + ": a qualifier of " + aiName(data.Elements.front().Ai) +
+                             " belongs in the path, not in the query");
     }
 }
 

@@ -45,6 +45,19 @@ const std::vector<TVerdictCase> kVerdictCases = {
      "Digital Link: the qualifiers after AI (01) are not in the order AI (01) allows"},
     {"https://id.gs1.org/AQnYUc1gmiA", TGs1Verdict::Failed,
      "Digital Link: compressed URIs are not supported"},
+    {"https://id.gs1.org/01/09506000134352?10=B", TGs1Verdict::Failed,
+     "AI (10): a qualifier of AI (01) belongs in the path, not in the query"},
+    {"https://id.gs1.org/01/09506000134352?21=B", TGs1Verdict::Failed,
+     "AI (21): not allowed as a Digital Link attribute in the query"},
+    {"https://id.gs1.org/01/09506000134352/10/A%2", TGs1Verdict::Failed,
+     "AI (10): wrong percent-encoding in the URI"},
+    {"https://id.gs1.org/01/09506000134353", TGs1Verdict::Corrected,
+     "AI (01): check digit 3 is wrong, corrected to 2"},
+    {"(8013)9506ABC72", TGs1Verdict::Valid, ""},
+    {"(8013)9506ABC73", TGs1Verdict::Failed,
+     "AI (8013): check character pair 73 is wrong, it should be 72"},
+    {"(01)09506000134352(422)001", TGs1Verdict::Failed,
+     "AI (422): \"001\" is not a country code (ISO 3166)"},
 };
 
 TEST(Gs1Verdicts, EachRuleGivesItsVerdictAndMessage) {
@@ -69,6 +82,8 @@ TEST(Gs1Forms, TheThreeFormsConvertIntoEachOther) {
     EXPECT_EQ(gs1::elementString(data, '|'), "01095060001343521726123110AB/C");
     EXPECT_EQ(gs1::bracketedForSymbol(data), "(01)09506000134352(17)261231(10)AB/C");
     EXPECT_EQ(gs1::gtin14(data), "09506000134352");
+    const auto short13 = gs1::parseGs1("https://id.gs1.org/01/9506000134352");
+    EXPECT_EQ(gs1::gtin14(short13), "09506000134352");
     const auto back = gs1::parseElementString("\x1D"
                                               "01095060001343521726123110AB/C");
     EXPECT_EQ(gs1::bracketed(back), "(01)09506000134352(17)261231(10)AB/C");
