@@ -18,6 +18,29 @@ std::string_view resultName(const TCheckFacts& facts) {
     return kResultNames[static_cast<size_t>(facts.Result - crBadChars)];
 }
 
+// The Digital Link of a GTIN on GS1's own resolver.
+constexpr std::string_view kGtinLink = "https://id.gs1.org/01/";
+
+// The result field of GS1 data.
+std::string_view gs1ResultName(gs1::TGs1Verdict verdict) {
+    switch (verdict) {
+    case gs1::TGs1Verdict::Valid:
+        return "valid";
+    case gs1::TGs1Verdict::Corrected:
+        return "corrected";
+    default:
+        return "bad-gs1";
+    }
+}
+
+// The GTIN-14 of a checked EAN/UPC number: zeros in front; a UPC-E number
+// through its UPC-A form.
+void appendGtin14(std::string& out, int type, const std::string& number) {
+    const std::string digits = type == btUPCE ? upcean::expandUpcE(number) : number;
+    out.append(14 - std::min<std::size_t>(14, digits.size()), '0');
+    out += digits;
+}
+
 bool allDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -49,7 +72,52 @@ TBatchChecker::TBatchChecker(int type, bool modules, const TPrefixTable& PrefixT
 }
 
 const TRecord& TBatchChecker::check(std::string_view input, bool cut) {
+    if (!input.empty() && (input.front() == '(' || input.front() == 'h' || input.front() == 'H') &&
+        gs1::looksLikeGs1(input))
+        return checkGs1(input, cut);
     return checkAs(type_, input, cut, TScanFields{});
+}
+
+// GS1 data: the fields of the EAN/UPC check stay empty but for the prefix
+// of the GTIN's company; the linear symbol is not drawn.
+const TRecord& TBatchChecker::checkGs1(std::string_view input, bool cut) {
+    if (cut) {
+        shortened_.assign(input.substr(0, kCutShown));
+        shortened_ += "...";
+    }
+    gs1Data_ = gs1::parseGs1(cut ? std::string_view() : input);
+    if (cut)
+        gs1Data_.Message = "the line is too long for GS1 data";
+    facts_ = TCheckFacts{};
+    const bool good = gs1Data_.Verdict != gs1::TGs1Verdict::Failed;
+    allValid_ = allValid_ && gs1Data_.Verdict == gs1::TGs1Verdict::Valid;
+    number_ = gs1::gtin14(gs1Data_);
+    gs1Text_ = good ? gs1::bracketed(gs1Data_) : std::string();
+    digitalLink_ = good ? gs1::digitalLink(gs1Data_) : std::string();
+    record_ = TRecord{};
+    record_[fInput] = cut ? std::string_view(shortened_) : input;
+    record_[fResult] = gs1ResultName(gs1Data_.Verdict);
+    record_[fNumber] = number_;
+    record_[fType] = gs1Data_.DigitalLinkInput ? "GS1 Digital Link" : "GS1";
+    record_[fMessage] = gs1Data_.Message;
+    record_[fGs1] = gs1Text_;
+    record_[fDigitalLink] = digitalLink_;
+    plain_ = 1u << fResult | 1u << fType | 1u << fGs1 | 1u << fDigitalLink;
+    gs1Prefix(record_);
+    return record_;
+}
+
+// The prefix of the company that issued the GTIN: its digits after the
+// indicator digit.
+void TBatchChecker::gs1Prefix(TRecord& record) {
+    if (number_.size() != 14)
+        return;
+    const int index = prefixes_.find(std::string_view(number_).substr(1), 1000);
+    if (index < 0)
+        return;
+    const TPrefix& prefix = prefixes_.table()[static_cast<size_t>(index)];
+    record[fPrefixName] = prefix.Name;
+    record[fPrefixInfo] = prefix.Info;
 }
 
 const TRecord& TBatchChecker::checkRead(const scan::TScannedSymbol& symbol,
@@ -129,8 +197,14 @@ void TBatchChecker::describe(TRecord& record) {
     record[fMessage] = message_;
     record[fAddOn] = facts.AddOn;
     record[fLookup] = record[fIsbn] = record[fIsbn10] = record[fIssn] = record[fIsmn] = {};
-    if (facts.Success)
+    record[fGs1] = record[fDigitalLink] = {};
+    if (facts.Success) {
+        digitalLink_.assign(kGtinLink);
+        appendGtin14(digitalLink_, facts.WorkingType, number_);
+        record[fDigitalLink] = digitalLink_;
+        plain_ |= 1u << fGs1 | 1u << fDigitalLink;
         meaningFields(record);
+    }
     record[fModules] = modules_ && facts.Success ? moduleText() : std::string_view();
 }
 

@@ -11,6 +11,7 @@
 #include "imaging/picture.h"
 #include "imaging/scan/scan.h"
 #include "symbology/addon.h"
+#include "symbology/gs1.h"
 #include "symbology/upcean.h"
 
 #include <array>
@@ -40,7 +41,11 @@ class TBatchChecker {
                   const TMeaningTables& Tables, const TProductStore& Products);
 
     // Checks one value. A cut value (the start of an over-long line) is
-    // shown shortened. The record's fields stay valid until the next call.
+    // shown shortened. A value that begins with "(", "http://" or
+    // "https://" is GS1 data (an element string or a Digital Link URI),
+    // checked by GS1's rules: type "GS1" or "GS1 Digital Link", number the
+    // (01) GTIN in 14 digits, result valid, corrected or bad-gs1. The
+    // record's fields stay valid until the next call.
     const TRecord& check(std::string_view input, bool cut = false);
     // Checks a number read from a symbol, under the type that fits it.
     const TRecord& checkRead(const scan::TScannedSymbol& symbol, const TScanFields& fields);
@@ -63,6 +68,8 @@ class TBatchChecker {
     bool allValid() const { return allValid_; }
 
   private:
+    const TRecord& checkGs1(std::string_view input, bool cut);
+    void gs1Prefix(TRecord& record);
     bool plainPrefix(const TPrefix& prefix);
     const TRecord& checkAs(int type, std::string_view input, bool cut, const TScanFields& fields);
     void describe(TRecord& record);
@@ -78,6 +85,9 @@ class TBatchChecker {
     TCheckFacts facts_;
     TRecord record_{};
     std::string lookup_;
+    std::string digitalLink_;
+    gs1::TGs1Data gs1Data_;
+    std::string gs1Text_;
     TPublicationForms publication_;
     std::string number_;
     std::string readNumber_;

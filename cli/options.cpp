@@ -308,7 +308,8 @@ the prefix's country or organisation and the stored product name.
 Numbers come from the arguments, else one per line from --input FILE or
 standard input. One result line is written per number, in input order.
 Under --type auto a number may carry an EAN-2 or EAN-5 add-on after a space
-or "+", as in "9780306406157 51299" or "9780306406157+51299".
+or "+", as in "9780306406157 51299" or "9780306406157+51299". A line that
+begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
 
   --type TYPE            auto (default), ean13, upca, ean8 or upce
   --format FORMAT        tsv (default), csv or json; tsv and csv begin with
@@ -376,8 +377,9 @@ not read further and counts as a number of wrong length. Read from a
 terminal, each answer is written at once.
 
 Fields: input, result, number, type, prefix_name, prefix_info, product,
-message, addon, lookup, isbn, isbn10, issn, ismn[, modules]. result is one
-of valid, corrected, bad-length, bad-chars, no-type. number is the corrected
+message, addon, lookup, isbn, isbn10, issn, ismn, gs1, digital_link[,
+modules]. result is one of valid, corrected, bad-length, bad-chars, no-type,
+bad-gs1. number is the corrected
 number on 'corrected', else the input, without its add-on; type is the
 symbology that judged the number; addon holds the add-on's digits, empty
 without one. An add-on of neither 2 nor 5 digits is a bad-length of the
@@ -388,18 +390,35 @@ circulation, coupons, refund receipts, demonstration numbers, unknown
 prefixes). isbn is the ISBN-13 hyphenated by the ISBN agency's ranges, isbn10
 its ISBN-10 (978 only), issn the ISSN of a 977 number (like 0317-8471), ismn
 the M- form of a 979-0 number (like M-2306-7118-7); each is empty where it
-does not apply. Every field is
+does not apply. digital_link is the GS1 Digital Link URI of the number's
+GTIN on id.gs1.org (https://id.gs1.org/01/ and the GTIN in 14 digits), empty
+when the check failed. Every field is
 written in UTF-8; text that is not UTF-8 (input, names and messages from
 files written on Windows) is read as Windows-1252. TSV turns TAB, CR and LF
 inside a field into spaces; CSV quotes as RFC 4180 and ends records with CR
 LF; JSON writes one object per line.
+
+GS1 data: a line in brackets, "(01)09506000134352(17)261231(10)ABC123", the
+same with spaces, "(01) 09506000134352 (17) 261231 (10) ABC123", or a GS1
+Digital Link URI on any domain, "https://id.gs1.org/01/09506000134352/10/
+ABC123?17=261231", is checked by GS1's rules: each AI's format, character
+set, check digit, date and code lists, the AIs it needs and excludes, an AI
+repeated with another value, unknown AIs, and for a URI the order of the key
+and its qualifiers in the path, attributes in the query, percent-encoding
+(compressed URIs are refused). type is GS1 or GS1 Digital Link; number is
+the (01) GTIN in 14 digits; result is valid, corrected (only the check digit
+of (01) was wrong, and is corrected) or bad-gs1, with message naming the AI
+and the rule, like "AI (17): month 13 does not exist"; gs1 is the bracketed
+element string and digital_link its URI on id.gs1.org (both corrected, both
+empty on bad-gs1); prefix_name and prefix_info name the GTIN's company
+prefix.
 
 Pictures holding only black and white (all of them) are written with one
 bit per pixel in bmp, png and tiff.
 
 With --scan every symbol gives one record, with the fields file first and
 page (a PDF page from 1, empty for a picture) and position (x,y of the
-symbol's centre in pixels; PDF pages at 300 dpi) after ismn; input is
+symbol's centre in pixels; PDF pages at 300 dpi) after digital_link; input is
 the number read, with "+" and its add-on when the symbol has one. A file
 without a symbol gives one record with result not-found, a file that cannot
 be read one with result unreadable and the reason in message; neither stops

@@ -28,16 +28,18 @@ enum TField : int {
     fIsbn10,
     fIssn,
     fIsmn,
+    fGs1,
+    fDigitalLink,
     fPage,
     fPosition,
     fExpected,
     fModules,
 };
-inline constexpr int kFieldCount = 19;
+inline constexpr int kFieldCount = 21;
 inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
-    "file",    "input",   "result",   "number",   "type",   "prefix_name", "prefix_info",
-    "product", "message", "addon",    "lookup",   "isbn",   "isbn10",      "issn",
-    "ismn",    "page",    "position", "expected", "modules"};
+    "file",    "input",   "result",       "number", "type",     "prefix_name", "prefix_info",
+    "product", "message", "addon",        "lookup", "isbn",     "isbn10",      "issn",
+    "ismn",    "gs1",     "digital_link", "page",   "position", "expected",    "modules"};
 static_assert(kFieldNames[fModules] == "modules" && fModules == kFieldCount - 1);
 
 // The text of each field; views into the checker that made the record,

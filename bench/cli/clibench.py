@@ -118,7 +118,7 @@ def main() -> None:
         if args.stdnum or args.peer:
             every = ",".join(["input", "result", "number", "type", "prefix_name",
                               "prefix_info", "product", "message", "addon", "lookup", "isbn",
-                              "isbn10", "issn", "ismn", "modules"])
+                              "isbn10", "issn", "ismn", "gs1", "digital_link", "modules"])
             contenders = [("zintarra-check, every field", base + ["--fields", every,
                                                                   "--input", big]),
                           ("zintarra-check, default fields", base + ["--input", big])]

@@ -290,7 +290,7 @@ TPrefixTable CliTest::prefixTable8_;
 TIsbnRanges CliTest::isbnRanges_;
 
 // Fields of a record without --modules.
-constexpr size_t kFields = 14;
+constexpr size_t kFields = 16;
 
 // One record of TSV output: the header first, then record n at index n.
 std::vector<std::string> record(const TRun& run, size_t n) {
@@ -354,6 +354,65 @@ TEST_F(CliTest, EachResultKindWithItsFields) {
     }
     // The build's prefix table knows the worked example's prefix.
     EXPECT_NE(record(run(withData({"5449000000996"})), 1)[4], "");
+}
+
+// GS1 lines (element strings and Digital Link URIs) and the gs1 and
+// digital_link fields of every record; an EAN/UPC line's link carries its
+// GTIN in 14 digits (UPC-E through its UPC-A form, 042100005264).
+TEST_F(CliTest, Gs1LinesAndTheirFields) {
+    struct TCase {
+        const char* Input;
+        const char* Result;
+        const char* Number;
+        const char* TypeName;
+        const char* Message; // the start of it
+        const char* Gs1;
+        const char* Link;
+    };
+    const TCase cases[] = {
+        {"(01)09506000134352(17)261231(10)ABC123", "valid", "09506000134352", "GS1", "",
+         "(01)09506000134352(17)261231(10)ABC123",
+         "https://id.gs1.org/01/09506000134352/10/ABC123?17=261231"},
+        {"(01) 09506000134353 (17) 261231", "corrected", "09506000134352", "GS1",
+         "AI (01): check digit 3 is wrong", "(01)09506000134352(17)261231",
+         "https://id.gs1.org/01/09506000134352?17=261231"},
+        {"https://example.com/p/01/9506000134352/10/A%2FB?3103=001250", "valid", "09506000134352",
+         "GS1 Digital Link", "", "(01)09506000134352(10)A/B(3103)001250",
+         "https://id.gs1.org/01/09506000134352/10/A%2FB?3103=001250"},
+        {"HTTPS://id.gs1.org/01/09506000134352?17=261331", "bad-gs1", "09506000134352",
+         "GS1 Digital Link", "AI (17): month 13 does not exist", "", ""},
+        {"(10)ABC", "bad-gs1", "", "GS1", "AI (10) needs (01)", "", ""},
+        {"(00)106141412345678908", "valid", "", "GS1", "", "(00)106141412345678908",
+         "https://id.gs1.org/00/106141412345678908"},
+        {"5449000000996", "valid", "5449000000996", "EAN-13", "", "",
+         "https://id.gs1.org/01/05449000000996"},
+        {"04252614", "valid", "04252614", "UPC-E", "", "", "https://id.gs1.org/01/00042100005264"},
+        {"12345670", "valid", "12345670", "EAN-8", "", "", "https://id.gs1.org/01/00000012345670"},
+        {"5449X00000996", "bad-chars", "5449X00000996", "EAN-13", "", "", ""},
+    };
+    std::string input;
+    for (const TCase& c : cases)
+        input += std::string(c.Input) + "\n";
+    const TRun r = run(withData({}), text(input));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(record(r, 0)[14], "gs1");
+    EXPECT_EQ(record(r, 0)[15], "digital_link");
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const TCase& c = cases[n];
+        SCOPED_TRACE(c.Input);
+        const auto fields = record(r, n + 1);
+        ASSERT_EQ(fields.size(), kFields);
+        EXPECT_EQ(fields[0], c.Input);
+        EXPECT_EQ(fields[1], c.Result);
+        EXPECT_EQ(fields[2], c.Number);
+        EXPECT_EQ(fields[3], c.TypeName);
+        if (*c.Message)
+            EXPECT_TRUE(fields[7].starts_with(c.Message)) << fields[7];
+        EXPECT_EQ(fields[14], c.Gs1);
+        EXPECT_EQ(fields[15], c.Link);
+    }
+    // The company prefix of the GTIN, as for its EAN-13 form.
+    EXPECT_EQ(record(r, 1)[4], prefixTable_[950].Name);
 }
 
 TEST_F(CliTest, LookupAndPublicationFieldsFollowTheMessage) {
@@ -428,7 +487,7 @@ TEST_F(CliTest, CsvQuotesAsRfc4180AndTheStoreStaysUntouched) {
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "input,result,number,type,prefix_name,prefix_info,product,message,addon,"
-                        "lookup,isbn,isbn10,issn,ismn\r");
+                        "lookup,isbn,isbn10,issn,ismn,gs1,digital_link\r");
     // Every record ends in CR LF.
     for (const std::string& line : lines)
         EXPECT_TRUE(line.ends_with('\r'));
@@ -462,7 +521,8 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
                   "\",\"product\":\"Cola, \\\"Classic\\\" 1,5 l\",\"message\":\"\","
                   "\"addon\":\"\",\"lookup\":\"https://www.gs1.org/services/verified-by-gs1/"
                   "results?gtin=05449000000996\",\"isbn\":\"\",\"isbn10\":\"\",\"issn\":\"\","
-                  "\"ismn\":\"\",\"modules\":\"" +
+                  "\"ismn\":\"\",\"gs1\":\"\",\"digital_link\":\"https://id.gs1.org/01/"
+                  "05449000000996\",\"modules\":\"" +
                   std::string(kWorkedExampleModules) + "\"}");
     // UTF-8 stays as it is; the line has 13 characters (16 bytes), so it is
     // checked as an EAN-13 number.
@@ -473,14 +533,16 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
                             "\"product\":\"\",\"message\":\"" +
                             LangStrings[msg::kBadCharsEaN13] +
                             "\",\"addon\":\"\",\"lookup\":\"\",\"isbn\":\"\","
-                            "\"isbn10\":\"\",\"issn\":\"\",\"ismn\":\"\",\"modules\":\"\"}");
+                            "\"isbn10\":\"\",\"issn\":\"\",\"ismn\":\"\",\"gs1\":\"\","
+                            "\"digital_link\":\"\",\"modules\":\"\"}");
     // A line that is not UTF-8 is read as Windows-1252: 8 characters.
     EXPECT_EQ(lines[2], "{\"input\":\"„54490“ÿ\",\"result\":\"bad-chars\",\"number\":\"„54490“ÿ\","
                         "\"type\":\"EAN-8\",\"prefix_name\":\"\",\"prefix_info\":\"\","
                         "\"product\":\"\",\"message\":\"" +
                             LangStrings[msg::kBadCharsEaN8] +
                             "\",\"addon\":\"\",\"lookup\":\"\",\"isbn\":\"\",\"isbn10\":\"\","
-                            "\"issn\":\"\",\"ismn\":\"\",\"modules\":\"\"}");
+                            "\"issn\":\"\",\"ismn\":\"\",\"gs1\":\"\",\"digital_link\":\"\","
+                            "\"modules\":\"\"}");
 }
 
 // A CR inside a value (a bare one, not before LF) must not end a CSV record.
@@ -929,7 +991,8 @@ TEST_F(CliTest, ExitStatusesAndUsageErrors) {
     const TRun help = run({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_TRUE(help.Out.starts_with("Usage: zintarra-check")) << help.Out;
-    for (const char* option : {"--fields LIST", "--keep-columns"})
+    for (const char* option :
+         {"--fields LIST", "--keep-columns", "GS1 data", "digital_link", "bad-gs1"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     const TRun version = run({"--version"});
     EXPECT_EQ(version.Status, 0);
@@ -1013,7 +1076,9 @@ TEST_F(CliTest, BinaryGarbageGivesOneCleanRecordPerLine) {
     for (size_t n = 1; n < lines.size(); ++n) {
         const auto fields = split(lines[n], '\t');
         ASSERT_EQ(fields.size(), kFields) << n;
-        EXPECT_TRUE(fields[1] == "no-type" || fields[1] == "bad-chars" || fields[1] == "bad-length")
+        // Lines that begin with "(" are GS1 data.
+        EXPECT_TRUE(fields[1] == "no-type" || fields[1] == "bad-chars" ||
+                    fields[1] == "bad-length" || (fields[1] == "bad-gs1" && fields[0][0] == '('))
             << fields[1];
     }
 
@@ -1151,8 +1216,10 @@ TEST_F(CliScanTest, OneRecordPerSymbolAndPerFileWithout) {
     EXPECT_EQ(r.Err, "");
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 6u) << r.Out;
-    EXPECT_EQ(lines[0], "file\tinput\tresult\tnumber\ttype\tprefix_name\tprefix_info\tproduct\t"
-                        "message\taddon\tlookup\tisbn\tisbn10\tissn\tismn\tpage\tposition");
+    EXPECT_EQ(lines[0],
+              "file\tinput\tresult\tnumber\ttype\tprefix_name\tprefix_info\tproduct\t"
+              "message\taddon\tlookup\tisbn\tisbn10\tissn\tismn\tgs1\tdigital_link\tpage\t"
+              "position");
     // The usual fields, as for a typed number: the product store is asked too.
     const auto first = record(r, 1), second = record(r, 2);
     EXPECT_EQ(first,
@@ -1160,20 +1227,20 @@ TEST_F(CliScanTest, OneRecordPerSymbolAndPerFileWithout) {
                   both.string(), "5449000000996", "valid", "5449000000996", "EAN-13",
                   prefixTable_[54].Name, prefixTable_[54].Info, "Cola, \"Classic\" 1,5 l", "", "",
                   "https://www.gs1.org/services/verified-by-gs1/results?gtin=05449000000996", "",
-                  "", "", "", "", first[16]}));
+                  "", "", "", "", "https://id.gs1.org/01/05449000000996", "", first[18]}));
     EXPECT_EQ(second[1], "036000291452");
     EXPECT_EQ(second[4], "UPC-A");
     // Centres: the EAN-13 symbol on the left half, the UPC-A one on the right.
     const QImage picture(QString::fromStdString(both.string()));
     const auto x = [](const std::string& position) { return std::stoi(position); };
-    EXPECT_LT(x(first[16]), picture.width() / 2) << first[16];
-    EXPECT_GT(x(second[16]), picture.width() / 2) << second[16];
+    EXPECT_LT(x(first[18]), picture.width() / 2) << first[18];
+    EXPECT_GT(x(second[18]), picture.width() / 2) << second[18];
 
     const auto third = record(r, 3), fourth = record(r, 4), fifth = record(r, 5);
     EXPECT_EQ(third, (std::vector<std::string>{
                          blank.string(), "", "not-found", "", "", "", "", "",
                          formatPattern(LangStrings[msg::kScanNotFound], blank.string()), "", "", "",
-                         "", "", "", "", ""}));
+                         "", "", "", "", "", "", ""}));
     EXPECT_EQ(fourth[2], "unreadable");
     EXPECT_EQ(fourth[8], LangStrings[msg::kScanNotAPicture]);
     EXPECT_EQ(fifth[2], "unreadable");
@@ -1189,7 +1256,7 @@ TEST_F(CliScanTest, AddOnIsCheckedWithItsSymbolWhateverTheType) {
         const TRun r = run(withData({"--type", type, "--scan", book.string()}));
         EXPECT_EQ(r.Status, 0) << type << r.Out;
         const auto fields = record(r, 1);
-        ASSERT_EQ(fields.size(), 17u) << r.Out;
+        ASSERT_EQ(fields.size(), 19u) << r.Out;
         EXPECT_EQ(fields[1], "9780306406157+51299") << type;
         EXPECT_EQ(fields[2], "valid");
         EXPECT_EQ(fields[3], "9780306406157");
@@ -1211,7 +1278,8 @@ TEST_F(CliScanTest, PdfPagesAsJsonAndModulesStayLast) {
         objects[0].find("\"message\":\"\",\"addon\":\"\",\"lookup\":\"https://www.gs1.org/"
                         "services/verified-by-gs1/results?gtin=09780306406157\",\"isbn\":\"978-"
                         "0-306-40615-7\",\"isbn10\":\"0-306-40615-2\",\"issn\":\"\",\"ismn\":"
-                        "\"\",\"page\":\"1\",\"position\":\""),
+                        "\"\",\"gs1\":\"\",\"digital_link\":\"https://id.gs1.org/01/"
+                        "09780306406157\",\"page\":\"1\",\"position\":\""),
         std::string::npos)
         << objects[0];
     EXPECT_NE(objects[1].find("\"page\":\"2\""), std::string::npos) << objects[1];
@@ -1236,14 +1304,15 @@ TEST_F(CliScanTest, ExpectedNumbersFromAList) {
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 5u) << r.Out;
     EXPECT_EQ(lines[0], "file,input,result,number,type,prefix_name,prefix_info,product,message,"
-                        "addon,lookup,isbn,isbn10,issn,ismn,page,position,expected\r");
+                        "addon,lookup,isbn,isbn10,issn,ismn,gs1,digital_link,page,position,"
+                        "expected\r");
     const char* expected[] = {"match", "match", "mismatch", "mismatch"};
     for (size_t n = 1; n < lines.size(); ++n) {
         std::string line = lines[n];
         line.pop_back(); // CR
         const auto fields = parseCsv(line);
-        ASSERT_EQ(fields.size(), 18u) << line;
-        EXPECT_EQ(fields[17], expected[n - 1]) << line;
+        ASSERT_EQ(fields.size(), 20u) << line;
+        EXPECT_EQ(fields[19], expected[n - 1]) << line;
     }
 
     writeFile(list, ean13.string() + "\t5449000000996\n" + upca.string() + "\t036000291452\n");
@@ -1372,10 +1441,10 @@ TEST_F(CliScanTest, ListFromWindowsNamesItsFilesInWindows1252) {
     const TRun r = run(withData({"--scan", "--header", "--input", list.string(), "--expect", "2"}));
     EXPECT_EQ(r.Status, 0) << r.Out;
     const auto fields = record(r, 1);
-    ASSERT_EQ(fields.size(), 18u) << r.Out;
+    ASSERT_EQ(fields.size(), 20u) << r.Out;
     EXPECT_EQ(fields[0], accented.string()); // written in UTF-8
     EXPECT_EQ(fields[2], "valid");
-    EXPECT_EQ(fields[17], "match");
+    EXPECT_EQ(fields[19], "match");
 }
 
 TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
