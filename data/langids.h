@@ -7,6 +7,7 @@
 // in every language file under data/lang/.
 #pragma once
 
+#include "symbology/gs1text.h"
 #include "symbology/types.h"
 
 #include <array>
@@ -171,6 +172,12 @@ inline constexpr std::array kUsedEntries = {
     kExportLightMarginsLabel,
     kExportXDimensionAdjusted,
     kStatusLineDescription,
+    kGs1MonthFirst,
+    kGs1DatePattern,
+    kGs1MonthYearPattern,
+    kGs1DecimalSeparator,
+    kGs1DateTimePattern,
+    kGs1TitleFirst,
 };
 // clang-format on
 

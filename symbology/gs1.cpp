@@ -384,17 +384,6 @@ TGs1Data parseGs1(std::string_view text) {
     return data;
 }
 
-std::vector<std::pair<std::string, std::string>> describe(const TGs1Data& data,
-                                                          const TLangStrings& strings) {
-    (void)strings;
-    std::vector<std::pair<std::string, std::string>> lines;
-    for (const auto& element : data.Elements) {
-        const auto* rule = findRule(element.Ai);
-        lines.emplace_back(rule ? rule->Title : aiName(element.Ai), element.Value);
-    }
-    return lines;
-}
-
 TGs1Data parseElementString(std::string_view text, char fnc1) {
     TGs1Data data;
     if (!text.empty() && text.front() == fnc1)
