@@ -85,6 +85,7 @@ const TRecord& TBatchChecker::checkGs1(std::string_view input, bool cut) {
         shortened_.assign(input.substr(0, kCutShown));
         shortened_ += "...";
     }
+    lastGs1_ = true;
     gs1Data_ = gs1::parseGs1(cut ? std::string_view() : input);
     if (cut)
         gs1Data_.Message = "the line is too long for GS1 data";
@@ -132,6 +133,7 @@ const TRecord& TBatchChecker::unread(std::string_view result, std::string_view m
                                      const TScanFields& fields) {
     allValid_ = false;
     plain_ = 0;
+    lastGs1_ = false;
     facts_ = TCheckFacts{};
     record_ = TRecord{};
     record_[fFile] = fields.File;
@@ -151,6 +153,7 @@ const TRecord& TBatchChecker::checkAs(int type, std::string_view input, bool cut
         shortened_ += "...";
     }
     number_.assign(input);
+    lastGs1_ = false;
     facts_ = checkFacts(type, number_, message_, prefixes_, &products_, image_);
     if (!facts_.Success || facts_.Result != crValid)
         allValid_ = false;

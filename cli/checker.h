@@ -59,6 +59,9 @@ class TBatchChecker {
     // The facts and the number (corrected where it was) of the last check.
     const TCheckFacts& facts() const { return facts_; }
     const std::string& number() const { return number_; }
+    // The GS1 data of the last check when its value was GS1 data (the 2D
+    // picture of a GS1 line is drawn from it), else null.
+    const gs1::TGs1Data* gs1Data() const { return lastGs1_ ? &gs1Data_ : nullptr; }
     // The fields of the last record that hold printable ASCII only, known
     // without looking: the ones made here (result, type, lookup, the
     // publication forms, ...) and the prefix texts already looked at. A
@@ -87,6 +90,7 @@ class TBatchChecker {
     std::string lookup_;
     std::string digitalLink_;
     gs1::TGs1Data gs1Data_;
+    bool lastGs1_ = false;
     std::string gs1Text_;
     TPublicationForms publication_;
     std::string number_;

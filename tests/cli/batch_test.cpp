@@ -146,6 +146,28 @@ TEST_F(BatchLibraryTest, CheckerShowsACutValueShortened) {
     EXPECT_FALSE(checker.allValid());
 }
 
+// A GS1 line leaves no linear symbol to draw and hands its GS1 data on
+// (for its 2D picture); an EAN/UPC line after it hands none. A cut GS1 line
+// fails. The record stays plain ASCII in the fields it marks so.
+TEST_F(BatchLibraryTest, CheckerHandsOnTheGs1DataOfAGs1Line) {
+    TBatchChecker checker(0, true, prefixTable_, tables(), products_);
+    const TRecord& gs1 = checker.check("(01)09506000134353(10)AB");
+    EXPECT_EQ(gs1[fResult], "corrected");
+    EXPECT_EQ(gs1[fModules], "");
+    EXPECT_FALSE(checker.facts().Success);
+    ASSERT_NE(checker.gs1Data(), nullptr);
+    EXPECT_EQ(gs1::bracketed(*checker.gs1Data()), "(01)09506000134352(10)AB");
+    EXPECT_TRUE((checker.plainFields() & (1u << fGs1 | 1u << fDigitalLink)) != 0);
+
+    checker.check("5449000000996");
+    EXPECT_EQ(checker.gs1Data(), nullptr);
+
+    const TRecord& cut = checker.check("(01)09506000134352(10)" + std::string(3000, 'A'), true);
+    EXPECT_EQ(cut[fResult], "bad-gs1");
+    EXPECT_EQ(cut[fInput], "(01)09506000134352(10)AAAAAAAAAA...");
+    EXPECT_FALSE(checker.allValid());
+}
+
 TEST(ExpectedNumber, SameDigitsOrSameGtin) {
     struct TCase {
         std::string_view Expected, Read;
