@@ -203,7 +203,9 @@ template <class Source> bool decode(Source& source, TSink& sink) {
 void DecompressFile(const std::string& InputPath, const std::string& OutputPath,
                     std::string& Text) {
     Text = kErrorText;
-    std::FILE* input = openFile(InputPath, "rb");
+    // A FIFO or a device is no container: it could block or never end.
+    std::string reason;
+    std::FILE* input = openRegularFile(InputPath, reason);
     if (!input)
         return;
     TSink sink;

@@ -27,6 +27,23 @@ std::optional<int> entryIndex(std::string_view part) {
     return value;
 }
 
+// A text as UTF-8, cut at kMaxLanguageTextBytes. The cut is made in the
+// file's bytes before they are converted, at a character's start, so a
+// UTF-8 text stays UTF-8; the conversion of a Windows-1252 text may take it
+// up to three times the limit, so it is cut again at a character's start.
+std::string cappedText(std::string_view text) {
+    const auto cutAtCharacter = [](std::string_view bytes) {
+        if (bytes.size() <= kMaxLanguageTextBytes)
+            return bytes;
+        std::size_t at = kMaxLanguageTextBytes;
+        // Back over continuation bytes (10xxxxxx) to the character's start.
+        while (at > 0 && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80)
+            --at;
+        return bytes.substr(0, at);
+    };
+    return std::string(cutAtCharacter(textToUtf8(cutAtCharacter(text))));
+}
+
 void applyLine(std::string_view line, TLangStrings& table) {
     if (line.find("//") != std::string_view::npos)
         return;
@@ -35,7 +52,7 @@ void applyLine(std::string_view line, TLangStrings& table) {
         return;
     // Each text is read on its own: a file may mix Windows-1252 and UTF-8.
     if (const auto index = entryIndex(line.substr(0, eq)))
-        table[static_cast<std::size_t>(*index)] = textToUtf8(line.substr(eq + 1));
+        table[static_cast<std::size_t>(*index)] = cappedText(line.substr(eq + 1));
 }
 
 bool isLanguageExtension(std::string_view extension) {
@@ -120,10 +137,10 @@ std::string languageFilePath(const std::string& AppDir, const std::string& Name,
 TStatus loadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
                      std::string* resolvedName) {
     const std::string path = languageFilePath(AppDir, stripAccelerator(Name), resolvedName);
-    const auto text = readWholeFile(path);
-    if (!text)
-        return TStatus::failed(path, "the language file cannot be read");
-    parseLanguageText(*text, table);
+    std::string text;
+    if (const TStatus read = readWholeFile(path, kMaxLanguageFileBytes, text); !read)
+        return TStatus::failed(path, "the language file cannot be read: " + read.message());
+    parseLanguageText(text, table);
     return {};
 }
 

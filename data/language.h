@@ -6,6 +6,8 @@
 #include "data/status.h"
 #include "symbology/types.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +18,19 @@ inline constexpr const char* kDefaultLanguage = "English";
 // The text of the error box when no language file could be read.
 inline constexpr const char* kLanguageErrorText = "Can't set the language";
 
+// The largest language file read: the shipped files hold a few kilobytes,
+// and a thousand texts at their longest stay below 5 MiB. A larger file is
+// refused before it is read, as are FIFOs and devices.
+inline constexpr std::uint64_t kMaxLanguageFileBytes = std::uint64_t(16) << 20;
+// The longest text kept, in bytes: the longest shipped text is a few
+// hundred bytes, and a label or message box stays usable with this one. A
+// longer text is cut there (never inside a UTF-8 character), so a damaged
+// or hostile file cannot freeze the window laying out megabytes of text.
+inline constexpr std::size_t kMaxLanguageTextBytes = 4096;
+
 // Applies the lines of a language file's contents to the table. Each text
-// is stored as UTF-8: a text that is not valid UTF-8 is read as Windows-1252.
+// is stored as UTF-8: a text that is not valid UTF-8 is read as Windows-1252;
+// a text is cut at kMaxLanguageTextBytes.
 void parseLanguageText(std::string_view text, TLangStrings& table);
 
 // Removes the first "&" of a name, as a menu caption may carry one.
@@ -36,8 +49,9 @@ std::string languageFilePath(const std::string& AppDir, const std::string& Name,
                              std::string* resolvedName = nullptr);
 
 // Reads the language file for Name (after StripAccelerator) into the table.
-// Fails, naming the file, when no file could be opened or read; entries
-// stored before a failure keep their new texts.
+// Fails, naming the file and the reason, when no file could be opened or
+// read, when it is no regular file or when it is above
+// kMaxLanguageFileBytes; the table is then left as it was.
 TStatus loadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
                      std::string* resolvedName = nullptr);
 

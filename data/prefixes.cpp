@@ -1,6 +1,7 @@
 #include "data/prefixes.h"
 
 #include "data/compress.h"
+#include "data/fileio.h"
 #include "symbology/text.h"
 
 #include <algorithm>
@@ -77,6 +78,9 @@ namespace {
 
 TStatus loadPrefixFile(const std::string& path, TPrefixTable& table, std::string_view what) {
     table.fill({});
+    // A FIFO or a device in the file's place is refused before it is opened.
+    if (const std::string problem = regularFileProblem(path); problem == kNotARegularFile)
+        return TStatus::failed(path, std::string(what) + " cannot be read: " + problem);
     std::string text;
     DecompressFile(path, {}, text);
     parsePrefixText(text, table);

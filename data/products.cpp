@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -29,7 +30,7 @@ std::optional<std::uint8_t> typeValue(std::string_view field) {
     return static_cast<std::uint8_t>(value);
 }
 
-void parseLine(std::string_view line, TProductList& list) {
+template <class TList> void parseLine(std::string_view line, TList& list) {
     const auto tab1 = line.find('\t');
     if (tab1 == std::string_view::npos)
         return;
@@ -41,7 +42,11 @@ void parseLine(std::string_view line, TProductList& list) {
     std::string name = productNameToStore(rest.substr(tab2 + 1));
     if (name.empty())
         return;
-    list.push_back({*type, std::string(rest.substr(0, tab2)), std::move(name)});
+    TProduct product{*type, std::string(rest.substr(0, tab2)), std::move(name)};
+    if constexpr (std::is_same_v<TList, TProductList>)
+        list.push_back(std::move(product));
+    else
+        list.append(std::move(product));
 }
 
 // The first count characters of text: code points of UTF-8, else bytes.
@@ -71,18 +76,11 @@ bool fitsWindows1252(const std::string& field) {
     return !isUtf8(field) || utf8ToWindows1252(field).has_value();
 }
 
-enum class TFileEncoding { AsRead, Windows1252, Utf8 };
+enum class TFileEncoding { Windows1252, Utf8 };
 
 std::string serialize(const TProductList& list, TFileEncoding encoding) {
     const auto encoded = [encoding](const std::string& field) {
-        switch (encoding) {
-        case TFileEncoding::Windows1252:
-            return asWindows1252(field);
-        case TFileEncoding::Utf8:
-            return textToUtf8(field);
-        default:
-            return field;
-        }
+        return encoding == TFileEncoding::Windows1252 ? asWindows1252(field) : textToUtf8(field);
     };
     std::string text;
     for (const TProduct& product : list) {
@@ -96,12 +94,9 @@ std::string serialize(const TProductList& list, TFileEncoding encoding) {
     return text;
 }
 
-// Unchanged, a file is written as it was read. Otherwise a Windows-1252
-// file stays so while every field fits the code page, and every other file
-// is written in UTF-8.
-TFileEncoding encodingToWrite(const TProductList& list, bool readAsWindows1252, bool changed) {
-    if (!changed)
-        return TFileEncoding::AsRead;
+// A Windows-1252 file stays so while every field fits the code page, and
+// every other file is written in UTF-8.
+TFileEncoding encodingToWrite(const TProductList& list, bool readAsWindows1252) {
     const bool fits = std::all_of(list.begin(), list.end(), [](const TProduct& product) {
         return fitsWindows1252(product.Number) && fitsWindows1252(product.Name);
     });
@@ -194,27 +189,26 @@ TStatus TProductStore::LoadProducts() {
     const auto status = std::filesystem::status(filePath(path_), ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return {};
-    const auto text = ec ? std::nullopt : readWholeFile(path_);
-    if (!text) {
+    std::string text;
+    if (const TStatus read = readWholeFile(path_, kMaxProductStoreBytes, text); !read) {
         loadFailed_ = true;
-        return TStatus::failed(path_, "the product store cannot be read");
+        return TStatus::failed(path_, "the product store cannot be read: " + read.message());
     }
-    parseProducts(*text, ProductList);
-    windows1252_ = !isUtf8(*text);
+    forEachLine(text, [this](std::string_view line) { parseLine(line, ProductList); });
+    windows1252_ = !isUtf8(text);
     return {};
 }
 
 TStatus TProductStore::SaveProducts() const {
     if (path_.empty())
         return TStatus::failed("Cannot write the product store: no file is set");
-    if (loadFailed_) {
-        // Nothing of the file was read, so the run has nothing to add unless
-        // a name was stored.
-        if (!changed_)
-            return {};
+    // Nothing changed: the file holds what the store holds (or, when it
+    // could not be read, is kept as it is).
+    if (!changed_)
+        return {};
+    if (loadFailed_)
         return TStatus::failed(
             failure(path_, "the file could not be read at start, so it is kept as it is"));
-    }
     std::string reason;
     const auto target = fileToReplace(path_, reason);
     if (!target)
@@ -223,7 +217,7 @@ TStatus TProductStore::SaveProducts() const {
     std::error_code ec;
     if (const auto failed = writeDurably(
             temporary,
-            serialize(ProductList, encodingToWrite(ProductList, windows1252_, changed_)))) {
+            serialize(ProductList, encodingToWrite(ProductList, windows1252_)))) {
         std::filesystem::remove(filePath(temporary), ec);
         return TStatus::failed(failure(path_, *failed));
     }
@@ -241,10 +235,8 @@ TStatus TProductStore::SaveProducts() const {
 }
 
 const std::string* TProductStore::FindProductName(std::string_view Number) const {
-    for (const TProduct& product : ProductList)
-        if (product.Number == Number)
-            return &product.Name;
-    return nullptr;
+    const TProduct* product = ProductList.findNumber(Number);
+    return product ? &product->Name : nullptr;
 }
 
 TProductStore::TStoreResult TProductStore::storeProductName(int LastCheckType,
@@ -260,18 +252,100 @@ TProductStore::TStoreResult TProductStore::storeProductName(int LastCheckType,
     const auto same = std::find_if(ProductList.begin(), ProductList.end(), [&](const TProduct& p) {
         return p.BarcodeType == type && sameText(p.Number, LastCheckNumber);
     });
+    const auto at = static_cast<std::size_t>(same - ProductList.begin());
     if (name.empty()) {
         // No name: the entry goes, so the file keeps no line without one.
         if (same != ProductList.end()) {
-            ProductList.erase(same);
+            ProductList.erase(at);
             changed_ = true;
         }
         return TStoreResult::Removed;
     }
-    changed_ = true;
-    if (same != ProductList.end())
-        same->Name = std::move(name);
-    else
-        ProductList.push_back({type, LastCheckNumber, std::move(name)});
+    if (same == ProductList.end()) {
+        ProductList.append({type, LastCheckNumber, std::move(name)});
+        changed_ = true;
+    } else if (same->Name != name) {
+        ProductList.setName(at, std::move(name));
+        changed_ = true;
+    }
     return TStoreResult::Stored;
+}
+
+TProductEntries::TProductEntries() : index_(emptyIndex()) {}
+
+TProductEntries::TProductEntries(TProductList list) : list_(std::move(list)), index_(emptyIndex()) {
+    rebuildIndex();
+}
+
+TProductEntries::TProductEntries(const TProductEntries& other)
+    : list_(other.list_), index_(emptyIndex()) {
+    rebuildIndex();
+}
+
+TProductEntries& TProductEntries::operator=(const TProductEntries& other) {
+    if (this != &other) {
+        list_ = other.list_;
+        rebuildIndex();
+    }
+    return *this;
+}
+
+TProductEntries& TProductEntries::operator=(TProductList list) {
+    list_ = std::move(list);
+    rebuildIndex();
+    return *this;
+}
+
+void TProductEntries::clear() {
+    list_.clear();
+    index_.clear();
+}
+
+void TProductEntries::append(TProduct product) {
+    list_.push_back(std::move(product));
+    // An earlier entry of the same number stays the one found.
+    index_.insert(list_.size() - 1);
+}
+
+void TProductEntries::erase(std::size_t at) {
+    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(at));
+    // The entries behind it moved: rare (a name removed by the user), so
+    // the index is built anew.
+    rebuildIndex();
+}
+
+const TProduct* TProductEntries::findNumber(std::string_view number) const {
+    const auto found = index_.find(number);
+    return found == index_.end() ? nullptr : &list_[*found];
+}
+
+TProductEntries::TIndex TProductEntries::emptyIndex() {
+    return TIndex(0, TNumberHash{&list_}, TNumberEqual{&list_});
+}
+
+void TProductEntries::rebuildIndex() {
+    index_.clear();
+    index_.reserve(list_.size());
+    for (std::size_t at = 0; at < list_.size(); ++at)
+        index_.insert(at);
+}
+
+std::size_t TProductEntries::TNumberHash::operator()(std::size_t at) const {
+    return std::hash<std::string_view>{}((*list)[at].Number);
+}
+
+std::size_t TProductEntries::TNumberHash::operator()(std::string_view number) const {
+    return std::hash<std::string_view>{}(number);
+}
+
+bool TProductEntries::TNumberEqual::operator()(std::size_t a, std::size_t b) const {
+    return (*list)[a].Number == (*list)[b].Number;
+}
+
+bool TProductEntries::TNumberEqual::operator()(std::string_view number, std::size_t at) const {
+    return number == (*list)[at].Number;
+}
+
+bool TProductEntries::TNumberEqual::operator()(std::size_t at, std::string_view number) const {
+    return (*list)[at].Number == number;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 struct TProduct {
@@ -24,6 +25,62 @@ struct TProduct {
 };
 
 using TProductList = std::vector<TProduct>;
+
+// The largest products.dat the store reads: far above any shop's list (a
+// million products with long names take about 100 MiB). A larger file is
+// refused whole, before any memory is taken for it, and kept as it is.
+inline constexpr std::uint64_t kMaxProductStoreBytes = std::uint64_t(512) << 20;
+
+// The entries of the store in their order, with an index from each number
+// to its first entry, so a lookup costs the same in a store of millions of
+// entries as in one of ten. Read like a list; changed only through these
+// methods, which keep the index in step.
+class TProductEntries {
+  public:
+    TProductEntries();
+    TProductEntries(TProductList list); // NOLINT(google-explicit-constructor): a list converts
+    TProductEntries(const TProductEntries& other);
+    TProductEntries& operator=(const TProductEntries& other);
+    TProductEntries& operator=(TProductList list);
+
+    operator const TProductList&() const { return list_; } // NOLINT: read as a list
+    std::size_t size() const { return list_.size(); }
+    bool empty() const { return list_.empty(); }
+    const TProduct& operator[](std::size_t at) const { return list_[at]; }
+    TProductList::const_iterator begin() const { return list_.begin(); }
+    TProductList::const_iterator end() const { return list_.end(); }
+
+    void clear();
+    void append(TProduct product);
+    void setName(std::size_t at, std::string name) { list_[at].Name = std::move(name); }
+    void erase(std::size_t at);
+    // The first entry whose Number is number, or none.
+    const TProduct* findNumber(std::string_view number) const;
+
+  private:
+    // The index holds positions in list_ and hashes and compares the
+    // numbers there, so it keeps no second copy of them.
+    struct TNumberHash {
+        using is_transparent = void;
+        const TProductList* list;
+        std::size_t operator()(std::size_t at) const;
+        std::size_t operator()(std::string_view number) const;
+    };
+    struct TNumberEqual {
+        using is_transparent = void;
+        const TProductList* list;
+        bool operator()(std::size_t a, std::size_t b) const;
+        bool operator()(std::string_view number, std::size_t at) const;
+        bool operator()(std::size_t at, std::string_view number) const;
+    };
+    using TIndex = std::unordered_set<std::size_t, TNumberHash, TNumberEqual>;
+
+    TIndex emptyIndex();
+    void rebuildIndex();
+
+    TProductList list_;
+    TIndex index_;
+};
 
 // The longest name the store keeps, in characters; the product field takes
 // no more.
@@ -55,16 +112,18 @@ class TProductStore {
     void setPath(std::string Path) { path_ = std::move(Path); }
 
     // Reads the file into ProductList. A missing file is no error (empty
-    // list). A file that exists but cannot be read fails, naming the file,
-    // and marks the store so that SaveProducts never replaces that file.
+    // list). A file that exists but cannot be read fails, naming the file
+    // and the reason, and marks the store so that SaveProducts never
+    // replaces that file: so does a FIFO or a device (refused before it is
+    // read) and a file above kMaxProductStoreBytes.
     TStatus LoadProducts();
 
     // Writes ProductList whole to a temporary file beside the store and
     // replaces the old file only when every line is written; the new file
     // keeps the old one's permissions. A store that is a symbolic link is
-    // written through to the link's target. Without a name stored since it
-    // was read, the lines are written back byte for byte as they were read
-    // (as ParseProducts keeps them). Otherwise a
+    // written through to the link's target. Without a change since it was
+    // read (no name stored, replaced or removed) nothing is written at all:
+    // the file stays as it is, however large. Otherwise a
     // Windows-1252 file stays Windows-1252 while every name and number fits
     // that code page (its other lines unchanged), and the whole file is
     // written as UTF-8 when one does not. On failure the message names the
@@ -73,7 +132,8 @@ class TProductStore {
     // call succeeds.
     TStatus SaveProducts() const;
 
-    // Name of the first entry whose Number equals Number, or none.
+    // Name of the first entry whose Number equals Number, or none; through
+    // the index, not a walk over the list.
     const std::string* FindProductName(std::string_view Number) const;
 
     enum class TStoreResult { Stored, Removed, NoTypeKnown, NotChecked };
@@ -89,7 +149,7 @@ class TProductStore {
 
     bool loadFailed() const { return loadFailed_; }
 
-    TProductList ProductList;
+    TProductEntries ProductList;
 
   private:
     std::string path_;

@@ -1,6 +1,7 @@
 #include "data/publications.h"
 
 #include "data/compress.h"
+#include "data/fileio.h"
 #include "data/textfile.h"
 
 #include <algorithm>
@@ -94,6 +95,9 @@ TIsbnRanges parseIsbnRanges(std::string_view text) {
 
 TStatus loadIsbnRanges(const std::string& AppDir, TIsbnRanges& ranges) {
     const std::string path = AppDir + "isbnranges.par";
+    // A FIFO or a device in the file's place is refused before it is opened.
+    if (const std::string problem = regularFileProblem(path); problem == kNotARegularFile)
+        return TStatus::failed(path, "the ISBN range table cannot be read: " + problem);
     std::string text;
     DecompressFile(path, {}, text);
     ranges = parseIsbnRanges(text);

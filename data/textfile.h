@@ -2,12 +2,19 @@
 // at once, then line by line.
 #pragma once
 
-#include <optional>
+#include "data/status.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// The bytes of the file, or none when it cannot be opened or read.
-std::optional<std::string> readWholeFile(const std::string& path);
+// Reads the bytes of a regular file of at most maxBytes into text. A FIFO
+// or a device is refused before anything is read, and a larger file before
+// any memory is taken for it, so no data file can block the program or
+// exhaust its memory. A failure's message is the reason alone (the caller
+// names the file): the system's message, "it is not a regular file", or
+// tooLargeReason's.
+TStatus readWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& text);
 
 // Calls f for every line of text. Lines end at LF; a CR before the LF is
 // dropped, so CR LF and bare LF files read alike; a last line without a line
