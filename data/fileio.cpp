@@ -50,7 +50,6 @@ bool flushToDisk(std::FILE* file) {
 #endif
 }
 
-
 std::string regularFileProblem(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(filePath(path), ec);

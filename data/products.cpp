@@ -216,8 +216,7 @@ TStatus TProductStore::SaveProducts() const {
     const std::string temporary = pathText(*target) + ".tmp";
     std::error_code ec;
     if (const auto failed = writeDurably(
-            temporary,
-            serialize(ProductList, encodingToWrite(ProductList, windows1252_)))) {
+            temporary, serialize(ProductList, encodingToWrite(ProductList, windows1252_)))) {
         std::filesystem::remove(filePath(temporary), ec);
         return TStatus::failed(failure(path_, *failed));
     }

@@ -316,3 +316,42 @@ TEST(ShippedLanguages, EveryRoleHasATextInEveryLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+// Texts longer than the cap are cut at it, never inside a UTF-8 character,
+// and a Windows-1252 text is cut again after it is turned into UTF-8; the
+// texts around a huge one are read as usual.
+TEST(Language, LongTextsAreCutAtTheCapOnACharacterStart) {
+    const std::size_t cap = kMaxLanguageTextBytes;
+    struct TCase {
+        const char* label;
+        std::string text;     // in the file
+        std::string expected; // in the table
+    };
+    const std::string euro = "\xE2\x82\xAC"; // three bytes in UTF-8
+    const TCase cases[] = {
+        {"ten megabytes of ASCII", std::string(10 << 20, 'a'), std::string(cap, 'a')},
+        {"exactly the cap", std::string(cap, 'b'), std::string(cap, 'b')},
+        {"a UTF-8 character across the cap", std::string(cap - 1, 'c') + euro + "tail",
+         std::string(cap - 1, 'c')},
+        {"Windows-1252, two UTF-8 bytes a character", std::string(cap, '\xE9'),
+         [&] {
+             std::string e;
+             for (std::size_t i = 0; i < cap / 2; ++i)
+                 e += "\xC3\xA9";
+             return e;
+         }()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TLangStrings table;
+        parseLanguageText("1=before\r\n2=" + c.text + "\r\n3=after\r\n", table);
+        EXPECT_EQ(table[2].size(), c.expected.size());
+        EXPECT_EQ(table[2], c.expected);
+        EXPECT_EQ(table[1], "before");
+        EXPECT_EQ(table[3], "after");
+    }
+}
+
+} // namespace

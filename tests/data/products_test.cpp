@@ -446,3 +446,94 @@ TEST(Products, AFileUnreadableAtStartIsNeverReplaced) {
 }
 
 } // namespace
+
+namespace {
+
+// The first entry of the list whose number is number: the walk the index
+// replaces, as the oracle.
+const std::string* walkFind(const TProductList& list, std::string_view number) {
+    for (const TProduct& product : list)
+        if (product.Number == number)
+            return &product.Name;
+    return nullptr;
+}
+
+// Lookups through the index answer as the walk over the list, after every
+// kind of change: a store read with repeated numbers (of several types),
+// names appended, replaced and removed, and a list set whole.
+TEST(Products, LookupsAnswerAsTheWalkAfterEveryChange) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    const std::vector<std::string> numbers = {"5449000000996", "96385074",      "036000291452",
+                                              "01234565",      "4006381333931", "9780306406157"};
+    std::string file;
+    for (std::size_t i = 0; i < 40; ++i)
+        file += std::to_string(1 + i % 4) + "\t" + numbers[(i * 7) % numbers.size()] + "\tName " +
+                std::to_string(i) + "\r\n";
+    writeFile(path, file);
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    const auto agrees = [&store, &numbers](const char* step) {
+        SCOPED_TRACE(step);
+        const TProductList& list = store.ProductList;
+        for (const std::string& number : numbers) {
+            const std::string* expected = walkFind(list, number);
+            const std::string* found = store.FindProductName(number);
+            ASSERT_EQ(found == nullptr, expected == nullptr) << number;
+            if (found)
+                EXPECT_EQ(*found, *expected) << number;
+        }
+        EXPECT_EQ(store.FindProductName("0000000000000"), nullptr);
+    };
+    agrees("read");
+    // The first entry of 5449000000996 goes: a later one of another type is
+    // found.
+    store.storeProductName(store.ProductList[0].BarcodeType, store.ProductList[0].Number, "");
+    agrees("first entry removed");
+    store.storeProductName(1, "4006381333931", "Renamed");
+    agrees("name replaced");
+    store.storeProductName(1, "4006381333931", "");
+    store.storeProductName(3, "96385074", "");
+    agrees("removed");
+    store.storeProductName(1, "9780306406157", "Appended");
+    agrees("appended");
+    store.ProductList = TProductList{{1, "036000291452", "Set whole"}};
+    agrees("set whole");
+    TProductStore copy = store;
+    store.ProductList.clear();
+    ASSERT_NE(copy.FindProductName("036000291452"), nullptr);
+    EXPECT_EQ(*copy.FindProductName("036000291452"), "Set whole");
+    EXPECT_EQ(store.FindProductName("036000291452"), nullptr);
+}
+
+// A store is written only when it changed: an unchanged one keeps every
+// byte of its file (lines the store skips, bare LF ends and all), also
+// when a name is stored again as it was; a real change writes it.
+TEST(Products, AnUnchangedStoreIsNotWritten) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    const std::string original = "1\t5449000000996\tCola\n"
+                                 "a line the store skips\r\n"
+                                 "3\t96385074\tTea\twith\tTABs\r\n";
+    writeFile(path, original);
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    ASSERT_TRUE(store.SaveProducts());
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(store.storeProductName(1, "5449000000996", "  Cola "),
+              TProductStore::TStoreResult::Stored);
+    EXPECT_EQ(store.storeProductName(4, "01234565", ""), TProductStore::TStoreResult::Removed);
+    ASSERT_TRUE(store.SaveProducts());
+    EXPECT_EQ(readFile(path), original);
+    // A missing store with nothing stored is not made either.
+    TProductStore fresh(dir.file("new.dat"));
+    ASSERT_TRUE(fresh.LoadProducts());
+    ASSERT_TRUE(fresh.SaveProducts());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.dat")));
+
+    store.storeProductName(1, "5449000000996", "Cola light");
+    ASSERT_TRUE(store.SaveProducts());
+    EXPECT_EQ(readFile(path), "1\t5449000000996\tCola light\r\n3\t96385074\tTea with TABs\r\n");
+}
+
+} // namespace
