@@ -45,7 +45,8 @@ struct TRunTables {
 TStatus loadTables(const std::string& dataDir, TRunTables& tables) {
     const std::string prefixPath = dataDir + "barcodes.par";
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(prefixPath, ec))
+    // A FIFO or a device there is refused by the loader, naming the reason.
+    if (!std::filesystem::exists(prefixPath, ec) || std::filesystem::is_directory(prefixPath, ec))
         return TStatus::failed(prefixPath, "no prefix table there (see --data)");
     if (TStatus loaded = LoadPrefixTable(dataDir, tables.Prefixes); !loaded)
         return loaded;

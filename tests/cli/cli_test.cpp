@@ -639,6 +639,42 @@ TEST_F(CliTest, ADamagedOptionalTableIsRefusedAMissingOneIsNot) {
     }
 }
 
+// A FIFO or an endless device in the place of a data file stops the run at
+// once with a message naming the file and the reason, whether it is given
+// with --products or lies in the data folder: nothing waits for a writer
+// and nothing is read until memory runs out.
+TEST_F(CliTest, DataFilesThatAreNoRegularFilesAreRefusedAtOnce) {
+    const fs::path data = dir_ / "data";
+    struct TCase {
+        const char* name; // in the data folder, or the store
+        bool fifo;        // else a link to /dev/zero
+    };
+    const TCase cases[] = {{"products.dat", false},  {"products.dat", true},
+                           {"barcodes.par", true},   {"barcodes8.par", true},
+                           {"isbnranges.par", true}, {"English.lng", false},
+                           {"English.lng", true}};
+    dataLimitMb_ = 200;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.fifo ? " as a FIFO" : " as /dev/zero"));
+        fs::remove_all(data);
+        fs::create_directory(data);
+        for (const char* name : {"English.lng", "barcodes.par", "barcodes8.par", "isbnranges.par"})
+            fs::copy_file(fs::path(kDataDir) / name, data / name);
+        const fs::path hostile = data / c.name;
+        fs::remove(hostile);
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(hostile.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", hostile);
+        const fs::path store = hostile.filename() == "products.dat" ? hostile : products_;
+        const TRun r = run({"--data", data.string(), "--products", store.string(), "96385074"});
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_NE(r.Err.find(hostile.string() + ": "), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("it is not a regular file"), std::string::npos) << r.Err;
+    }
+}
+
 TEST_F(CliTest, TsvFieldsNeverBreakTheFormat) {
     const TRun r = run(withData({}), text("12345670\n12\r34\t56\n"));
     const auto named = record(r, 1);
