@@ -2,6 +2,10 @@
 
 #include "cli/sysio.h"
 
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -14,21 +18,28 @@ namespace {
 // processor's cache); the buffer holds one cut line more.
 constexpr std::size_t kReadSize = 1 << 17;
 
-// The first LF in [from, end), or null. Lines of numbers are short: a word
-// of eight bytes at a time finds most ends without a call to memchr.
-const void* findLineFeed(const char* from, const char* end) {
+// The first LF or CR in [from, end), or null. Lines of numbers are short: a
+// word of eight bytes at a time finds their ends without a call.
+const char* findLineEndByte(const char* from, const char* end) {
     constexpr std::uint64_t kOnes = 0x0101010101010101, kTopBits = 0x8080808080808080;
-    constexpr std::uint64_t kLineFeeds = kOnes * '\n';
-    const bool littleEndian = std::endian::native == std::endian::little;
-    for (int words = 0; littleEndian && words < 4 && end - from >= 8; ++words, from += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, from, 8);
-        word ^= kLineFeeds; // a zero byte where the LF is
-        const std::uint64_t zero = (word - kOnes) & ~word & kTopBits;
-        if (zero != 0)
-            return from + std::countr_zero(zero) / 8; // the lowest address: little-endian
+    constexpr std::uint64_t kLineFeeds = kOnes * '\n', kReturns = kOnes * '\r';
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - from >= 8; from += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            const std::uint64_t lf = word ^ kLineFeeds, cr = word ^ kReturns; // zero bytes there
+            // Each test marks its lowest zero byte exactly (only bytes above
+            // it can be marked falsely), so the lowest mark of both is right.
+            const std::uint64_t marks =
+                ((lf - kOnes) & ~lf & kTopBits) | ((cr - kOnes) & ~cr & kTopBits);
+            if (marks != 0)
+                return from + std::countr_zero(marks) / 8; // the lowest address: little-endian
+        }
     }
-    return std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+    for (; from < end; ++from)
+        if (*from == '\n' || *from == '\r')
+            return from;
+    return nullptr;
 }
 
 std::string_view trimSpaces(std::string_view text) {
@@ -42,9 +53,9 @@ std::string_view trimSpaces(std::string_view text) {
 } // namespace
 
 TLineReader::TLineReader(int fd, std::size_t MaxLine)
-    : fd_(fd), maxLine_(MaxLine),
-      buffer_(std::make_unique_for_overwrite<char[]>(MaxLine + kReadSize)),
-      capacity_(MaxLine + kReadSize) {}
+    : fd_(fd), maxLine_(MaxLine / 2 * 2 > 0 ? MaxLine / 2 * 2 : 2),
+      buffer_(std::make_unique_for_overwrite<char[]>(maxLine_ + kReadSize)),
+      capacity_(maxLine_ + kReadSize) {}
 
 bool TLineReader::fill() {
     if (begin_ > 0) {
@@ -69,46 +80,132 @@ bool TLineReader::fill() {
     }
 }
 
+// Looks at the first two bytes for a UTF-16 byte order mark, which is no
+// part of the first line.
+bool TLineReader::start() {
+    while (end_ < 2 && !eof_)
+        if (!fill())
+            return false;
+    started_ = true;
+    if (end_ < 2)
+        return true;
+    const auto first = static_cast<unsigned char>(buffer_[0]);
+    const auto second = static_cast<unsigned char>(buffer_[1]);
+    if (first == 0xFF && second == 0xFE)
+        encoding_ = TEncoding::Utf16Le;
+    else if (first == 0xFE && second == 0xFF)
+        encoding_ = TEncoding::Utf16Be;
+    else
+        return true;
+    consume(2);
+    return true;
+}
+
+unsigned TLineReader::unitAt(std::size_t at) const {
+    const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(buffer_[i]); };
+    switch (encoding_) {
+    case TEncoding::Utf16Le:
+        return byte(at) | unsigned(byte(at + 1)) << 8;
+    case TEncoding::Utf16Be:
+        return unsigned(byte(at)) << 8 | byte(at + 1);
+    default:
+        return byte(at);
+    }
+}
+
+// Where the first line end (LF or CR) in [from, to) begins, or npos; from
+// and to lie on unit starts.
+std::size_t TLineReader::findLineEnd(std::size_t from, std::size_t to) const {
+    if (encoding_ == TEncoding::Bytes) {
+        const char* found = findLineEndByte(buffer_.get() + from, buffer_.get() + to);
+        return found ? static_cast<std::size_t>(found - buffer_.get()) : std::string_view::npos;
+    }
+    for (std::size_t at = from; at + 2 <= to; at += 2)
+        if (const unsigned code = unitAt(at); code == '\n' || code == '\r')
+            return at;
+    return std::string_view::npos;
+}
+
+void TLineReader::consume(std::size_t count) {
+    begin_ += count;
+    consumed_ += count;
+}
+
+// count bytes from from as the line handed out: themselves, or UTF-16 in
+// UTF-8 (a unit cut in half at the end of the input reads as U+FFFD).
+std::string_view TLineReader::text(std::size_t from, std::size_t count) {
+    if (encoding_ == TEncoding::Bytes)
+        return std::string_view(buffer_.get() + from, count);
+    // Stateless: half a unit at the end is decoded too (as U+FFFD), not
+    // kept for more input.
+    QStringDecoder decoder(encoding_ == TEncoding::Utf16Le ? QStringConverter::Utf16LE
+                                                           : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+    const QByteArray utf8 =
+        QString(decoder(QByteArrayView(buffer_.get() + from, static_cast<qsizetype>(count))))
+            .toUtf8();
+    decoded_.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    return decoded_;
+}
+
+// After a line that ended at CR: an LF right behind it belongs to that line
+// end (CR LF), and is skipped once the next byte is there.
+TLineReader::TStep TLineReader::skipLf() {
+    if (whole() == 0 && !eof_)
+        return fill() ? TStep::Again : TStep::Error;
+    if (whole() > 0 && unitAt(begin_) == '\n')
+        consume(unit());
+    afterCr_ = false;
+    return TStep::Again;
+}
+
+// The rest of a cut line, up to and with its line end.
+TLineReader::TStep TLineReader::skipRest() {
+    const std::size_t at = findLineEnd(begin_, begin_ + whole());
+    if (at != std::string_view::npos) {
+        afterCr_ = unitAt(at) == '\r';
+        consume(at + unit() - begin_);
+        skipping_ = false;
+        return TStep::Again;
+    }
+    consume(whole());
+    if (eof_) {
+        consume(end_ - begin_); // half a unit at the very end
+        return TStep::Done;
+    }
+    return fill() ? TStep::Again : TStep::Error;
+}
+
 TLineReader::TRead TLineReader::next(std::string_view& line, bool& cut) {
     cut = false;
+    if (!started_ && !start())
+        return TRead::Error;
     for (;;) {
-        if (skipping_) {
-            const char* data = buffer_.get();
-            const void* lf = std::memchr(data + begin_, '\n', end_ - begin_);
-            if (lf) {
-                const std::size_t at =
-                    static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-                consumed_ += at + 1 - begin_;
-                begin_ = at + 1;
-                skipping_ = false;
-            } else {
-                consumed_ += end_ - begin_;
-                begin_ = end_ = 0;
-                if (eof_)
-                    return TRead::End;
-                if (!fill())
-                    return TRead::Error;
-                continue;
-            }
+        if (afterCr_ || skipping_) {
+            const TStep step = afterCr_ ? skipLf() : skipRest();
+            if (step == TStep::Error)
+                return TRead::Error;
+            if (step == TStep::Done)
+                return TRead::End;
+            continue;
         }
-
-        const char* data = buffer_.get();
-        const std::size_t from = begin_ + scanned_;
-        if (const void* lf = findLineFeed(data + from, data + end_)) {
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-            line = std::string_view(data + begin_, at - begin_);
-            consumed_ += at + 1 - begin_;
-            begin_ = at + 1;
+        // A line end is looked for no further than one that would end a
+        // line of maxLine_ bytes.
+        const std::size_t limit = std::min(whole(), maxLine_ + unit());
+        const std::size_t at = findLineEnd(begin_ + scanned_, begin_ + limit);
+        if (at != std::string_view::npos) {
+            line = text(begin_, at - begin_);
+            afterCr_ = unitAt(at) == '\r';
+            consume(at + unit() - begin_);
             scanned_ = 0;
             return TRead::Line;
         }
-        scanned_ = end_ - begin_;
-        if (scanned_ >= maxLine_) {
+        scanned_ = limit;
+        if (limit > maxLine_) {
             // The view stays in place until the next call, which skips on.
-            line = std::string_view(data + begin_, maxLine_);
+            line = text(begin_, maxLine_);
             cut = true;
-            consumed_ += maxLine_;
-            begin_ += maxLine_;
+            consume(maxLine_);
             scanned_ = 0;
             skipping_ = true;
             return TRead::Line;
@@ -116,9 +213,8 @@ TLineReader::TRead TLineReader::next(std::string_view& line, bool& cut) {
         if (eof_) {
             if (begin_ == end_)
                 return TRead::End;
-            line = std::string_view(data + begin_, end_ - begin_);
-            consumed_ += end_ - begin_;
-            begin_ = end_;
+            line = text(begin_, end_ - begin_);
+            consume(end_ - begin_);
             scanned_ = 0;
             return TRead::Line;
         }

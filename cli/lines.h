@@ -10,33 +10,56 @@
 #include <string_view>
 #include <vector>
 
-// Reads a file descriptor line by line through one buffer. A line longer
-// than MaxLine is handed out cut to its first MaxLine bytes, marked as cut,
-// and the rest of it is skipped, so memory stays bounded whatever the input.
+// Reads a file descriptor line by line through one buffer. A line ends at
+// LF, at CR LF, or at a lone CR (text files of old Mac programs). Input that
+// begins with a UTF-16 byte order mark (little- or big-endian, as Excel's
+// "Unicode text" is) is read in UTF-16 units and each line handed out in
+// UTF-8; other input is handed out byte for byte. A line longer than MaxLine
+// bytes of input is handed out cut to its first MaxLine bytes, marked as
+// cut, and the rest of it is skipped, so memory stays bounded whatever the
+// input.
 class TLineReader {
   public:
     TLineReader(int fd, std::size_t MaxLine);
 
     enum class TRead { Line, End, Error };
-    // The next line without its LF. The view stays valid until the next call.
-    // After Error, error() holds the errno value.
+    // The next line without its line end. The view stays valid until the
+    // next call. After Error, error() holds the errno value.
     TRead next(std::string_view& line, bool& cut);
 
     int error() const { return error_; }
+    // Bytes of input read up to the end of the last line handed out.
     std::uint64_t bytesConsumed() const { return consumed_; }
 
   private:
+    enum class TEncoding { Bytes, Utf16Le, Utf16Be };
+
     bool fill();
+    bool start();
+    std::size_t unit() const { return encoding_ == TEncoding::Bytes ? 1 : 2; }
+    // Bytes from begin_ that hold whole units.
+    std::size_t whole() const { return (end_ - begin_) / unit() * unit(); }
+    unsigned unitAt(std::size_t at) const;
+    std::size_t findLineEnd(std::size_t from, std::size_t to) const;
+    void consume(std::size_t count);
+    std::string_view text(std::size_t from, std::size_t count);
+    enum class TStep { Again, Done, Error };
+    TStep skipLf();
+    TStep skipRest();
 
     int fd_;
     std::size_t maxLine_;
     std::unique_ptr<char[]> buffer_; // not cleared: only what is read is looked at
     std::size_t capacity_;
     std::size_t begin_ = 0;   // first byte not yet handed out
-    std::size_t scanned_ = 0; // bytes from begin_ known to hold no LF
+    std::size_t scanned_ = 0; // bytes from begin_ known to hold no line end
     std::size_t end_ = 0;
     bool eof_ = false;
+    bool started_ = false;  // the byte order mark looked for
     bool skipping_ = false; // inside the rest of a cut line
+    bool afterCr_ = false;  // the last line ended at a CR: an LF next belongs to it
+    TEncoding encoding_ = TEncoding::Bytes;
+    std::string decoded_; // a UTF-16 line in UTF-8
     int error_ = 0;
     std::uint64_t consumed_ = 0;
 };

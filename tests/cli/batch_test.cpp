@@ -288,3 +288,150 @@ TEST_F(BatchLibraryTest, RunKeepsTheInputColumnsAndItsHeader) {
 }
 
 } // namespace
+
+namespace {
+
+// Every line a reader hands out for input, and whether each was cut.
+struct TLines {
+    std::vector<std::string> lines;
+    std::vector<bool> cuts;
+    std::uint64_t consumed = 0;
+};
+
+TLines readLines(const std::string& input, std::size_t maxLine = 1 << 20) {
+    const int fd = ::memfd_create("lines", 0);
+    EXPECT_EQ(::write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    TLineReader reader(fd, maxLine);
+    TLines out;
+    std::string_view line;
+    bool cut = false;
+    TLineReader::TRead read;
+    while ((read = reader.next(line, cut)) == TLineReader::TRead::Line) {
+        out.lines.emplace_back(line);
+        out.cuts.push_back(cut);
+    }
+    EXPECT_EQ(read, TLineReader::TRead::End);
+    out.consumed = reader.bytesConsumed();
+    ::close(fd);
+    return out;
+}
+
+std::string utf16(const std::u16string& text, bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+// Lines end at LF, CR LF and a lone CR; in UTF-16 input (with its byte
+// order mark) at those units, never at a byte of another unit, and each line
+// comes out in UTF-8. The whole input is consumed.
+TEST(LineReader, EveryLineEndInBytesAndInUtf16) {
+    using L = std::vector<std::string>;
+    struct TCase {
+        const char* label;
+        std::string input;
+        L expected;
+    };
+    const TCase cases[] = {
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"CR CR", "a\r\rb", {"a", "", "b"}},
+        {"LF CR", "a\n\rb", {"a", "", "b"}},
+        {"CR LF twice", "a\r\n\r\nb", {"a", "", "b"}},
+        {"long lines",
+         std::string(20, 'x') + "\r" + std::string(30, 'y'),
+         {std::string(20, 'x'), std::string(30, 'y')}},
+        {"no line end", "a", {"a"}},
+        {"empty", "", {}},
+        {"UTF-8 mark stays for the caller",
+         "\xEF\xBB\xBF"
+         "a\n",
+         {"\xEF\xBB\xBF"
+          "a"}},
+        {"UTF-16LE", utf16(u"a\tb\r\nc\rd\ne", true), {"a\tb", "c", "d", "e"}},
+        {"UTF-16BE", utf16(u"a\tb\r\nc\rd\ne", false), {"a\tb", "c", "d", "e"}},
+        // U+010A holds the byte 0x0A and U+0D0D the byte 0x0D.
+        {"UTF-16LE bytes of LF and CR in other units",
+         utf16(u"\u010A\u0D0D\n", true),
+         {"\xC4\x8A\xE0\xB4\x8D"}},
+        {"UTF-16BE bytes of LF and CR in other units",
+         utf16(u"\u0A01\u0D0D\r", false),
+         {"\xE0\xA8\x81\xE0\xB4\x8D"}},
+        {"UTF-16 surrogate pair and accents",
+         utf16(u"\u00e9\u20ac\U0001F600", true),
+         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"}},
+        {"UTF-16 half a unit at the end", utf16(u"ab", true) + "c", {"ab\xEF\xBF\xBD"}},
+        {"UTF-16 mark alone", utf16(u"", true), {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TLines read = readLines(c.input);
+        EXPECT_EQ(read.lines, c.expected);
+        EXPECT_EQ(read.consumed, c.input.size());
+    }
+}
+
+// A line longer than the limit is cut to the limit's bytes of input (in
+// UTF-16: half as many characters), marked, and the rest of it, up to its
+// line end of any kind, is skipped.
+TEST(LineReader, LongLinesAreCutInBytesAndInUtf16) {
+    const TLines bytes = readLines(std::string(100, 'x') + "\r\nnext\rlast", 16);
+    EXPECT_EQ(bytes.lines, (std::vector<std::string>{std::string(16, 'x'), "next", "last"}));
+    EXPECT_EQ(bytes.cuts, (std::vector<bool>{true, false, false}));
+    const TLines wide = readLines(utf16(std::u16string(100, u'\u00e9') + u"\rnext", true), 16);
+    std::string eight;
+    for (int i = 0; i < 8; ++i)
+        eight += "\xC3\xA9";
+    EXPECT_EQ(wide.lines, (std::vector<std::string>{eight, "next"}));
+    EXPECT_EQ(wide.cuts, (std::vector<bool>{true, false}));
+}
+
+// The input arrives in pieces (a pipe), each line taken as soon as its
+// piece is there: a line ended by CR is handed out before the next byte
+// arrives, an LF arriving later still belongs to that CR, and a UTF-16 unit
+// split between two reads is put together.
+TEST(LineReader, LineEndsAndUnitsSplitBetweenReads) {
+    struct TCase {
+        const char* label;
+        std::vector<std::string> pieces;
+        std::vector<int> take; // lines taken after each piece; the last: all that are left
+        std::vector<std::string> expected;
+    };
+    const std::string wide = utf16(u"1\r2\r\n3", true);
+    const TCase cases[] = {
+        {"CR | LF", {"12\r", "\n34\n"}, {1, 0}, {"12", "34"}},
+        // The mark and "1" CR and half of "2" | the rest of "2" and CR | LF "3".
+        {"UTF-16",
+         {wide.substr(0, 7), wide.substr(7, 3), wide.substr(10)},
+         {1, 1, 0},
+         {"1", "2", "3"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        TLineReader reader(pipe[0], 1 << 10);
+        std::vector<std::string> lines;
+        std::string_view line;
+        bool cut = false;
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            ASSERT_EQ(::write(pipe[1], c.pieces[i].data(), c.pieces[i].size()),
+                      static_cast<ssize_t>(c.pieces[i].size()));
+            const bool last = i + 1 == c.pieces.size();
+            if (last)
+                ::close(pipe[1]);
+            for (int n = 0;
+                 (last || n < c.take[i]) && reader.next(line, cut) == TLineReader::TRead::Line; ++n)
+                lines.emplace_back(line);
+        }
+        ::close(pipe[0]);
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -546,12 +547,45 @@ TEST_F(CliTest, JsonEscapesControlCharactersAndReadsOtherBytesAsWindows1252) {
 }
 
 // A CR inside a value (a bare one, not before LF) must not end a CSV record.
-TEST_F(CliTest, CsvQuotesAFieldHoldingABareCr) {
-    const TRun r = run(withData({"--format", "csv"}), text("12\r34\n"));
+// A lone CR ends a line as LF and CR LF do (old Mac text files), also in
+// CSV: "12\r34" is two values.
+TEST_F(CliTest, ALoneCrEndsALine) {
+    const TRun r = run(withData({"--format", "csv"}), text("12\r34\r\n5449000000996\r96385074"));
     const auto lines = splitLines(r.Out);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(lines[1].starts_with("\"12\r34\",no-type,\"12\r34\",")) << lines[1];
-    EXPECT_EQ(parseCsv(lines[1].substr(0, lines[1].size() - 1))[0], "12\r34");
+    ASSERT_EQ(lines.size(), 5u) << r.Out;
+    EXPECT_TRUE(lines[1].starts_with("12,no-type,12,")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("34,no-type,34,")) << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("5449000000996,valid,5449000000996,")) << lines[3];
+    EXPECT_TRUE(lines[4].starts_with("96385074,valid,96385074,")) << lines[4];
+}
+
+// Excel's "Unicode text": UTF-16LE with its byte order mark, TABs between
+// the columns, CR LF line ends and a header row. Each value is read from
+// the chosen column; the texts of the other columns come out in UTF-8.
+// UTF-16BE with its mark reads alike.
+TEST_F(CliTest, UnicodeTextFromExcelIsDecoded) {
+    const QString sheet = QStringLiteral(
+        "Artikel\tEAN\r\nCaf\u00e9 cr\u00e8me \U0001F600\t5449000000996\r\nTee\t96385074\r\n");
+    for (const bool littleEndian : {true, false}) {
+        SCOPED_TRACE(littleEndian ? "UTF-16LE" : "UTF-16BE");
+        QStringEncoder encoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::WriteBom);
+        const QByteArray bytes = encoder(sheet);
+        const TRun r = run(withData({"--column", "2", "--header", "--keep-columns"}),
+                           text(bytes.toStdString()));
+        const auto lines = splitLines(r.Out);
+        ASSERT_EQ(lines.size(), 3u) << r.Out;
+        EXPECT_TRUE(lines[0].starts_with("Artikel\tEAN\tinput\tresult")) << lines[0];
+        const auto cafe = split(lines[1], '\t');
+        ASSERT_GE(cafe.size(), 4u);
+        EXPECT_EQ(cafe[0], "Caf\xC3\xA9 cr\xC3\xA8me \xF0\x9F\x98\x80");
+        EXPECT_EQ(cafe[2], "5449000000996");
+        EXPECT_EQ(cafe[3], "valid");
+        const auto tea = split(lines[2], '\t');
+        ASSERT_GE(tea.size(), 4u);
+        EXPECT_EQ(tea[2], "96385074");
+        EXPECT_EQ(tea[3], "valid");
+    }
 }
 
 // Data files written on Windows: the language file, the prefix table and the
@@ -676,13 +710,13 @@ TEST_F(CliTest, DataFilesThatAreNoRegularFilesAreRefusedAtOnce) {
 }
 
 TEST_F(CliTest, TsvFieldsNeverBreakTheFormat) {
-    const TRun r = run(withData({}), text("12345670\n12\r34\t56\n"));
+    const TRun r = run(withData({}), text("12345670\n1234\t567\n"));
     const auto named = record(r, 1);
     ASSERT_EQ(named.size(), kFields);
     EXPECT_EQ(named[6], "Tab here");
     const auto odd = record(r, 2);
     ASSERT_EQ(odd.size(), kFields);
-    EXPECT_EQ(odd[0], "12 34 56");
+    EXPECT_EQ(odd[0], "1234 567");
     EXPECT_EQ(odd[1], "bad-chars");
     EXPECT_EQ(odd[3], "EAN-8");
 }
@@ -1102,8 +1136,13 @@ TEST_F(CliTest, BinaryGarbageGivesOneCleanRecordPerLine) {
     std::string garbage(1 << 20, '\0');
     for (char& c : garbage)
         c = static_cast<char>(random() & 0xFF);
-    const long inputLines =
-        std::count(garbage.begin(), garbage.end(), '\n') + (garbage.back() != '\n' ? 1 : 0);
+    // Lines end at LF, CR LF and a lone CR.
+    long inputLines = 0;
+    for (size_t i = 0; i < garbage.size(); ++i)
+        if (garbage[i] == '\n' ? i == 0 || garbage[i - 1] != '\r' : garbage[i] == '\r')
+            ++inputLines;
+    if (garbage.back() != '\n' && garbage.back() != '\r')
+        ++inputLines;
 
     const TRun tsv = run(withData({}), text(garbage));
     EXPECT_EQ(tsv.Status, 1);
