@@ -20,7 +20,8 @@ namespace {
 std::vector<TField> fieldsOf(const TOptions& options) {
     if (!options.Fields.empty())
         return options.Fields;
-    return defaultFields({options.Scan, options.ExpectColumn > 0, options.Modules});
+    return defaultFields(
+        {options.Scan, options.ExpectColumn > 0, options.Modules, options.Preflight});
 }
 
 // A run: the checker's records go to the record writer, the pictures of
@@ -40,6 +41,8 @@ class TBatchRun final : public TLineSink {
           }) {
         if (!options.PictureDir.empty())
             checker_.drawInto(pictures_.windowImage());
+        if (options.Preflight)
+            scanner_.checkPrint(options.DpiGiven ? options.Picture.Dpi : 0);
         // With the input's own columns in front, the header waits for the
         // input's header line.
         if (!options.KeepColumns)

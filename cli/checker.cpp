@@ -172,6 +172,10 @@ const TRecord& TBatchChecker::checkAs(int type, std::string_view input, bool cut
         allValid_ = allValid_ && match;
         record[fExpected] = match ? "match" : "mismatch";
     }
+    for (int i = 0; i < kPreflightFieldCount; ++i)
+        record[static_cast<size_t>(fMagnification + i)] =
+            fields.Preflight ? (*fields.Preflight)[static_cast<size_t>(i)] : std::string_view();
+    allValid_ = allValid_ && !fields.PreflightFailed;
     return record;
 }
 
@@ -194,7 +198,7 @@ void TBatchChecker::describe(TRecord& record) {
         record[fPrefixName] = prefix.Name;
         record[fPrefixInfo] = prefix.Info;
         if (plainPrefix(prefix))
-            plain_ |= 1u << fPrefixName | 1u << fPrefixInfo;
+            plain_ |= TFieldMask{1} << fPrefixName | TFieldMask{1} << fPrefixInfo;
     }
     record[fProduct] = facts.Product ? std::string_view(*facts.Product) : std::string_view();
     record[fMessage] = message_;

@@ -19,12 +19,18 @@
 #include <string>
 #include <string_view>
 
+// The texts of the print check's fields, magnification to verdict.
+inline constexpr int kPreflightFieldCount = fVerdict - fMagnification + 1;
+using TPreflightTexts = std::array<std::string_view, kPreflightFieldCount>;
+
 // The fields of a record that come from a scanned file.
 struct TScanFields {
     std::string_view File;
     std::string_view Page;
     std::string_view Position;
-    std::optional<std::string_view> Expected; // with --expect: the number expected
+    std::optional<std::string_view> Expected;   // with --expect: the number expected
+    const TPreflightTexts* Preflight = nullptr; // with --preflight: the print check's fields
+    bool PreflightFailed = false;               // its verdict is fail
 };
 
 // The number read is the one expected: the same text, or for 12 to 14

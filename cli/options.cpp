@@ -120,6 +120,7 @@ std::optional<std::string> applyPrintValue(std::string_view name, std::string_vi
         if (!dpi || *dpi < kMinExportDpi || *dpi > kMaxExportDpi)
             return "--dpi must be a whole number from 72 to 4800, not '" + std::string(v) + "'";
         options.Picture.Dpi = *dpi;
+        options.DpiGiven = true;
     } else {
         const auto bwr = decimalNumber(v, 0, kMaxBarWidthReduction);
         if (!bwr)
@@ -251,13 +252,14 @@ TParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             return parsed;
         }
         if (name == "--modules" || name == "--header" || name == "--scan" ||
-            name == "--keep-columns") {
+            name == "--keep-columns" || name == "--preflight") {
             if (value)
                 return usageError("option '" + std::string(name) + "' takes no value");
-            (name == "--modules"  ? options.Modules
-             : name == "--header" ? options.Header
-             : name == "--scan"   ? options.Scan
-                                  : options.KeepColumns) = true;
+            (name == "--modules"     ? options.Modules
+             : name == "--header"    ? options.Header
+             : name == "--scan"      ? options.Scan
+             : name == "--preflight" ? options.Preflight
+                                     : options.KeepColumns) = true;
             continue;
         }
 
@@ -286,6 +288,8 @@ TParsedCommandLine checkCombinations(TParsedCommandLine parsed) {
         return usageError("--expect and --column name the same column");
     if (options.TwoD && options.PictureDir.empty())
         return usageError("--2d needs --picture DIR: the folder of the 2D pictures");
+    if (options.Preflight && !options.Scan)
+        return usageError("--preflight needs --scan: it checks the symbols read from files");
     if (options.KeepColumns && options.Column == 0 && options.ExpectColumn == 0)
         return usageError("--keep-columns needs --column (or --expect): the input lines' fields");
     return parsed;
@@ -343,7 +347,9 @@ begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
                          and png are the window's picture unless this is given
   --dpi N                resolution of print-grade bmp, png and tiff pictures
                          (72 to 4800, default 300); every module edge lies on
-                         a whole pixel, so modules are a whole number of dots
+                         a whole pixel, so modules are a whole number of dots.
+                         With --preflight also the resolution of scanned
+                         pictures whose file does not give one
   --bwr MM               bar width reduction in mm (0 to 0.1, default 0),
                          taken off every bar for the printing press's gain
   --2d SYMBOL             with --picture: write a 2D symbol of the GTIN too,
@@ -367,6 +373,8 @@ begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
   --expect N             with --scan and --input: the N-th field of each line
                          is the number expected in the file named by the
                          first field (or by --column)
+  --preflight            with --scan: the print check of every symbol read
+                         (see Print check below)
   --help                 show this help and exit
   --version              show the version and exit
 
@@ -428,6 +436,30 @@ their records keep the order of the files. A number read is checked under
 is checked as under --type auto, which reads add-ons. With --expect the
 field expected, before modules, is match or mismatch: the same digits, or
 the same GTIN (leading zeros aside) for 12- and 13-digit numbers.
+
+Print check (--preflight): each symbol is measured along 10 scan lines
+over its bar height; PDF artwork is rendered again around the symbol at up
+to 2400 dpi, pictures are measured at the resolution their file gives (or
+--dpi). Fields after expected and before modules: magnification (percent of
+0.330 mm, one decimal), x_mm (the module width), bar_height_mm (the normal
+bars), truncation (percent of the nominal height at that magnification
+missing), quiet_left and quiet_right (clear modules beside the bars, counted
+up to 5 beyond what is needed), bar_gain_mm (mean widening of the bars,
+negative for narrowing; a deliberate bar width reduction shows here),
+symbol_contrast, min_edge_contrast, modulation, defects and decodability
+(percent, from the red channel as a 660 nm scanner sees it; estimates, since
+a picture is no calibrated reflectance: only an ISO/IEC 15426-1 verifier
+gives a grade that retailers accept), findings and verdict (pass, warning or
+fail). The findings, separated by spaces: magnification-low (below 80 %),
+magnification-high (above 200 %), truncated, quiet-zone (less than 11/7
+modules for EAN-13, 9/9 UPC-A, 7/7 EAN-8, 9/7 UPC-E), bar-gain and bar-loss
+(more than 0.2 X; warnings), low-contrast (symbol contrast below 20 % or
+Rmin above half of Rmax), colour (the same under white light would pass),
+not-decodable (a scan line fails the reference decode), number-mismatch
+(with --expect), check-digit. A symbol that cannot be measured has empty
+figures, no verdict and the reason in findings: no-resolution (a picture
+without resolution and no --dpi) or no-pattern. A fail verdict or a symbol
+not measured makes the exit status 1.
 
 A run that lasts more than a second draws a progress line on standard error
 when that is a terminal: lines checked, or with --scan files read and how

@@ -30,6 +30,8 @@ struct TOptions {
     std::optional<std::string> ProductsPath;
     std::vector<std::string> Numbers; // numbers (files with --scan) given as arguments
     bool Scan = false;                // the arguments or input lines name pictures and PDFs
+    bool Preflight = false;           // with --scan: the print check of every symbol
+    bool DpiGiven = false;            // --dpi given: also the resolution of scans that give none
     int ExpectColumn = 0;             // --expect: the column of the expected number
     std::vector<TField> Fields;       // --fields: the fields written, in order; empty: the default
     bool KeepColumns = false;         // the input line's own fields before the record's

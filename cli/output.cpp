@@ -53,7 +53,8 @@ std::vector<TField> defaultFields(TFieldChoice choice) {
     for (int f = 0; f < kFieldCount; ++f) {
         const bool scanField = f == fFile || f == fPage || f == fPosition;
         if ((scanField && !choice.Scan) || (f == fExpected && !choice.Expected) ||
-            (f == fModules && !choice.Modules))
+            (f == fModules && !choice.Modules) ||
+            (f >= fMagnification && f <= fVerdict && !choice.Preflight))
             continue;
         fields.push_back(static_cast<TField>(f));
     }

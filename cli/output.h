@@ -45,9 +45,10 @@ class TOutput {
 // The fields a run writes without --fields: the scan fields only with
 // --scan, expected only with --expect, modules only with --modules.
 struct TFieldChoice {
-    bool Scan = false;     // file, page, position
-    bool Expected = false; // expected
-    bool Modules = false;  // modules
+    bool Scan = false;      // file, page, position
+    bool Expected = false;  // expected
+    bool Modules = false;   // modules
+    bool Preflight = false; // magnification to verdict
 };
 std::vector<TField> defaultFields(TFieldChoice choice);
 

@@ -11,7 +11,8 @@
 
 // The fields of one record, in their default output order. A run writes
 // some of them: the scan fields only with --scan, expected only with
-// --expect, modules only with --modules; modules stays last.
+// --expect, the print check's fields (magnification to verdict) only with
+// --preflight, modules only with --modules; modules stays last.
 enum TField : int {
     fFile,
     fInput,
@@ -33,13 +34,33 @@ enum TField : int {
     fPage,
     fPosition,
     fExpected,
+    fMagnification,
+    fXMm,
+    fBarHeightMm,
+    fTruncation,
+    fQuietLeft,
+    fQuietRight,
+    fBarGainMm,
+    fSymbolContrast,
+    fMinEdgeContrast,
+    fModulation,
+    fDefects,
+    fDecodability,
+    fFindings,
+    fVerdict,
     fModules,
 };
-inline constexpr int kFieldCount = 21;
+inline constexpr int kFieldCount = 35;
+// clang-format off
 inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
     "file",    "input",   "result",       "number", "type",     "prefix_name", "prefix_info",
     "product", "message", "addon",        "lookup", "isbn",     "isbn10",      "issn",
-    "ismn",    "gs1",     "digital_link", "page",   "position", "expected",    "modules"};
+    "ismn",    "gs1",     "digital_link", "page",   "position", "expected",
+    "magnification", "x_mm", "bar_height_mm", "truncation", "quiet_left", "quiet_right",
+    "bar_gain_mm", "symbol_contrast", "min_edge_contrast", "modulation", "defects",
+    "decodability", "findings", "verdict",
+    "modules"};
+// clang-format on
 static_assert(kFieldNames[fModules] == "modules" && fModules == kFieldCount - 1);
 
 // The text of each field; views into the checker that made the record,
@@ -55,7 +76,7 @@ inline std::optional<TField> fieldNamed(std::string_view name) {
 }
 
 // Fields as bits (1 << fInput, ...).
-using TFieldMask = std::uint32_t;
+using TFieldMask = std::uint64_t;
 
 // Whether every byte of text is printable ASCII (0x20 to 0x7F), eight bytes
 // at a time: subtracting 0x20 from each byte sets its top bit only for a byte

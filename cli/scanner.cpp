@@ -2,6 +2,50 @@
 
 #include "data/langids.h"
 #include "data/language.h"
+#include "imaging/preflight/figures.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string out(text);
+    // No "-0.0": a figure that rounds to zero has no sign.
+    if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos)
+        out.erase(0, 1);
+    return out;
+}
+
+// The print check's fields of one symbol: empty figures where it could
+// not be measured, findings then naming why.
+void preflightTexts(const preflight::TFigures& f,
+                    std::array<std::string, kPreflightFieldCount>& texts) {
+    const auto at = [&texts](TField field) -> std::string& {
+        return texts[static_cast<size_t>(field - fMagnification)];
+    };
+    for (std::string& text : texts)
+        text.clear();
+    at(fFindings) = f.Measured ? preflight::findingsText(f) : f.Problem;
+    if (!f.Measured)
+        return;
+    at(fMagnification) = fixed(f.Magnification, 1);
+    at(fXMm) = fixed(f.XMm, 3);
+    at(fBarHeightMm) = fixed(f.BarHeightMm, 2);
+    at(fTruncation) = fixed(f.Truncation, 1);
+    at(fQuietLeft) = fixed(f.QuietLeft, 1);
+    at(fQuietRight) = fixed(f.QuietRight, 1);
+    at(fBarGainMm) = fixed(f.BarGainMm, 3);
+    at(fSymbolContrast) = fixed(f.SymbolContrast, 1);
+    at(fMinEdgeContrast) = fixed(f.MinEdgeContrast, 1);
+    at(fModulation) = fixed(f.Modulation, 1);
+    at(fDefects) = fixed(f.Defects, 1);
+    at(fDecodability) = fixed(f.Decodability, 1);
+    at(fVerdict) = preflight::signName(f.Verdict);
+}
+
+} // namespace
 
 TScanner::TScanner(TBatchChecker& checker, TEmit take)
     : checker_(checker), emit_(std::move(take)),
@@ -22,6 +66,14 @@ bool TScanner::scanFile(std::string_view file, std::optional<std::string_view> e
                        std::string(line));
 }
 
+void TScanner::checkPrint(double dpi) {
+    checkPrint_ = true;
+    scan::TScanOptions options;
+    options.Preflight = true;
+    options.Dpi = dpi;
+    queue_.setOptions(options);
+}
+
 bool TScanner::write(const TScanQueue::TRead& read) {
     const scan::TScanReport& report = read.Report;
     TScanFields fields{read.File, {}, {}, read.Expected};
@@ -37,6 +89,17 @@ bool TScanner::write(const TScanQueue::TRead& read) {
         position_ = std::to_string(symbol.X) + "," + std::to_string(symbol.Y);
         fields.Page = page_;
         fields.Position = position_;
+        if (checkPrint_) {
+            preflight::TFigures figures = symbol.Figures;
+            const bool mismatch = read.Expected && !expectedMatches(*read.Expected, symbol.Number);
+            if (figures.Measured)
+                preflight::judgeNumber(figures, symbol.Type, symbol.Number, mismatch);
+            preflightTexts(figures, preflight_);
+            for (size_t i = 0; i < preflightViews_.size(); ++i)
+                preflightViews_[i] = preflight_[i];
+            fields.Preflight = &preflightViews_;
+            fields.PreflightFailed = figures.Verdict == preflight::TSign::Fail || !figures.Measured;
+        }
         if (!emit_(checker_.checkRead(symbol, fields), read.Line))
             return false;
     }

@@ -6,6 +6,7 @@
 #include "cli/checker.h"
 #include "cli/scanqueue.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,6 +39,9 @@ class TScanner {
     // Each file's records as soon as it is read, none read ahead: for names
     // typed at a terminal.
     void answerAtOnce() { queue_.setAhead(0); }
+    // Every symbol gets the print check's fields; dpi (0: none) stands for
+    // the resolution of scans that do not give theirs.
+    void checkPrint(double dpi);
 
     // False once emit stopped the run. doneAfter: where the progress stands
     // once the file is written. line: the list line naming the file.
@@ -53,6 +57,9 @@ class TScanner {
     TEmit emit_;
     std::string page_;
     std::string position_;
+    bool checkPrint_ = false;
+    std::array<std::string, kPreflightFieldCount> preflight_;
+    TPreflightTexts preflightViews_{};
     // Last: destroyed first, so reading still under way stops before the
     // rest goes.
     TScanQueue queue_;

@@ -41,6 +41,9 @@ class TScanQueue {
     // Where each file written is counted, and where waiting for a file
     // reports how far its reading has come; may be null.
     void setProgress(TProgress* progress) { progress_ = progress; }
+    // How the files are read (the print check and its resolution); set
+    // before the first file.
+    void setOptions(const scan::TScanOptions& options) { options_ = options; }
 
     // Starts reading file, and writes the files before it while more than
     // the allowed number are queued. False once writing failed.
@@ -57,6 +60,7 @@ class TScanQueue {
     TWriteFn write_;
     int ahead_;
     TProgress* progress_ = nullptr;
+    scan::TScanOptions options_;
     std::uint64_t written_ = 0;
     std::atomic<bool> cancelled_{false};
     std::deque<std::unique_ptr<TJob>> jobs_;

@@ -110,6 +110,9 @@ TScannedSymbol symbolOf(const TReading& reading, const QTransform& toOriginal) {
     const QPointF centre = toOriginal.map(reading.Box.center());
     symbol.X = static_cast<int>(std::lround(centre.x()));
     symbol.Y = static_cast<int>(std::lround(centre.y()));
+    const QRectF bars = toOriginal.mapRect(reading.Box);
+    symbol.BarsLeft = bars.left(), symbol.BarsTop = bars.top();
+    symbol.BarsRight = bars.right(), symbol.BarsBottom = bars.bottom();
     return symbol;
 }
 

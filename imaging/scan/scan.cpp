@@ -2,12 +2,16 @@
 
 #include "data/langids.h"
 #include "data/language.h"
+#include "imaging/preflight/measure.h"
 #include "imaging/scan/reader.h"
+#include "symbology/printlayout.h"
+#include "symbology/upcean.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 
 #include <algorithm>
 #include <climits>
@@ -125,6 +129,9 @@ void readPage(const QImage& image, int shrink, double scaleBack, int page,
         symbol.Page = page;
         symbol.X = static_cast<int>(std::lround((symbol.X + 0.5) * shrink * scaleBack - 0.5));
         symbol.Y = static_cast<int>(std::lround((symbol.Y + 0.5) * shrink * scaleBack - 0.5));
+        const double scale = shrink * scaleBack;
+        symbol.BarsLeft *= scale, symbol.BarsTop *= scale;
+        symbol.BarsRight *= scale, symbol.BarsBottom *= scale;
         report.Symbols.push_back(std::move(symbol));
     }
     tally.pageDone(std::max(page, 1));
@@ -186,6 +193,83 @@ void allowDecodingTheLimit() {
     (void)kRaised;
 }
 
+// The bars' box of a symbol, in pixels of a picture scale times smaller
+// than the report's, and the area around it that the print check looks at:
+// room for the quiet zones and more, the bar ends and the digits.
+QRectF barsOf(const TScannedSymbol& symbol, double scale) {
+    return QRectF(QPointF(symbol.BarsLeft, symbol.BarsTop) / scale,
+                  QPointF(symbol.BarsRight, symbol.BarsBottom) / scale);
+}
+
+QRectF areaAround(const QRectF& bars) {
+    const double room = 0.22 * std::max(bars.width(), bars.height());
+    return bars.adjusted(-room, -room, room, room);
+}
+
+// Whether the picture's file gave its resolution: Qt leaves a new
+// picture's default where it did not.
+bool resolutionKnown(const QImage& image) {
+    const QImage plain(1, 1, QImage::Format_RGB32);
+    return image.dotsPerMeterX() > 0 && (image.dotsPerMeterX() != plain.dotsPerMeterX() ||
+                                         image.dotsPerMeterY() != plain.dotsPerMeterY());
+}
+
+// Measures each symbol of a picture decoded scaleBack times smaller than
+// its file, at the file's resolution or the one the options give.
+void checkPicture(const QImage& image, double scaleBack, const TScanOptions& options,
+                  TScanReport& report) {
+    double fileDpi = options.Dpi;
+    if (fileDpi <= 0 && resolutionKnown(image))
+        fileDpi = image.dotsPerMeterX() * printlayout::kMmPerInch / 1000;
+    const double dpi = fileDpi / scaleBack;
+    for (TScannedSymbol& symbol : report.Symbols) {
+        const QRectF bars = barsOf(symbol, scaleBack);
+        const QRect area = areaAround(bars).toAlignedRect() & image.rect();
+        preflight::TSymbolArea symbolArea;
+        symbolArea.Image = image.copy(area);
+        symbolArea.Dpi = dpi;
+        symbolArea.Bars = bars.translated(-area.topLeft());
+        if (dpi > 0)
+            symbolArea.OriginMm = QPointF(area.topLeft()) * (printlayout::kMmPerInch / dpi);
+        symbolArea.AddOn = !symbol.AddOn.empty();
+        symbol.Figures = preflight::measureSymbol(symbolArea, symbol.Type, symbol.Number);
+    }
+}
+
+// The largest area rendered for the print check, in pixels.
+constexpr double kMaxCheckPixels = 24e6;
+
+// Renders the area around each symbol of a PDF page found from index first
+// on at the print check's resolution and measures it there.
+void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& report) {
+    const QSizeF points = document.pagePointSize(page);
+    for (size_t i = first; i < report.Symbols.size(); ++i) {
+        TScannedSymbol& symbol = report.Symbols[i];
+        const QRectF bars = barsOf(symbol, 1);
+        double dpi = kPreflightDpi;
+        const QRectF around = areaAround(bars);
+        const double inches = (around.width() / kRenderDpi) * (around.height() / kRenderDpi);
+        dpi = std::min(dpi, std::sqrt(kMaxCheckPixels / std::max(inches, 1e-6)));
+        const double scale = dpi / kRenderDpi;
+        const QSize full = (points * (dpi / 72.0)).toSize();
+        const QRect clip =
+            QRectF(around.topLeft() * scale, around.bottomRight() * scale).toAlignedRect() &
+            QRect(QPoint(0, 0), full);
+        QPdfDocumentRenderOptions render;
+        render.setScaledSize(full);
+        render.setScaledClipRect(clip);
+        preflight::TSymbolArea area;
+        area.Image = document.render(page, clip.size(), render);
+        area.Dpi = dpi;
+        area.Vector = true;
+        area.Bars =
+            QRectF(bars.topLeft() * scale, bars.bottomRight() * scale).translated(-clip.topLeft());
+        area.OriginMm = QPointF(clip.topLeft()) * (printlayout::kMmPerInch / dpi);
+        area.AddOn = !symbol.AddOn.empty();
+        symbol.Figures = preflight::measureSymbol(area, symbol.Type, symbol.Number);
+    }
+}
+
 TScanReport scanPicture(QFile& file, const TScanOptions& options, const TProgressFn& progress) {
     allowDecodingTheLimit();
     QImageReader reader(&file);
@@ -223,6 +307,8 @@ TScanReport scanPicture(QFile& file, const TScanOptions& options, const TProgres
     TScanReport report;
     TTally tally(progress, 1);
     readPage(image, shrink, scaleBack, 0, options, tally, report);
+    if (options.Preflight && !tally.cancelled())
+        checkPicture(image, scaleBack, options, report);
     finish(report, tally);
     return report;
 }
@@ -236,8 +322,19 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
     for (int page = 0; page < document.pageCount() && !tally.cancelled(); ++page) {
         const QSizeF full = document.pagePointSize(page) * (kRenderDpi / 72.0);
         const QSize pixels = pageRenderSize(document.pagePointSize(page), options.MaxPixels);
+        const size_t first = report.Symbols.size();
         readPage(document.render(page, pixels), 1, full.width() / pixels.width(), page + 1, options,
                  tally, report);
+        // Artwork may be at the edge of what a page at the reading resolution
+        // shows (strong bar gain at small sizes): the print check looks at a
+        // page without symbols once more at twice the resolution.
+        if (options.Preflight && report.Symbols.size() == first && !tally.cancelled()) {
+            const QSize finer = pageRenderSize(document.pagePointSize(page) * 2, options.MaxPixels);
+            readPage(document.render(page, finer), 1, full.width() / finer.width(), page + 1,
+                     options, tally, report);
+        }
+        if (options.Preflight && !tally.cancelled())
+            checkPdfPage(document, page, first, report);
     }
     finish(report, tally);
     return report;
@@ -267,6 +364,8 @@ TScanReport scanImage(const QImage& image, const TScanOptions& options,
     TScanReport report;
     TTally tally(progress, 1);
     readPage(image, shrinkFactor(image.size(), options.MaxPixels), 1, 0, options, tally, report);
+    if (options.Preflight && !tally.cancelled())
+        checkPicture(image, 1, options, report);
     finish(report, tally);
     return report;
 }

@@ -36,7 +36,18 @@ struct TScanOptions {
     // Time for the extra passes (other binarisers, scales, rotations) on a
     // page where the first pass found nothing; 0 turns them off.
     int RetryMilliseconds = 1500;
+    // Measure each symbol found for the print check (imaging/preflight):
+    // pictures at their own resolution, or at Dpi where it is set (a scan
+    // that does not say); PDF pages re-rendered around each symbol at
+    // kPreflightDpi, less where that area would be too large (about 1500
+    // dpi for a symbol at 200 %).
+    bool Preflight = false;
+    double Dpi = 0;
 };
+
+// Vector artwork is measured at this resolution where the area fits: a
+// hundredth of a millimetre a pixel.
+inline constexpr int kPreflightDpi = 2400;
 
 // Resolution at which PDF pages are rendered, in dots per inch.
 inline constexpr int kRenderDpi = 300;

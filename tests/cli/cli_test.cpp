@@ -11,9 +11,11 @@
 #include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
+#include "tests/imaging/preflight/artwork.h"
 #include "tests/imaging/scan/testpictures.h"
 #include "tools/parencode.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QStringEncoder>
@@ -1541,3 +1543,74 @@ TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
 }
 
 } // namespace
+
+// --preflight: artwork drawn by the test (tests/imaging/preflight/artwork.h)
+// as exact vector PDFs and as a scan without its resolution.
+TEST_F(CliScanTest, PreflightFieldsStandBeforeModules) {
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_cli_batch";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv); // QPdfWriter needs it
+    }
+    const fs::path clean = dir_ / "clean.pdf", cut = dir_ / "cut.pdf";
+    ASSERT_TRUE(artwork::writePdf({}, QString::fromStdString(clean.string())));
+    artwork::TArtwork truncated;
+    truncated.HeightFactor = 0.6;
+    ASSERT_TRUE(artwork::writePdf(truncated, QString::fromStdString(cut.string())));
+    const fs::path list = dir_ / "artwork.tsv";
+    writeFile(list, clean.string() + "\t4006381333931\n" + cut.string() + "\t4006381333931\n" +
+                        clean.string() + "\t4006381333948\n");
+    const TRun r = run(withData(
+        {"--scan", "--preflight", "--modules", "--input", list.string(), "--expect", "2"}));
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), 4u) << r.Out;
+    EXPECT_EQ(lines[0], "file\tinput\tresult\tnumber\ttype\tprefix_name\tprefix_info\tproduct\t"
+                        "message\taddon\tlookup\tisbn\tisbn10\tissn\tismn\tpage\tposition\t"
+                        "expected\tmagnification\tx_mm\tbar_height_mm\ttruncation\tquiet_left\t"
+                        "quiet_right\tbar_gain_mm\tsymbol_contrast\tmin_edge_contrast\t"
+                        "modulation\tdefects\tdecodability\tfindings\tverdict\tmodules");
+    struct TRow {
+        const char* Expected;
+        const char* BarHeight;
+        const char* Findings;
+        const char* Verdict;
+    };
+    const TRow rows[] = {{"match", "22.85", "", "pass"},
+                         {"match", "13.71", "truncated", "fail"},
+                         {"mismatch", "22.85", "number-mismatch", "fail"}};
+    for (size_t n = 1; n < lines.size(); ++n) {
+        const auto fields = split(lines[n], '\t');
+        ASSERT_EQ(fields.size(), 33u) << lines[n];
+        const TRow& row = rows[n - 1];
+        EXPECT_EQ(fields[17], row.Expected);
+        EXPECT_EQ(fields[18], "100.0") << lines[n];
+        EXPECT_EQ(fields[19], "0.330");
+        EXPECT_NEAR(std::stod(fields[20]), std::stod(row.BarHeight), 0.02) << lines[n];
+        EXPECT_EQ(fields[30], row.Findings) << lines[n];
+        EXPECT_EQ(fields[31], row.Verdict);
+        EXPECT_EQ(fields[32].size(), 95u); // modules last
+    }
+
+    // A scan that does not give its resolution: measured only with --dpi.
+    const fs::path scan = dir_ / "scan.png";
+    ASSERT_EQ(std::system(("pdftoppm -r 600 -png -singlefile '" + clean.string() + "' '" +
+                           (dir_ / "raw").string() + "' && convert '" +
+                           (dir_ / "raw.png").string() + "' -strip '" + scan.string() + "'")
+                              .c_str()),
+              0);
+    std::vector<std::string> args = {"--scan", "--preflight", "--fields",
+                                     "magnification,findings,verdict", scan.string()};
+    const TRun unknown = run(withData(args));
+    EXPECT_EQ(unknown.Status, 1);
+    EXPECT_EQ(splitLines(unknown.Out).at(1), "\tno-resolution\t");
+    args.insert(args.begin(), {"--dpi", "600"});
+    const TRun given = run(withData(args));
+    EXPECT_EQ(given.Status, 0) << given.Out;
+    EXPECT_EQ(splitLines(given.Out).at(1), "100.0\t\tpass");
+
+    const TRun usage = run(withData({"--preflight", clean.string()}));
+    EXPECT_EQ(usage.Status, 2);
+    EXPECT_EQ(usage.Out, "");
+}

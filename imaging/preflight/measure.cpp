@@ -1,0 +1,426 @@
+#include "imaging/preflight/measure.h"
+
+#include "imaging/preflight/profile.h"
+#include "symbology/printlayout.h"
+#include "symbology/upcean.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <optional>
+
+namespace preflight {
+
+int requiredQuietLeft(TBarcodeType type) {
+    switch (type) {
+    case btEAN13:
+        return 11;
+    case btUPCA:
+    case btUPCE:
+        return 9;
+    default:
+        return 7;
+    }
+}
+
+int requiredQuietRight(TBarcodeType type) {
+    return type == btUPCA ? 9 : 7;
+}
+
+namespace {
+
+constexpr double kMmPerInch = printlayout::kMmPerInch;
+// Clear space is looked for this many modules beyond the quiet zone asked for.
+constexpr int kLookBeyond = 5;
+
+// The symbol turned upright: the colour picture, its luminance and its red
+// channel (660 nm scanners see only that), and the map back to the area.
+struct TUpright {
+    QImage Colour, Luma, Red;
+    QRectF Bars;
+    QTransform ToArea; // upright pixels to the area's pixels
+    int QuarterTurns = 0;
+};
+
+QImage opaque(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage paper(image.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, image);
+    return paper;
+}
+
+// Luminance weighted as the reader weighs it, and the red channel.
+void splitPlanes(TUpright& up) {
+    up.Luma = QImage(up.Colour.size(), QImage::Format_Grayscale8);
+    up.Red = QImage(up.Colour.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < up.Colour.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(up.Colour.constScanLine(y));
+        uchar* luma = up.Luma.scanLine(y);
+        uchar* red = up.Red.scanLine(y);
+        for (int x = 0; x < up.Colour.width(); ++x) {
+            luma[x] = static_cast<uchar>(
+                (306 * qRed(from[x]) + 601 * qGreen(from[x]) + 117 * qBlue(from[x]) + 512) >> 10);
+            red[x] = static_cast<uchar>(qRed(from[x]));
+        }
+    }
+}
+
+// The area turned clockwise by quarter turns (on top of what it was).
+void turn(TUpright& up, int quarterTurns) {
+    if (quarterTurns % 4 == 0)
+        return;
+    const QTransform rotation = QTransform().rotate(90.0 * quarterTurns);
+    const QTransform toNew = QImage::trueMatrix(rotation, up.Colour.width(), up.Colour.height());
+    up.Colour = up.Colour.transformed(rotation);
+    up.Bars = toNew.mapRect(up.Bars);
+    up.ToArea = toNew.inverted() * up.ToArea;
+    up.QuarterTurns = (up.QuarterTurns + quarterTurns) % 4;
+    splitPlanes(up);
+}
+
+// Whether the bars stand across the rows: more change along rows than
+// along columns inside the box.
+bool barsStandUpright(const QImage& luma, const QRect& box) {
+    long along = 0, across = 0;
+    const QRect inside = box & luma.rect().adjusted(0, 0, -1, -1);
+    for (int y = inside.top(); y <= inside.bottom(); y += 2) {
+        const uchar* row = luma.constScanLine(y);
+        const uchar* next = luma.constScanLine(y + 1);
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            along += std::abs(row[x + 1] - row[x]);
+            across += std::abs(next[x] - row[x]);
+        }
+    }
+    return along >= across;
+}
+
+// Reflectance along row y, each value the mean of the rows within band.
+std::vector<double> rowProfile(const QImage& plane, double y, int band) {
+    const int centre = std::clamp(static_cast<int>(y), 0, plane.height() - 1);
+    const int top = std::max(0, centre - band),
+              bottom = std::min(plane.height() - 1, centre + band);
+    std::vector<double> profile(static_cast<size_t>(plane.width()), 0.0);
+    for (int row = top; row <= bottom; ++row) {
+        const uchar* line = plane.constScanLine(row);
+        for (int x = 0; x < plane.width(); ++x)
+            profile[size_t(x)] += line[x];
+    }
+    const double scale = 1.0 / (255.0 * (bottom - top + 1));
+    for (double& value : profile)
+        value *= scale;
+    return profile;
+}
+
+TMatch matchLine(const std::vector<double>& profile, const std::vector<int>& runs) {
+    const auto [low, high] = std::minmax_element(profile.begin(), profile.end());
+    const double contrast = *high - *low;
+    if (contrast < 0.02)
+        return {};
+    return matchPattern(profile, elementsOf(profile, *low + contrast / 2, 0.05 * contrast), runs);
+}
+
+// Turns the area until a middle line shows the pattern left to right; the
+// match of that line, and its row, or nothing.
+std::optional<std::pair<TMatch, double>> standUpright(TUpright& up, const std::vector<int>& runs,
+                                                      int band) {
+    if (!barsStandUpright(up.Luma, up.Bars.toAlignedRect()))
+        turn(up, 1);
+    for (const double at : {0.5, 0.35, 0.65, 0.2, 0.8}) {
+        double y = up.Bars.top() + at * up.Bars.height();
+        TMatch match = matchLine(rowProfile(up.Luma, y, band), runs);
+        if (!match.Found)
+            continue;
+        if (match.Reversed) {
+            turn(up, 2);
+            y = up.Colour.height() - y;
+            match = matchLine(rowProfile(up.Luma, y, band), runs);
+            if (!match.Found || match.Reversed)
+                continue;
+        }
+        return std::make_pair(std::move(match), y);
+    }
+    return std::nullopt;
+}
+
+// The mean luminance of columns left to right at row, 0 to 255.
+double columnValue(const QImage& luma, int left, int right, int row) {
+    const uchar* line = luma.constScanLine(row);
+    double sum = 0;
+    for (int x = left; x <= right; ++x)
+        sum += line[x];
+    return sum / (right - left + 1);
+}
+
+// Where dark ends above and below row y in the columns left to right,
+// between pixel centres at level (0 to 255).
+std::pair<double, double> darkSpan(const QImage& luma, int left, int right, double y,
+                                   double level) {
+    const int start = std::clamp(static_cast<int>(y), 0, luma.height() - 1);
+    int top = start, bottom = start;
+    while (top > 0 && columnValue(luma, left, right, top - 1) < level)
+        --top;
+    while (bottom + 1 < luma.height() && columnValue(luma, left, right, bottom + 1) < level)
+        ++bottom;
+    const auto between = [&](int light, int dark) {
+        const double vl = columnValue(luma, left, right, light);
+        const double vd = columnValue(luma, left, right, dark);
+        return vl == vd ? 0.5 : (vl - level) / (vl - vd);
+    };
+    const double upper = top > 0 ? top - 0.5 + between(top - 1, top) : 0.0;
+    const double lower = bottom + 1 < luma.height() ? bottom + 1.5 - between(bottom + 1, bottom)
+                                                    : double(luma.height());
+    return {upper, lower};
+}
+
+// The median top and bottom of the normal (not guard) bars, their middle
+// halves looked at, from the row of the fitted line.
+std::pair<double, double> barEnds(const QImage& luma, const TGridFit& fit,
+                                  const std::vector<int>& runs, const upcean::TModuleSequence& seq,
+                                  double y, double level) {
+    std::vector<double> tops, bottoms;
+    int module = 0;
+    for (size_t j = 0; j < runs.size(); module += runs[j], ++j) {
+        if (j % 2 != 0 || seq[size_t(module)].Long)
+            continue;
+        const double centre = fit.Origin + fit.Module * (module + runs[j] / 2.0);
+        const double quarter = std::max(0.0, fit.Module * runs[j] / 4 - 0.5);
+        const int left = std::max(0, static_cast<int>(std::lround(centre - quarter)));
+        const int right =
+            std::min(luma.width() - 1, static_cast<int>(std::lround(centre + quarter)));
+        if (left > right)
+            continue;
+        const auto [top, bottom] = darkSpan(luma, left, right, y, level);
+        tops.push_back(top), bottoms.push_back(bottom);
+    }
+    if (tops.empty())
+        return {y, y};
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(tops), median(bottoms)};
+}
+
+// Clear modules from the edge at `from` towards step (-1 left, +1 right)
+// until a pixel darker than level, or the picture's edge, at most cap.
+double clearModules(const std::vector<double>& profile, double from, int step, double module,
+                    double level, double cap) {
+    const int size = static_cast<int>(profile.size());
+    int x = static_cast<int>(std::floor(from + step * module * 0.5));
+    for (; x >= 0 && x < size; x += step)
+        if (profile[size_t(x)] < level)
+            return std::min(cap, std::abs(from - (step < 0 ? x + 1 : x)) / module);
+    return std::min(cap, std::abs(from - (step < 0 ? 0 : size)) / module);
+}
+
+// What one scan line gives.
+struct TLine {
+    bool Matched = false;
+    double Row = 0;
+    TGridFit Fit;
+    double QuietLeft = 0, QuietRight = 0, LumaContrast = 0;
+    TLineGrade Grade;
+};
+
+std::vector<double> slice(const std::vector<double>& profile, double from, double to) {
+    const auto size = static_cast<long>(profile.size());
+    const long first = std::clamp(static_cast<long>(std::floor(from)), 0L, size);
+    const long last = std::clamp(static_cast<long>(std::ceil(to)), first, size);
+    return {profile.begin() + first, profile.begin() + last};
+}
+
+// The symbol's expected pattern and the quiet zones it needs.
+struct TPattern {
+    std::vector<int> Runs, CharStarts;
+    upcean::TModuleSequence Sequence{};
+    int Modules = 0, NeedLeft = 0, NeedRight = 0;
+};
+
+bool patternOf(TBarcodeType type, const std::string& number, bool addOn, TPattern& pattern) {
+    pattern.Modules = upcean::encodeModules(type, number, pattern.Sequence);
+    if (pattern.Modules == 0)
+        return false;
+    pattern.Runs = runWidths(upcean::moduleString(type, number));
+    pattern.CharStarts = characterStarts(type);
+    pattern.NeedLeft = requiredQuietLeft(type);
+    pattern.NeedRight = requiredQuietRight(type);
+    if (addOn) // the gap before an add-on stands for the right quiet zone
+        pattern.NeedRight = std::min(pattern.NeedRight, int(printlayout::kAddOnGap));
+    return true;
+}
+
+TLine measureLine(const TUpright& up, double row, const TPattern& pattern, const TGridFit& first,
+                  int band) {
+    TLine line;
+    line.Row = row;
+    const std::vector<double> luma = rowProfile(up.Luma, row, band);
+    const TMatch match = matchLine(luma, pattern.Runs);
+    line.Matched = match.Found && !match.Reversed;
+    line.Fit = line.Matched ? fitGrid(match.Edges, pattern.Runs) : first;
+    const double module = line.Fit.Module;
+    const double left = line.Fit.Origin, right = left + module * pattern.Modules;
+    const double from = left - pattern.NeedLeft * module, to = right + pattern.NeedRight * module;
+    const std::vector<double> span = slice(luma, from, to);
+    if (!span.empty()) {
+        const auto [low, high] = std::minmax_element(span.begin(), span.end());
+        line.LumaContrast = *high - *low;
+        const double level = (*high + *low) / 2;
+        line.QuietLeft = clearModules(luma, match.Found ? match.Edges.front() : left, -1, module,
+                                      level, pattern.NeedLeft + kLookBeyond);
+        line.QuietRight = clearModules(luma, match.Found ? match.Edges.back() : right, 1, module,
+                                       level, pattern.NeedRight + kLookBeyond);
+    }
+    line.Grade =
+        gradeLine(slice(rowProfile(up.Red, row, band), from, to), pattern.Runs, pattern.CharStarts);
+    return line;
+}
+
+// The slope of the symbol's left edge over the rows (pixels across per
+// pixel down), by least squares over the lines that matched.
+double slopeOf(const std::vector<TLine>& lines) {
+    double n = 0, sy = 0, sx = 0, syy = 0, sxy = 0;
+    for (const TLine& l : lines)
+        if (l.Matched)
+            n += 1, sy += l.Row, sx += l.Fit.Origin, syy += l.Row * l.Row,
+                sxy += l.Row * l.Fit.Origin;
+    const double d = n * syy - sy * sy;
+    return n < 2 || d == 0 ? 0 : (n * sxy - sy * sx) / d;
+}
+
+void addLines(TFigures& f, const std::vector<TLine>& lines, const TGridFit& first, double cosine) {
+    double module = 0, gain = 0, matched = 0;
+    f.QuietLeft = f.QuietRight = 1e9;
+    for (const TLine& l : lines) {
+        const double n = static_cast<double>(lines.size());
+        f.Rmin += 100 * l.Grade.Rmin / n, f.Rmax += 100 * l.Grade.Rmax / n;
+        f.SymbolContrast += 100 * l.Grade.SymbolContrast / n;
+        f.MinEdgeContrast += 100 * l.Grade.MinEdgeContrast / n;
+        f.Modulation += 100 * l.Grade.Modulation / n;
+        f.Defects += 100 * l.Grade.Defects / n;
+        f.Decodability += 100 * l.Grade.Decodability / n;
+        f.LumaContrast += 100 * l.LumaContrast / n;
+        f.Grade += l.Grade.Grade / n;
+        f.FailedLines += !l.Grade.Decoded;
+        if (!l.Matched)
+            continue;
+        module += l.Fit.Module, gain += l.Fit.Gain, matched += 1;
+        f.QuietLeft = std::min(f.QuietLeft, l.QuietLeft);
+        f.QuietRight = std::min(f.QuietRight, l.QuietRight);
+    }
+    f.ScanLines = static_cast<int>(lines.size());
+    if (matched == 0) { // no line showed the pattern: the first fit stands for all
+        module = first.Module, gain = first.Gain, matched = 1;
+        f.QuietLeft = f.QuietRight = 0;
+    }
+    const double mmPerPixel = kMmPerInch / f.Dpi;
+    f.XMm = module / matched * cosine * mmPerPixel;
+    f.BarGainMm = gain / matched * cosine * mmPerPixel;
+    f.Magnification = 100 * f.XMm / printlayout::kNominalX;
+}
+
+// The upright symbol with its quiet zones and digits, at most kCropWidth
+// pixels wide, as PNG, with the overlay in its pixels.
+constexpr int kCropWidth = 900;
+
+void addCrop(TFigures& f, const TUpright& up, const TGridFit& fit, const TPattern& pattern,
+             double top, double bottom) {
+    const double x = fit.Module;
+    const double left = fit.Origin, right = left + x * pattern.Modules;
+    const QRect wanted = QRectF(QPointF(left - (pattern.NeedLeft + 3) * x, top - 3 * x),
+                                QPointF(right + (pattern.NeedRight + 3) * x, bottom + 14 * x))
+                             .toAlignedRect() &
+                         up.Colour.rect();
+    if (wanted.isEmpty())
+        return;
+    const double scale = std::min(1.0, double(kCropWidth) / wanted.width());
+    const QImage crop = up.Colour.copy(wanted).scaledToWidth(
+        std::max(1, static_cast<int>(wanted.width() * scale)), Qt::SmoothTransformation);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    crop.save(&buffer, "PNG");
+    f.CropPng = buffer.data().toStdString();
+    TOverlay& o = f.Overlay;
+    o.ModulePixels = x * scale;
+    o.BarsLeft = (left - wanted.left()) * scale, o.BarsRight = (right - wanted.left()) * scale;
+    o.BarTop = (top - wanted.top()) * scale, o.BarBottom = (bottom - wanted.top()) * scale;
+    o.QuietLeft = f.QuietLeft * o.ModulePixels, o.QuietRight = f.QuietRight * o.ModulePixels;
+    o.RequiredLeft = pattern.NeedLeft * o.ModulePixels;
+    o.RequiredRight = pattern.NeedRight * o.ModulePixels;
+}
+
+// The top left corner of the bars on the page, and the turn.
+void addPlace(TFigures& f, const TUpright& up, const TSymbolArea& area, const QRectF& bars,
+              double slope) {
+    const QRectF onArea = up.ToArea.mapRect(bars);
+    f.PageXMm = area.OriginMm.x() + onArea.left() * kMmPerInch / area.Dpi;
+    f.PageYMm = area.OriginMm.y() + onArea.top() * kMmPerInch / area.Dpi;
+    // The picture was turned clockwise by QuarterTurns to stand the symbol
+    // upright; a left edge drifting right down the rows leans anticlockwise.
+    const double upright = 90.0 * up.QuarterTurns + std::atan(slope) * 180 / std::numbers::pi;
+    // Tenths of a degree: a straight symbol is at 0, not at 359.99.
+    f.Angle = std::fmod(720.0 - std::round(upright * 10) / 10, 360.0);
+}
+
+} // namespace
+
+TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number) {
+    TFigures f;
+    f.Dpi = area.Dpi;
+    f.Vector = area.Vector;
+    TPattern pattern;
+    if (!patternOf(type, number, area.AddOn, pattern) || area.Image.isNull()) {
+        f.Problem = "no-pattern";
+        return f;
+    }
+    if (area.Dpi <= 0) {
+        f.Problem = "no-resolution";
+        return f;
+    }
+    TUpright up;
+    up.Colour = opaque(area.Image);
+    up.Bars = area.Bars;
+    splitPlanes(up);
+    const auto band = [](double module) { return static_cast<int>(std::lround(module * 0.2)); };
+    const auto start = standUpright(up, pattern.Runs, band(area.Bars.width() / pattern.Modules));
+    if (!start) {
+        f.Problem = "no-pattern";
+        return f;
+    }
+    const TGridFit fit = fitGrid(start->first.Edges, pattern.Runs);
+    const std::vector<double> middle = rowProfile(up.Luma, start->second, band(fit.Module));
+    const auto [low, high] = std::minmax_element(middle.begin(), middle.end());
+    const auto [top, bottom] = barEnds(up.Luma, fit, pattern.Runs, pattern.Sequence, start->second,
+                                       127.5 * (*low + *high));
+    // Scan lines evenly over the inspection band, 10 % to 90 % of the bar
+    // height (ISO/IEC 15416).
+    std::vector<TLine> lines;
+    for (int i = 0; i < kScanLines; ++i)
+        lines.push_back(measureLine(up, top + (bottom - top) * (0.1 + 0.8 * i / (kScanLines - 1)),
+                                    pattern, fit, band(fit.Module)));
+    const double slope = slopeOf(lines);
+    const double cosine = 1 / std::sqrt(1 + slope * slope);
+    addLines(f, lines, fit, cosine);
+    f.Measured = true;
+    f.QuietLeftNeeded = pattern.NeedLeft, f.QuietRightNeeded = pattern.NeedRight;
+    f.BarHeightMm = (bottom - top) * cosine * kMmPerInch / area.Dpi;
+    const double nominal =
+        type == btEAN8 ? printlayout::kNominalBarHeightEan8 : printlayout::kNominalBarHeight;
+    f.NominalBarHeightMm = nominal * f.Magnification / 100;
+    f.Truncation = std::max(0.0, 100 * (1 - f.BarHeightMm / f.NominalBarHeightMm));
+    addCrop(f, up, fit, pattern, top, bottom);
+    addPlace(f, up, area,
+             QRectF(QPointF(fit.Origin, top),
+                    QPointF(fit.Origin + fit.Module * pattern.Modules, bottom)),
+             slope);
+    judge(f);
+    return f;
+}
+
+} // namespace preflight

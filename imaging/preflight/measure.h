@@ -1,0 +1,42 @@
+// Measuring one symbol in a colour picture of artwork or a scan: its
+// X-dimension, bar height, quiet zones, bar gain and the scan reflectance
+// profile along ten scan lines. Pure functions of the picture, testable
+// without files.
+#pragma once
+
+#include "imaging/preflight/figures.h"
+#include "symbology/types.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include <string>
+
+namespace preflight {
+
+// A picture holding one symbol with room around it.
+struct TSymbolArea {
+    QImage Image;        // any format; transparent parts count as paper
+    double Dpi = 0;      // pixels per inch of Image
+    QRectF Bars;         // where the reader found the bars, in Image's pixels
+    QPointF OriginMm;    // where Image's top left corner lies on the page, in mm
+    bool Vector = false; // Image was rendered from vector artwork
+    bool AddOn = false;  // an add-on follows the symbol (its gap is the right quiet zone)
+};
+
+// Measures the symbol of type showing number (as read, full length) in the
+// area, upright or turned by any quarter turn plus a small tilt, and judges
+// the figures (judge()). A symbol whose bars do not show the number's
+// pattern on any line comes back with Measured false.
+TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number);
+
+// The quiet zones GS1 asks for, in modules: 11/7 (EAN-13), 9/9 (UPC-A),
+// 7/7 (EAN-8), 9/7 (UPC-E).
+int requiredQuietLeft(TBarcodeType type);
+int requiredQuietRight(TBarcodeType type);
+
+// Scan lines measured across the bar height.
+inline constexpr int kScanLines = 10;
+
+} // namespace preflight

@@ -1,0 +1,188 @@
+// The print check on a table of test artwork that the test draws itself
+// (artwork.h): vector PDFs of exact geometry, and the same rasterised by
+// pdftoppm at 600 and 1200 dpi with blur and noise by ImageMagick. The
+// expected figures are the artwork's own: its magnification, bar width
+// change, cut height, mark and colours.
+#include "imaging/preflight/measure.h"
+#include "imaging/preflight/profile.h"
+#include "imaging/scan/scan.h"
+#include "symbology/upcean.h"
+#include "tests/imaging/preflight/artwork.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using artwork::TArtwork;
+using TCodes = std::set<std::string>;
+
+bool onPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class TFolder {
+  public:
+    TFolder() {
+        std::string pattern = (fs::temp_directory_path() / "zintarra-preflight-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            dir_ = pattern;
+    }
+    ~TFolder() { fs::remove_all(dir_); }
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  private:
+    fs::path dir_;
+};
+
+// One row of the table: the artwork, the findings it must give, and the
+// further ones it may give (a colour a red scanner cannot see also makes
+// its scan lines undecodable, which a blurred raster shows and clean vector
+// artwork need not).
+struct TCase {
+    const char* Name;
+    TArtwork Art;
+    TCodes Required;
+    TCodes Allowed = {};
+};
+
+TArtwork with(void (*change)(TArtwork&)) {
+    TArtwork art;
+    change(art);
+    return art;
+}
+
+const std::vector<TCase>& cases() {
+    static const std::vector<TCase> kCases = {
+        {"clean100", TArtwork{}, {}},
+        {"clean80", with([](TArtwork& a) { a.Magnification = 80; }), {}},
+        {"clean150", with([](TArtwork& a) { a.Magnification = 150; }), {}},
+        {"clean200", with([](TArtwork& a) { a.Magnification = 200; }), {}},
+        {"small75", with([](TArtwork& a) { a.Magnification = 75; }), {"magnification-low"}},
+        {"large210", with([](TArtwork& a) { a.Magnification = 210; }), {"magnification-high"}},
+        {"truncated60", with([](TArtwork& a) { a.HeightFactor = 0.6; }), {"truncated"}},
+        {"markInQuietZone", with([](TArtwork& a) { a.MarkModules = 3; }), {"quiet-zone"}},
+        {"widened004", with([](TArtwork& a) { a.BarDeltaMm = 0.04; }), {}},
+        {"narrowed004", with([](TArtwork& a) { a.BarDeltaMm = -0.04; }), {}},
+        {"widened010", with([](TArtwork& a) { a.BarDeltaMm = 0.1; }), {"bar-gain"}},
+        {"narrowed010", with([](TArtwork& a) { a.BarDeltaMm = -0.1; }), {"bar-loss"}},
+        {"redOnWhite",
+         with([](TArtwork& a) { a.Ink = QColor(220, 30, 30); }),
+         {"low-contrast", "colour"},
+         {"not-decodable"}},
+        {"lightGrey", with([](TArtwork& a) { a.Ink = QColor(170, 170, 170); }), {"low-contrast"}},
+        {"blackOnDarkBlue",
+         with([](TArtwork& a) { a.Paper = QColor(20, 40, 130); }),
+         {"low-contrast"},
+         {"not-decodable"}},
+        {"upcA", with([](TArtwork& a) { a.Type = btUPCA, a.Number = "036000291452"; }), {}},
+        {"ean8", with([](TArtwork& a) { a.Type = btEAN8, a.Number = "96385074"; }), {}},
+        {"upcE", with([](TArtwork& a) { a.Type = btUPCE, a.Number = "01234565"; }), {}},
+        {"withAddOn", with([](TArtwork& a) { a.AddOn = "12"; }), {}},
+        {"turned90", with([](TArtwork& a) { a.QuarterTurns = 1; }), {}},
+        {"upsideDown", with([](TArtwork& a) { a.QuarterTurns = 2; }), {}},
+    };
+    return kCases;
+}
+
+// 0: the vector PDF; else rasterised at that resolution, blurred and noisy.
+struct TParam {
+    size_t Case;
+    int Dpi;
+};
+
+std::string paramName(const testing::TestParamInfo<TParam>& info) {
+    return std::string(cases()[info.param.Case].Name) +
+           (info.param.Dpi == 0 ? "_vector" : "_" + std::to_string(info.param.Dpi) + "dpi");
+}
+
+std::vector<TParam> allParams() {
+    std::vector<TParam> params;
+    for (size_t i = 0; i < cases().size(); ++i)
+        for (const int dpi : {0, 600, 1200})
+            params.push_back({i, dpi});
+    return params;
+}
+
+class PreflightTable : public testing::TestWithParam<TParam> {
+  protected:
+    // The artwork's file: the PDF, or its raster with blur of about a third
+    // of a module at 100 % and Gaussian noise, its resolution stored.
+    std::string artworkFile(const TCase& c, int dpi) {
+        const std::string pdf = folder_.path("art.pdf");
+        EXPECT_TRUE(artwork::writePdf(c.Art, QString::fromStdString(pdf)));
+        if (dpi == 0)
+            return pdf;
+        const std::string png = folder_.path("art.png"), raw = folder_.path("raw");
+        const std::string blur = dpi >= 1200 ? "0x2" : "0x1";
+        const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" +
+                                    pdf + "' '" + raw + "' && convert '" + raw + ".png' -blur " +
+                                    blur + " -attenuate 0.4 +noise Gaussian -density " +
+                                    std::to_string(dpi) + " -units PixelsPerInch '" + png + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return png;
+    }
+
+    TFolder folder_;
+};
+
+TEST_P(PreflightTable, FiguresAndFindings) {
+    if (!onPath("pdftoppm") || !onPath("convert"))
+        GTEST_SKIP() << "pdftoppm or ImageMagick's convert missing";
+    const TCase& c = cases()[GetParam().Case];
+    const int dpi = GetParam().Dpi;
+    scan::TScanOptions options;
+    options.Preflight = true;
+    const scan::TScanReport report =
+        scan::scanFile(QString::fromStdString(artworkFile(c, dpi)), options);
+    ASSERT_EQ(report.Symbols.size(), 1u);
+    const scan::TScannedSymbol& symbol = report.Symbols[0];
+    EXPECT_EQ(symbol.Number, c.Art.Number);
+    const preflight::TFigures& f = symbol.Figures;
+    ASSERT_TRUE(f.Measured) << f.Problem;
+    EXPECT_EQ(f.ScanLines, preflight::kScanLines);
+    // Magnification within 1 % (vector), or the symbol's width within one
+    // pixel (raster).
+    const double modules = upcean::symbolModules(c.Art.Type);
+    const double width = modules * 0.330 * c.Art.Magnification / 100;
+    const double tolerance =
+        dpi == 0 ? 0.01 * c.Art.Magnification : c.Art.Magnification * (25.4 / dpi) / width;
+    EXPECT_NEAR(f.Magnification, c.Art.Magnification, tolerance);
+    EXPECT_NEAR(f.BarGainMm, c.Art.BarDeltaMm, dpi == 0 ? 0.015 : 0.03);
+    const double nominal = (c.Art.Type == btEAN8 ? 18.23 : 22.85) * c.Art.Magnification / 100;
+    EXPECT_NEAR(f.BarHeightMm, nominal * c.Art.HeightFactor, dpi == 0 ? 0.02 : 2 * 25.4 / dpi);
+    EXPECT_NEAR(f.Truncation, 100 * (1 - c.Art.HeightFactor), 1.0);
+    EXPECT_NEAR(f.Angle, 90.0 * c.Art.QuarterTurns, 0.5);
+    if (c.Art.MarkModules >= 0)
+        EXPECT_NEAR(f.QuietLeft, c.Art.MarkModules, 0.25);
+    else
+        EXPECT_GE(f.QuietLeft, f.QuietLeftNeeded);
+    const TCodes found(f.Findings.begin(), f.Findings.end());
+    for (const std::string& code : c.Required)
+        EXPECT_TRUE(found.count(code)) << "missing " << code;
+    for (const std::string& code : found)
+        EXPECT_TRUE(c.Required.count(code) || c.Allowed.count(code)) << "unexpected " << code;
+    EXPECT_EQ(f.Verdict, c.Required.empty() ? preflight::TSign::Pass
+                         : c.Required == TCodes{"bar-gain"} || c.Required == TCodes{"bar-loss"}
+                             ? preflight::TSign::Warning
+                             : preflight::TSign::Fail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Artwork, PreflightTable, testing::ValuesIn(allParams()), paramName);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
