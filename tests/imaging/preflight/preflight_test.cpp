@@ -179,6 +179,92 @@ TEST_P(PreflightTable, FiguresAndFindings) {
 
 INSTANTIATE_TEST_SUITE_P(Artwork, PreflightTable, testing::ValuesIn(allParams()), paramName);
 
+// One scan line built from the module pattern, ten pixels a module, quiet
+// zones of 11 and 7 modules; the parameters follow from its construction.
+struct TLineCase {
+    const char* Name;
+    double Space, Bar;                            // reflectances
+    int DipAt = -1;                               // pixel of a dip inside a space
+    double Dip = 0;                               // its depth, as a share of the contrast
+    int ShiftEdge = -1;                           // edge index moved right by ShiftPixels
+    int ShiftPixels = 0;
+    double Contrast, EdgeContrast, Modulation, Defects, Decodability;
+    bool Decoded;
+    int Grade;
+};
+
+std::vector<double> lineOf(const TLineCase& c, const std::string& modules) {
+    constexpr int kPixels = 10;
+    std::vector<double> profile(11 * kPixels, c.Space);
+    for (const char m : modules)
+        profile.insert(profile.end(), kPixels, m == '1' ? c.Bar : c.Space);
+    profile.insert(profile.end(), 7 * kPixels, c.Space);
+    if (c.ShiftEdge >= 0) {
+        const std::vector<int> runs = preflight::runWidths(modules);
+        int at = 11 * kPixels;
+        for (int e = 0; e < c.ShiftEdge; ++e)
+            at += runs[size_t(e)] * kPixels;
+        const double before = profile[size_t(at - 1)];
+        for (int i = 0; i < c.ShiftPixels; ++i)
+            profile[size_t(at + i)] = before;
+    }
+    if (c.DipAt >= 0)
+        profile[size_t(c.DipAt)] = c.Space - c.Dip * (c.Space - c.Bar);
+    return profile;
+}
+
+TEST(PreflightLine, ParametersOfBuiltProfiles) {
+    const std::string number = "4006381333931";
+    const std::string modules = upcean::moduleString(btEAN13, number);
+    // Pixel 5 lies in the left quiet zone; edge 5 is inside the first
+    // character (elements 3 to 6), so moving it changes T1 of that
+    // character by 0.2 module of its 0.5 margin (decodability 0.6), or by a
+    // whole module (another character).
+    const TLineCase cases[] = {
+        {"clean", 0.85, 0.05, -1, 0, -1, 0, 0.80, 0.80, 1.0, 0.0, 1.0, true, 4},
+        {"dip of 25 % in the quiet zone", 0.85, 0.05, 55, 0.25, -1, 0, 0.80, 0.80, 1.0, 0.25, 1.0,
+         true, 2},
+        {"dark spaces: Rmin above half Rmax", 0.9, 0.5, -1, 0, -1, 0, 0.40, 0.40, 1.0, 0.0, 1.0,
+         true, 0},
+        {"edge off by 0.2 module", 0.85, 0.05, -1, 0, 5, 2, 0.80, 0.80, 1.0, 0.0, 0.6, true, 3},
+        {"edge off by a module", 0.85, 0.05, -1, 0, 5, 10, 0.80, 0.0, 0.0, 0.0, 0.0, false, 0},
+    };
+    const std::vector<int> runs = preflight::runWidths(modules);
+    const std::vector<int> starts = preflight::characterStarts(btEAN13);
+    ASSERT_EQ(runs.size(), 59u);
+    ASSERT_EQ(starts.size(), 12u);
+    for (const TLineCase& c : cases) {
+        const preflight::TLineGrade g = preflight::gradeLine(lineOf(c, modules), runs, starts);
+        EXPECT_NEAR(g.SymbolContrast, c.Contrast, 1e-9) << c.Name;
+        EXPECT_EQ(g.Decoded, c.Decoded) << c.Name;
+        EXPECT_EQ(g.Grade, c.Grade) << c.Name;
+        if (!c.Decoded)
+            continue;
+        EXPECT_NEAR(g.MinEdgeContrast, c.EdgeContrast, 1e-9) << c.Name;
+        EXPECT_NEAR(g.Modulation, c.Modulation, 1e-9) << c.Name;
+        EXPECT_NEAR(g.Defects, c.Defects, 1e-9) << c.Name;
+        EXPECT_NEAR(g.Decodability, c.Decodability, 1e-6) << c.Name;
+    }
+}
+
+// The grid fitted to exact edges gives the module and the bar gain back.
+TEST(PreflightLine, GridFitReturnsModuleAndGain) {
+    const std::vector<int> runs = preflight::runWidths(upcean::moduleString(btEAN8, "96385074"));
+    for (const double gain : {-3.0, 0.0, 2.5}) {
+        std::vector<double> edges;
+        double at = 100;
+        for (size_t i = 0; i <= runs.size(); ++i) {
+            edges.push_back(at + (i % 2 == 0 ? -gain / 2 : gain / 2));
+            if (i < runs.size())
+                at += 12.5 * runs[i];
+        }
+        const preflight::TGridFit fit = preflight::fitGrid(edges, runs);
+        EXPECT_NEAR(fit.Module, 12.5, 1e-9);
+        EXPECT_NEAR(fit.Gain, gain, 1e-9);
+        EXPECT_NEAR(fit.Origin, 100, 1e-9);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
