@@ -183,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(Artwork, PreflightTable, testing::ValuesIn(allParams())
 // zones of 11 and 7 modules; the parameters follow from its construction.
 struct TLineCase {
     const char* Name;
-    double Space, Bar;                            // reflectances
-    int DipAt = -1;                               // pixel of a dip inside a space
-    double Dip = 0;                               // its depth, as a share of the contrast
-    int ShiftEdge = -1;                           // edge index moved right by ShiftPixels
+    double Space, Bar;  // reflectances
+    int DipAt = -1;     // pixel of a dip inside a space
+    double Dip = 0;     // its depth, as a share of the contrast
+    int ShiftEdge = -1; // edge index moved right by ShiftPixels
     int ShiftPixels = 0;
     double Contrast, EdgeContrast, Modulation, Defects, Decodability;
     bool Decoded;
