@@ -268,6 +268,9 @@ TEST(PreflightLine, GridFitReturnsModuleAndGain) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Headless, also when CTest lists the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
