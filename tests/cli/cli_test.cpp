@@ -1566,11 +1566,13 @@ TEST_F(CliScanTest, PreflightFieldsStandBeforeModules) {
     EXPECT_EQ(r.Status, 1) << r.Err;
     const auto lines = splitLines(r.Out);
     ASSERT_EQ(lines.size(), 4u) << r.Out;
-    EXPECT_EQ(lines[0], "file\tinput\tresult\tnumber\ttype\tprefix_name\tprefix_info\tproduct\t"
-                        "message\taddon\tlookup\tisbn\tisbn10\tissn\tismn\tpage\tposition\t"
-                        "expected\tmagnification\tx_mm\tbar_height_mm\ttruncation\tquiet_left\t"
-                        "quiet_right\tbar_gain_mm\tsymbol_contrast\tmin_edge_contrast\t"
-                        "modulation\tdefects\tdecodability\tfindings\tverdict\tmodules");
+    EXPECT_EQ(lines[0],
+              "file\tinput\tresult\tnumber\ttype\tprefix_name\tprefix_info\tproduct\t"
+              "message\taddon\tlookup\tisbn\tisbn10\tissn\tismn\tgs1\tdigital_link\tpage\t"
+              "position\t"
+              "expected\tmagnification\tx_mm\tbar_height_mm\ttruncation\tquiet_left\t"
+              "quiet_right\tbar_gain_mm\tsymbol_contrast\tmin_edge_contrast\t"
+              "modulation\tdefects\tdecodability\tfindings\tverdict\tmodules");
     struct TRow {
         const char* Expected;
         const char* BarHeight;
@@ -1582,15 +1584,15 @@ TEST_F(CliScanTest, PreflightFieldsStandBeforeModules) {
                          {"mismatch", "22.85", "number-mismatch", "fail"}};
     for (size_t n = 1; n < lines.size(); ++n) {
         const auto fields = split(lines[n], '\t');
-        ASSERT_EQ(fields.size(), 33u) << lines[n];
+        ASSERT_EQ(fields.size(), 35u) << lines[n];
         const TRow& row = rows[n - 1];
-        EXPECT_EQ(fields[17], row.Expected);
-        EXPECT_EQ(fields[18], "100.0") << lines[n];
-        EXPECT_EQ(fields[19], "0.330");
-        EXPECT_NEAR(std::stod(fields[20]), std::stod(row.BarHeight), 0.02) << lines[n];
-        EXPECT_EQ(fields[30], row.Findings) << lines[n];
-        EXPECT_EQ(fields[31], row.Verdict);
-        EXPECT_EQ(fields[32].size(), 95u); // modules last
+        EXPECT_EQ(fields[19], row.Expected);
+        EXPECT_EQ(fields[20], "100.0") << lines[n];
+        EXPECT_EQ(fields[21], "0.330");
+        EXPECT_NEAR(std::stod(fields[22]), std::stod(row.BarHeight), 0.02) << lines[n];
+        EXPECT_EQ(fields[32], row.Findings) << lines[n];
+        EXPECT_EQ(fields[33], row.Verdict);
+        EXPECT_EQ(fields[34].size(), 95u); // modules last
     }
 
     // A scan that does not give its resolution: measured only with --dpi.

@@ -105,11 +105,20 @@ std::string paramName(const testing::TestParamInfo<TParam>& info) {
            (info.param.Dpi == 0 ? "_vector" : "_" + std::to_string(info.param.Dpi) + "dpi");
 }
 
+// Every row as vector artwork and at 600 dpi; the rows of the size, the
+// height, the quiet zone, the bar width and the colours also at 1200 dpi
+// (blurring a 1200 dpi page is the slowest step of the table).
 std::vector<TParam> allParams() {
+    static const std::set<std::string> kAt1200 = {"clean100",    "small75",         "large210",
+                                                  "truncated60", "markInQuietZone", "widened004",
+                                                  "narrowed010", "redOnWhite",      "lightGrey"};
     std::vector<TParam> params;
-    for (size_t i = 0; i < cases().size(); ++i)
-        for (const int dpi : {0, 600, 1200})
-            params.push_back({i, dpi});
+    for (size_t i = 0; i < cases().size(); ++i) {
+        params.push_back({i, 0});
+        params.push_back({i, 600});
+        if (kAt1200.count(cases()[i].Name))
+            params.push_back({i, 1200});
+    }
     return params;
 }
 
