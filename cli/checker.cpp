@@ -36,9 +36,12 @@ std::string_view gs1ResultName(gs1::TGs1Verdict verdict) {
 // The GTIN-14 of a checked EAN/UPC number: zeros in front; a UPC-E number
 // through its UPC-A form.
 void appendGtin14(std::string& out, int type, const std::string& number) {
-    const std::string digits = type == btUPCE ? upcean::expandUpcE(number) : number;
-    out.append(14 - std::min<std::size_t>(14, digits.size()), '0');
-    out += digits;
+    if (type == btUPCE) {
+        appendGtin14(out, btUPCA, upcean::expandUpcE(number));
+        return;
+    }
+    out.append(14 - std::min<std::size_t>(14, number.size()), '0');
+    out += number;
 }
 
 bool allDigits(std::string_view text) {

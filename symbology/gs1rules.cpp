@@ -292,6 +292,146 @@ std::string checkCouponPosOffer(std::string_view value) {
     return {};
 }
 
+// A cursor over the digits of a coupon.
+struct TCouponReader {
+    std::string_view Data;
+    std::size_t At = 0;
+    bool atEnd() const { return At >= Data.size(); }
+    char next() { return Data[At++]; }
+    bool take(std::size_t count) {
+        if (Data.size() - At < count)
+            return false;
+        At += count;
+        return true;
+    }
+};
+
+// A purchase requirement of a coupon: its length digit (1 to 5), the
+// requirement, its code (0 to 4 or 9), the family code and, for the second
+// and third, the company prefix's length digit (0 to 6, or 9 for none) and
+// the prefix.
+std::string couponPurchase(TCouponReader& reader, const std::string& which, bool withPrefix) {
+    const std::string part = "the coupon's " + which + " purchase ";
+    if (reader.atEnd())
+        return part + "requirement is missing";
+    const char length = reader.next();
+    if (length < '1' || length > '5')
+        return part + "requirement length must be 1 to 5";
+    if (!reader.take(static_cast<std::size_t>(length - '0')))
+        return part + "requirement is cut short";
+    if (reader.atEnd())
+        return part + "requirement code is missing";
+    const char code = reader.next();
+    if (code > '4' && code != '9')
+        return part + "requirement code must be 0 to 4 or 9";
+    if (!reader.take(3))
+        return part + "family code is cut short";
+    if (!withPrefix)
+        return {};
+    if (reader.atEnd())
+        return part + "company prefix length is missing";
+    const char prefix = reader.next();
+    if (prefix > '6' && prefix != '9')
+        return part + "company prefix length must be 0 to 6 or 9";
+    if (!reader.take(prefix == '9' ? 0 : static_cast<std::size_t>(prefix - '0') + 6))
+        return part + "company prefix is cut short";
+    return {};
+}
+
+// The coupon's head: company prefix, offer code, save value, first purchase.
+std::string couponHead(TCouponReader& reader) {
+    if (reader.atEnd() || reader.Data[0] > '6')
+        return "the coupon's company prefix length must be 0 to 6";
+    if (!reader.take(static_cast<std::size_t>(reader.next() - '0') + 6))
+        return "the coupon's company prefix is cut short";
+    if (!reader.take(6))
+        return "the coupon's offer code is cut short";
+    if (reader.atEnd())
+        return "the coupon's save value is missing";
+    const char length = reader.next();
+    if (length < '1' || length > '5')
+        return "the coupon's save value length must be 1 to 5";
+    if (!reader.take(static_cast<std::size_t>(length - '0')))
+        return "the coupon's save value is cut short";
+    return couponPurchase(reader, "first", false);
+}
+
+// The coupon's optional fields 1 to 4: further purchases and its dates.
+std::string couponPurchasesAndDates(TCouponReader& reader) {
+    if (!reader.atEnd() && reader.Data[reader.At] == '1') {
+        ++reader.At;
+        if (reader.atEnd() || reader.next() > '3')
+            return "the coupon's additional purchase rules code must be 0 to 3";
+        if (auto fault = couponPurchase(reader, "second", true); !fault.empty())
+            return fault;
+    }
+    if (!reader.atEnd() && reader.Data[reader.At] == '2') {
+        ++reader.At;
+        if (auto fault = couponPurchase(reader, "third", true); !fault.empty())
+            return fault;
+    }
+    std::string_view expiry;
+    for (const char field : {'3', '4'}) {
+        if (reader.atEnd() || reader.Data[reader.At] != field)
+            continue;
+        ++reader.At;
+        const auto date = reader.Data.substr(reader.At, 6);
+        const char* name = field == '3' ? "expiry" : "start";
+        if (!reader.take(6) || !checkDate(date, false, false).empty())
+            return std::string("the coupon's ") + name + " date is not a date";
+        if (field == '3')
+            expiry = date;
+        else if (!expiry.empty() && date > expiry)
+            return "the coupon expires before it starts";
+    }
+    return {};
+}
+
+// The coupon's optional fields 5, 6 and 9: serial number, retailer, save
+// value code and flags.
+std::string couponTail(TCouponReader& reader) {
+    if (!reader.atEnd() && reader.Data[reader.At] == '5') {
+        ++reader.At;
+        if (reader.atEnd() || !reader.take(static_cast<std::size_t>(reader.next() - '0') + 6))
+            return "the coupon's serial number is missing or cut short";
+    }
+    if (!reader.atEnd() && reader.Data[reader.At] == '6') {
+        ++reader.At;
+        const char length = reader.atEnd() ? '0' : reader.next();
+        if (length < '1' || length > '7')
+            return "the coupon's retailer length must be 1 to 7";
+        if (!reader.take(static_cast<std::size_t>(length - '0') + 6))
+            return "the coupon's retailer is cut short";
+    }
+    if (!reader.atEnd() && reader.Data[reader.At] == '9') {
+        ++reader.At;
+        if (reader.Data.size() - reader.At < 4)
+            return "the coupon's save value code and flags are cut short";
+        const char code = reader.next();
+        const char appliesTo = reader.next();
+        reader.next(); // the store coupon flag takes any digit
+        const char dontMultiply = reader.next();
+        if (code != '0' && code != '1' && code != '2' && code != '5' && code != '6')
+            return "the coupon's save value code must be 0, 1, 2, 5 or 6";
+        if (appliesTo > '2')
+            return "the coupon's save value applies to item 0, 1 or 2";
+        if (dontMultiply != '0' && dontMultiply != '1')
+            return "the coupon's don't multiply flag must be 0 or 1";
+    }
+    return reader.atEnd() ? std::string() : "the coupon has excess data";
+}
+
+// The North American coupon code of AI (8110).
+std::string checkCouponCode(std::string_view value) {
+    if (!allDigits(value))
+        return "the coupon takes digits only";
+    TCouponReader reader{value};
+    for (auto* part : {couponHead, couponPurchasesAndDates, couponTail})
+        if (auto fault = part(reader); !fault.empty())
+            return fault;
+    return {};
+}
+
 std::string checkCode(std::string_view list, std::string_view value, const char* what) {
     if (list == "iso3166999" && value == "999")
         return {};
@@ -396,6 +536,8 @@ std::string runListTest(std::string_view test, std::string_view value) {
         return checkPieceOfTotal(value);
     if (test == "couponposoffer")
         return checkCouponPosOffer(value);
+    if (test == "couponcode")
+        return checkCouponCode(value);
     if (test == "latitude" || test == "longitude")
         return checkCoordinate(test, value);
     return checkDigitsOnly(test, value);

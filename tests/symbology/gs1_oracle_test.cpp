@@ -100,7 +100,8 @@ std::string validPart(const gs1::TComponent& component) {
         {"yesno", "1"},
         {"hyphen", "-"},
         {"posinseqslash", "1/2"},
-        {"couponposoffer", "001234561234560123456"}};
+        {"couponposoffer", "001234561234560123456"},
+        {"couponcode", "0123456123456151101233261231"}};
     if (const auto found = kFixed.find(test); found != kFixed.end())
         return found->second;
     if (test == "pieceoftotal")
@@ -263,8 +264,6 @@ std::vector<std::string> everyTableAi() {
 std::vector<TCase> elementStringCases() {
     std::vector<TCase> cases;
     for (const auto& ai : everyTableAi()) {
-        if (ai == "8110")
-            continue; // its coupon content test is not among ours
         TMessage valid;
         if (!addWithPartners(valid, ai, 0))
             continue;
@@ -291,6 +290,17 @@ std::vector<TCase> elementStringCases() {
         {"(8010)9506#-/AZ(8011)1", "set 39 punctuation"},
         {"(00)106141412345678908(8030)AbC-_0=", "set 64 padding"},
         {"(00)106141412345678908(8030)AbC-_0===", "set 64 padding too long"},
+        {"(8110)01234561234561511012332612314261130", "coupon starting before it expires"},
+        {"(8110)01234561234561511012332612314270101", "coupon expiring before it starts"},
+        {"(8110)0123456123456151101233261231", "coupon with an expiry date"},
+        {"(8110)01234561234561511012332612317", "coupon with excess data"},
+        {"(8110)0123456123456051101233261231", "coupon with save value length 0"},
+        {"(8110)012345612345615110123111101239", "coupon with a second purchase"},
+        {"(8110)012345612345615110123111101230123456", "coupon with a second purchase prefix"},
+        {"(8110)01234561234561511012321101230123456", "coupon with a third purchase"},
+        {"(8110)0123456123456151101235012345690100", "coupon with serial and save value code"},
+        {"(8110)01234561234561511012361123456793100", "coupon with a bad save value code"},
+        {"(8110)01234561234561511012361123456790100", "coupon with a retailer"},
     };
     cases.insert(cases.end(), extra.begin(), extra.end());
     return cases;
@@ -312,7 +322,7 @@ std::vector<TCase> digitalLinkCases() {
     std::vector<TCase> cases;
     for (const auto& ai : everyTableAi()) {
         const auto* rule = gs1::findRule(ai);
-        if (!rule->PrimaryKey || ai == "8110")
+        if (!rule->PrimaryKey)
             continue;
         TMessage valid;
         if (!addWithPartners(valid, ai, 0))

@@ -56,6 +56,8 @@ const std::vector<TVerdictCase> kVerdictCases = {
     {"(8013)9506ABC72", TGs1Verdict::Valid, ""},
     {"(8013)9506ABC73", TGs1Verdict::Failed,
      "AI (8013): check character pair 73 is wrong, it should be 72"},
+    {"(8110)01234561234561511012332612314270101", TGs1Verdict::Failed,
+     "AI (8110): the coupon expires before it starts"},
     {"(01)09506000134352(422)001", TGs1Verdict::Failed,
      "AI (422): \"001\" is not a country code (ISO 3166)"},
 };
