@@ -178,6 +178,10 @@ inline constexpr std::array kUsedEntries = {
     kGs1DecimalSeparator,
     kGs1DateTimePattern,
     kGs1TitleFirst,
+    kGs1MessageFirst,
+    kGs1JoinOr,
+    kGs1JoinWith,
+    kGs1JoinTo,
 };
 // clang-format on
 

@@ -94,4 +94,9 @@ std::string gtin14(const TGs1Data& data);
 std::vector<std::pair<std::string, std::string>> describe(const TGs1Data& data,
                                                           const TLangStrings& strings);
 
+// Message in the language of strings: the checks' messages that the
+// language files carry, with the same AIs and values; any other message as
+// written.
+std::string localMessage(const TGs1Data& data, const TLangStrings& strings);
+
 } // namespace gs1

@@ -6,6 +6,7 @@
 #include "symbology/gs1text.h"
 
 #include <array>
+#include <regex>
 #include <string>
 
 namespace gs1 {
@@ -120,7 +121,89 @@ std::string titleOf(const TAiRule* rule, std::string_view ai, const TLangStrings
     return rule ? rule->Title : "AI (" + std::string(ai) + ")";
 }
 
+// The checks' messages as written in Message, %1, %2, ... standing for
+// their AIs and values; in the order of the entries from
+// msg::kGs1MessageFirst.
+constexpr std::array<const char*, msg::kGs1MessageCount> kGs1Messages = {
+    "AI (%1): month %2 does not exist",
+    "AI (%1): day %2 does not exist in month %3 of %4",
+    "AI (%1): day 00 is not allowed in this date",
+    "AI (%1): check digit %2 is wrong, it should be %3",
+    "AI (%1): check digit %2 is wrong, corrected to %3",
+    "AI (%1): the value has %2 characters, it takes %3",
+    "AI (%1): %2 is not a digit",
+    "AI (%1): %2 is not allowed (character set %3)",
+    "AI (%1) needs %2",
+    "AI (%1) cannot appear with (%2)",
+    "AI (%1) appears twice with different values",
+    "AI (%1): unknown AI",
+    "AI (%1): a qualifier of AI (%2) belongs in the path, not in the query",
+    "AI (%1): not allowed as a Digital Link attribute in the query",
+    "Digital Link: the qualifiers after AI (%1) are not in the order AI (%1) allows",
+    "Digital Link: compressed URIs are not supported",
+    "Digital Link: the path holds no primary key such as /01/ and a GTIN",
+    "AI (%1): wrong percent-encoding in the URI",
+    "AI (%1): \"%2\" is not a country code (ISO 3166)",
+    "AI (%1): \"%2\" is not a currency code (ISO 4217)",
+    "no GS1 data",
+    "Digital Link: the URI has no host or no path",
+    "AI (%1): check character pair %2 is wrong, it should be %3",
+};
+
+// The pattern as a regular expression: %N a group, a repeated %N the same
+// text again.
+std::regex messageExpression(std::string_view pattern) {
+    std::string expression;
+    std::array<bool, 10> seen{};
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size()) {
+            const auto n = static_cast<std::size_t>(pattern[++i] - '0');
+            expression += seen[n] ? "\\" + std::to_string(n) : "(.+?)";
+            seen[n] = true;
+        } else if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) {
+            expression += '\\';
+            expression += c;
+        } else {
+            expression += c;
+        }
+    }
+    return std::regex(expression);
+}
+
+// An argument in the message's language: the words joining AIs in a
+// requirement, and those of a range of lengths ("1 to 20").
+std::string localArgument(std::string argument, const TLangStrings& strings) {
+    replaceAll(argument, " with (", "\x01(");
+    replaceAll(argument, " or (", "\x02(");
+    replaceAll(argument, "\x01", entry(strings, msg::kGs1JoinWith, " with "));
+    replaceAll(argument, "\x02", entry(strings, msg::kGs1JoinOr, " or "));
+    static const std::regex kRange("^([0-9]+) to ([0-9]+)$");
+    return std::regex_replace(argument, kRange,
+                              "$1" + entry(strings, msg::kGs1JoinTo, " to ") + "$2");
+}
+
 } // namespace
+
+std::string localMessage(const TGs1Data& data, const TLangStrings& strings) {
+    static const std::vector<std::regex> kExpressions = [] {
+        std::vector<std::regex> expressions;
+        for (const char* pattern : kGs1Messages)
+            expressions.push_back(messageExpression(pattern));
+        return expressions;
+    }();
+    std::smatch match;
+    for (std::size_t i = 0; i < kExpressions.size(); ++i) {
+        const auto& local = strings[static_cast<std::size_t>(msg::kGs1MessageFirst) + i];
+        if (local.empty() || !std::regex_match(data.Message, match, kExpressions[i]))
+            continue;
+        std::string text = local;
+        for (std::size_t n = match.size() - 1; n >= 1; --n)
+            replaceAll(text, "%" + std::to_string(n), localArgument(match[n].str(), strings));
+        return text;
+    }
+    return data.Message;
+}
 
 std::vector<std::pair<std::string, std::string>> describe(const TGs1Data& data,
                                                           const TLangStrings& strings) {

@@ -12,7 +12,16 @@ inline constexpr int kGs1DateTimePattern = 435;  // "{date}, {time}"
 // AI titles, in the order of kGs1TitleAis (symbology/gs1describe.cpp).
 inline constexpr int kGs1TitleFirst = 440;
 inline constexpr int kGs1TitleCount = 32;
+// Messages of the checks, in the order of kGs1Messages
+// (symbology/gs1describe.cpp): patterns with %1, %2, ... for the AIs and
+// values; then the words that join AIs in a requirement, and lengths.
+inline constexpr int kGs1MessageFirst = 472;
+inline constexpr int kGs1MessageCount = 23;
+inline constexpr int kGs1JoinOr = 495;   // " or "
+inline constexpr int kGs1JoinWith = 496; // " with "
+inline constexpr int kGs1JoinTo = 497;   // " to ", in a range of lengths
 static_assert(kGs1MonthFirst + 12 <= kGs1DatePattern && kGs1DateTimePattern < kGs1TitleFirst &&
-                  kGs1TitleFirst + kGs1TitleCount <= 520,
+                  kGs1TitleFirst + kGs1TitleCount <= kGs1MessageFirst &&
+                  kGs1MessageFirst + kGs1MessageCount <= kGs1JoinOr && kGs1JoinTo < 520,
               "the GS1 entries keep to 420-519 without overlapping");
 } // namespace msg

@@ -29,12 +29,25 @@ TEST(Gs1Text, EveryEntryHasItsTextInEveryLanguage) {
         entries.push_back(i);
     for (int i = 0; i < msg::kGs1TitleCount; ++i)
         entries.push_back(msg::kGs1TitleFirst + i);
+    for (int i = 0; i < msg::kGs1MessageCount; ++i)
+        entries.push_back(msg::kGs1MessageFirst + i);
+    entries.push_back(msg::kGs1JoinOr);
+    entries.push_back(msg::kGs1JoinWith);
+    entries.push_back(msg::kGs1JoinTo);
+    const auto english = languageTable("English");
     for (const std::string language : {"English", "Deutsch", "Français"}) {
         SCOPED_TRACE(language);
         const auto table = languageTable(language);
         for (int i : entries)
             EXPECT_FALSE(table[static_cast<std::size_t>(i)].empty()) << i;
         EXPECT_NE(table[msg::kGs1DatePattern].find("{day}"), std::string::npos);
+        // Every message keeps the English one's placeholders.
+        for (int i = msg::kGs1MessageFirst; i < msg::kGs1MessageFirst + msg::kGs1MessageCount; ++i)
+            for (const char* placeholder : {"%1", "%2", "%3", "%4"})
+                EXPECT_EQ(table[static_cast<std::size_t>(i)].find(placeholder) == std::string::npos,
+                          english[static_cast<std::size_t>(i)].find(placeholder) ==
+                              std::string::npos)
+                    << i << " " << placeholder;
         EXPECT_NE(table[msg::kGs1DateTimePattern].find("{time}"), std::string::npos);
     }
 }
@@ -78,6 +91,54 @@ TEST(Gs1Text, DescribeWritesEachElementForPeople) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Language);
         EXPECT_EQ(gs1::describe(data, languageTable(c.Language)), c.Lines);
+    }
+}
+
+TEST(Gs1Text, MessagesInTheLanguageWithTheirAisAndValues) {
+    const struct {
+        const char* Input;
+        const char* English;
+        const char* Deutsch;
+        const char* Francais;
+    } cases[] = {
+        {"(01)09506000134352(17)261331", "AI (17): month 13 does not exist",
+         "AI (17): Monat 13 gibt es nicht", "AI (17) : le mois 13 n'existe pas"},
+        {"(01)09506000134352(17)260230", "AI (17): day 30 does not exist in month 02 of 2026",
+         "AI (17): Tag 30 gibt es im Monat 02 von 2026 nicht",
+         "AI (17) : le jour 30 n'existe pas dans le mois 02 de 2026"},
+        {"(7004)1", "AI (7004) needs (01) with (10)", "AI (7004) braucht (01) mit (10)",
+         "AI (7004) exige (01) avec (10)"},
+        {"(30)1", "AI (30) needs (01) or (02)", "AI (30) braucht (01) oder (02)",
+         "AI (30) exige (01) ou (02)"},
+        {"(01)09506000134352(10)ABCDEFGHIJKLMNOPQRSTU",
+         "AI (10): the value has 21 characters, it takes 1 to 20",
+         "AI (10): Der Wert hat 21 Zeichen, erlaubt sind 1 bis 20",
+         "AI (10) : la valeur a 21 caractères, il en faut 1 à 20"},
+        {"https://id.gs1.org/01/09506000134352/21/X/10/Y",
+         "Digital Link: the qualifiers after AI (01) are not in the order AI (01) allows",
+         "Digital Link: Die Qualifikatoren nach AI (01) stehen nicht in der Reihenfolge, die AI "
+         "(01) erlaubt",
+         "Digital Link : les qualificatifs après l'AI (01) ne sont pas dans l'ordre que l'AI (01) "
+         "permet"},
+        {"(01)09506000134353", "AI (01): check digit 3 is wrong, corrected to 2",
+         "AI (01): Prüfziffer 3 ist falsch, korrigiert zu 2",
+         "AI (01) : le chiffre de contrôle 3 est faux, corrigé en 2"},
+        // A message the files do not carry stays as written.
+        {"(8110)01234561234561511012332612314270101",
+         "AI (8110): the coupon expires before it starts",
+         "AI (8110): the coupon expires before it starts",
+         "AI (8110): the coupon expires before it starts"},
+    };
+    const auto english = languageTable("English");
+    const auto deutsch = languageTable("Deutsch");
+    const auto francais = languageTable("Français");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input);
+        const auto data = gs1::parseGs1(c.Input);
+        EXPECT_EQ(data.Message, c.English);
+        EXPECT_EQ(gs1::localMessage(data, english), c.English);
+        EXPECT_EQ(gs1::localMessage(data, deutsch), c.Deutsch);
+        EXPECT_EQ(gs1::localMessage(data, francais), c.Francais);
     }
 }
 
