@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileDevice>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -33,11 +34,31 @@ QImage withCleanRows(QImage mono) {
     return mono;
 }
 
-TStatus writeAll(QIODevice& device, const std::string& bytes) {
-    if (device.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size()))
-        return fail(device.errorString());
+// Why writing to the device failed: a file's own reason (the system's
+// message: "No space left on device") where it has one, else what the
+// writer said, which for a refused write is only "Unknown error".
+QString failureReason(const QIODevice& device, const QString& writerReason) {
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    if (file && file->error() != QFileDevice::NoError)
+        return file->errorString();
+    return writerReason;
+}
+
+// Writes every byte. A write the system takes only in part (a disk that
+// fills up during it) is tried again with the rest, so the failure comes
+// with the system's reason instead of a short count without one.
+TStatus writeAll(QIODevice& device, const char* data, qint64 size) {
+    for (qint64 done = 0; done < size;) {
+        const qint64 written = device.write(data + done, size - done);
+        if (written <= 0)
+            return fail(failureReason(device, device.errorString()));
+        done += written;
+    }
     return {};
+}
+
+TStatus writeAll(QIODevice& device, const std::string& bytes) {
+    return writeAll(device, bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 } // namespace
@@ -63,11 +84,16 @@ TStatus writePicture(const QImage& picture, TExportFormat format, QIODevice& dev
     if (format != TExportFormat::Tiff || !bilevel) {
         // Qt's image format names are the formats' own names.
         const std::string_view name = formatInfo(format).Name;
-        QImageWriter writer(&device, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+        // Encoded in memory first: Qt's writers say only "Unknown error"
+        // when the device refuses a write, so the bytes are written here.
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
         if (!writer.write(picture.format() == QImage::Format_Mono ? withCleanRows(picture)
                                                                   : picture))
             return fail(writer.errorString());
-        return {};
+        return writeAll(device, encoded.constData(), encoded.size());
     }
     std::string out;
     out.reserve(static_cast<std::size_t>(picture.sizeInBytes() / 8) + 512);
@@ -106,7 +132,11 @@ TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat forma
                     const QString& path) {
     const std::string name = QDir::toNativeSeparators(path).toStdString();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the writers hand over whole files at once, and a write the
+    // system refuses must fail here, with its reason. Through the file's
+    // buffer it would fail only in commit(), which does not notice it and
+    // puts a short file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return TStatus::failed(name, file.errorString().toStdString());
     if (const TStatus written = writeExport(layout, format, file); !written) {
         file.cancelWriting();

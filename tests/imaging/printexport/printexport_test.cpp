@@ -26,11 +26,14 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -672,3 +675,64 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// A full disk while writing names the reason, in every format: the
+// system's message for ENOSPC, as /dev/full gives it, not "Unknown error".
+// Written to the device as zintarra-check writes its pictures, and through
+// the file writer that the window's export uses.
+TEST(ExportFiles, AFullDiskNamesTheReasonInEveryFormat) {
+    TPrintOptions raster;
+    raster.Dpi = 1200;
+    raster.Magnification = 200;
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    for (const TFormatCase& c : kFormatCases) {
+        SCOPED_TRACE(c.Name);
+        const TPrintLayout layout = computePrintLayout({btEAN13, "5449000000996", "", ""},
+                                                       c.Tool ? TPrintOptions{} : raster);
+        QFile full(QStringLiteral("/dev/full"));
+        ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+        TStatus written = writeExport(layout, c.Format, full);
+        // A writer may leave the last bytes in the device's buffer.
+        if (written && !full.flush())
+            written = TStatus::failed(full.errorString().toStdString());
+        EXPECT_FALSE(written);
+        EXPECT_NE(QString::fromStdString(written.message()).indexOf(reason), -1)
+            << written.message();
+    }
+}
+
+// A write that the system refuses part way (here by a file size limit,
+// EFBIG, as a full disk refuses it with ENOSPC) fails the export of every
+// format, names the reason, and leaves no file: also for files small enough
+// to sit in the file's buffer until it is committed.
+TEST(ExportFiles, ARefusedWriteFailsEveryFormatAndLeavesNoFile) {
+    TPrintOptions raster;
+    raster.Dpi = 1200;
+    raster.Magnification = 200;
+    QTemporaryDir dir;
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 512;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    std::vector<std::string> failures;
+    for (const TFormatCase& c : kFormatCases) {
+        const TPrintLayout layout = computePrintLayout({btEAN13, "5449000000996", "", ""},
+                                                       c.Tool ? TPrintOptions{} : raster);
+        const QString path = dir.filePath(QStringLiteral("a.") + QLatin1String(c.Name));
+        const TStatus written = writeExport(layout, c.Format, path);
+        if (written || QString::fromStdString(written.message()).indexOf(reason) < 0 ||
+            QFile::exists(path))
+            failures.push_back(std::string(c.Name) + ": \"" + written.message() + "\"" +
+                               (QFile::exists(path) ? ", file left" : ""));
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+}
+
+} // namespace
