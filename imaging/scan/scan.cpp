@@ -4,6 +4,7 @@
 #include "data/language.h"
 #include "imaging/preflight/measure.h"
 #include "imaging/scan/reader.h"
+#include "imaging/scan/tiffreader.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace scan {
@@ -270,7 +272,29 @@ void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& r
     }
 }
 
+// A 1-bit TIFF is read by libtiff a row at a time, shrunk as it is read:
+// pages at 1200 dpi and the program's own exports at 4800 dpi are read
+// whatever Qt's limits say. None for other pictures.
+std::optional<TScanReport> scanBilevelTiff(QFile& file, const TScanOptions& options,
+                                           const TProgressFn& progress) {
+    const auto bilevel = readBilevelTiff(file, options.MaxPixels);
+    if (!bilevel)
+        return std::nullopt;
+    if (bilevel->Grey.isNull())
+        return unreadable(TUnreadable::NotAPicture);
+    TScanReport report;
+    TTally tally(progress, 1);
+    const double scaleBack = double(bilevel->FullSize.width()) / bilevel->Grey.width();
+    readPage(bilevel->Grey, 1, scaleBack, 0, options, tally, report);
+    if (options.Preflight && !tally.cancelled())
+        checkPicture(bilevel->Grey, scaleBack, options, report);
+    finish(report, tally);
+    return report;
+}
+
 TScanReport scanPicture(QFile& file, const TScanOptions& options, const TProgressFn& progress) {
+    if (auto report = scanBilevelTiff(file, options, progress))
+        return std::move(*report);
     allowDecodingTheLimit();
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

@@ -2,19 +2,25 @@
 // what it reads, where, from which page, what it refuses and why, and that
 // its extra passes find what the first pass misses.
 #include "data/language.h"
+#include "imaging/printexport/printexport.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/scan.h"
 #include "imaging/scan/zxingadapter.h"
+#include "symbology/addon.h"
+#include "symbology/printlayout.h"
 #include "tests/imaging/scan/testpictures.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPdfDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -528,3 +534,84 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// A 1-bit picture written as the export writes it: Group 4 TIFF.
+bool writeGroup4(const QImage& picture, const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           writePicture(picture, TExportFormat::Tiff, file).ok();
+}
+
+// The program's own 1-bit TIFF exports at the largest resolution and
+// magnification (about 140 million pixels, above the pixel limit and Qt's
+// allocation limit) are read back, with their add-ons, at the centre of the
+// symbol in the picture's own pixels.
+TEST(BilevelTiff, OwnExportsAt4800DpiAnd200PercentReadBack) {
+    QTemporaryDir dir;
+    struct TCase {
+        TBarcodeType type;
+        const char* number;
+        const char* addOn;
+    };
+    for (const TCase& c : {TCase{btEAN13, "5449000000996", "12"}, TCase{btUPCE, "04252614", ""}}) {
+        SCOPED_TRACE(c.number);
+        printlayout::TPrintOptions options;
+        options.Dpi = 4800;
+        options.Magnification = 200;
+        const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
+            {c.type, c.number, c.addOn, addon::moduleString(c.addOn)}, options);
+        const QString path = dir.filePath(QStringLiteral("export.tif"));
+        ASSERT_TRUE(writeExport(layout, TExportFormat::Tiff, path));
+        ASSERT_GT(qint64(layout.PixelWidth) * layout.PixelHeight, scan::TScanOptions{}.MaxPixels);
+        const TScanReport report = scan::scanFile(path);
+        ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
+        ASSERT_EQ(report.Symbols.size(), 1u);
+        EXPECT_EQ(report.Symbols[0].Number, c.number);
+        EXPECT_EQ(report.Symbols[0].AddOn, c.addOn);
+        EXPECT_GT(report.Symbols[0].X, layout.PixelWidth / 4);
+        EXPECT_LT(report.Symbols[0].X, layout.PixelWidth * 3 / 4);
+        EXPECT_NEAR(report.Symbols[0].Y, layout.PixelHeight / 2, layout.PixelHeight / 4);
+    }
+}
+
+// A 1-bit letter page at 1200 dpi (10,200 x 13,200 pixels) with a label
+// low on the right, written as Group 4 TIFF, is read whole: the label is
+// found where it was put, in the page's pixels. Both photometric forms
+// (white as 0, as the export writes; black as 0, as fax pages come) read.
+TEST(BilevelTiff, LetterPageAt1200DpiReadsWhole) {
+    printlayout::TPrintOptions options;
+    options.Dpi = 1200;
+    const QImage label =
+        renderRaster(printlayout::computePrintLayout({btEAN8, "96385074", "", ""}, options));
+    ASSERT_FALSE(label.isNull());
+    QImage page(10200, 13200, QImage::Format_Mono);
+    page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    page.fill(0);
+    const int left = 6400, top = 9600; // on a byte boundary
+    for (int y = 0; y < label.height(); ++y)
+        std::memcpy(page.scanLine(top + y) + left / 8, label.constScanLine(y),
+                    static_cast<std::size_t>((label.width() + 7) / 8));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.tif"));
+    for (const bool blackIsZero : {false, true}) {
+        SCOPED_TRACE(blackIsZero ? "black as 0" : "white as 0");
+        QImage written = page;
+        if (blackIsZero) {
+            written.invertPixels();
+            written.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        }
+        // The export's writer makes Group 4 of white-as-0 pictures; the other
+        // form comes from Qt's TIFF writer.
+        ASSERT_TRUE(blackIsZero ? written.save(path, "TIFF") : writeGroup4(written, path));
+        const TScanReport report = scan::scanFile(path);
+        ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
+        ASSERT_EQ(report.Symbols.size(), 1u);
+        EXPECT_EQ(report.Symbols[0].Number, "96385074");
+        EXPECT_NEAR(report.Symbols[0].X, left + label.width() / 2, label.width() / 4);
+        EXPECT_NEAR(report.Symbols[0].Y, top + label.height() / 2, label.height() / 2);
+    }
+}
+
+} // namespace
