@@ -28,22 +28,25 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd, 
     TProgress progress(progressFd, totalBytes,
                        options.Scan ? TProgressUnit::Files : TProgressUnit::Lines);
     const TScanner::TProgressLink link(scanner, progress);
-    TLineReader reader(inFd, kMaxLine);
+    TLineReader lineReader(inFd, kMaxLine);
+    // Input split into columns is CSV: a quoted field may hold line breaks.
+    const bool columns = options.Column > 0 || options.ExpectColumn > 0 || options.KeepColumns;
+    TRecordReader reader(lineReader, kMaxLine);
     const bool interactive = sysio::isTerminal(inFd);
     if (interactive)
         scanner.answerAtOnce();
     std::string_view line;
     bool cut = false;
     bool first = true;
-    char separator = ',';
+    char separator = 0; // chosen by the first line
     std::uint64_t lines = 0;
     for (;;) {
-        const TLineReader::TRead read = reader.next(line, cut);
+        const TLineReader::TRead read = reader.next(line, cut, separator, columns);
         if (read == TLineReader::TRead::End)
             return !options.Scan || scanner.finish();
         if (read == TLineReader::TRead::Error) {
             progress.finish();
-            error = systemError(inputName, reader.error());
+            error = systemError(inputName, lineReader.error());
             return false;
         }
         std::string_view value = trimLine(line);
@@ -53,13 +56,12 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd, 
             // order mark; it is no part of the first value.
             if (value.starts_with(kByteOrderMark))
                 value = trimLine(value.substr(kByteOrderMark.size()));
-            separator = separatorFor(value);
             if (options.Header) {
                 sink.header(value, separator);
                 continue;
             }
         }
-        if (!sink.line(cut ? line : value, cut, separator, reader.bytesConsumed())) {
+        if (!sink.line(cut ? line : value, cut, separator, lineReader.bytesConsumed())) {
             progress.finish();
             return false;
         }
@@ -70,6 +72,6 @@ bool readInput(const TOptions& options, int inFd, TOutput& out, int progressFd, 
             out.flush();
         // Files read are counted as their records are written.
         if (!options.Scan)
-            progress.update(reader.bytesConsumed(), ++lines);
+            progress.update(lineReader.bytesConsumed(), ++lines);
     }
 }

@@ -223,6 +223,82 @@ TLineReader::TRead TLineReader::next(std::string_view& line, bool& cut) {
     }
 }
 
+namespace {
+
+// Where a CSV record stands after some of its text: inside a quoted field,
+// or at the start of a field.
+struct TQuoteState {
+    bool FieldStart = true;
+    bool Quoted = false;
+
+    void feed(std::string_view text, char separator) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (Quoted) {
+                if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                    ++i; // a doubled quote inside the field
+                else if (c == '"')
+                    Quoted = false;
+            } else if (c == separator) {
+                FieldStart = true;
+            } else if (c == '"' && FieldStart) {
+                Quoted = true;
+                FieldStart = false;
+            } else if (c != ' ') {
+                FieldStart = false;
+            }
+        }
+    }
+};
+
+} // namespace
+
+bool endsInQuotes(std::string_view line, char separator) {
+    if (separator == '\t')
+        return false;
+    TQuoteState state;
+    state.feed(line, separator);
+    return state.Quoted;
+}
+
+TLineReader::TRead TRecordReader::next(std::string_view& record, bool& cut, char& separator,
+                                       bool join) {
+    const TLineReader::TRead read = reader_.next(record, cut);
+    if (read != TLineReader::TRead::Line)
+        return read;
+    ++lines_;
+    if (separator == 0)
+        separator = separatorFor(record);
+    if (!join || cut || separator == '\t')
+        return read;
+    TQuoteState state;
+    state.feed(record, separator);
+    if (!state.Quoted)
+        return read;
+    joined_.assign(record);
+    std::string_view more;
+    bool moreCut = false;
+    while (state.Quoted) {
+        const TLineReader::TRead next = reader_.next(more, moreCut);
+        if (next == TLineReader::TRead::Error)
+            return next;
+        if (next == TLineReader::TRead::End)
+            break; // an unclosed quote ends with the input
+        ++lines_;
+        joined_ += '\n';
+        if (joined_.size() + more.size() > maxRecord_ || moreCut) {
+            // Too long for a record: its start is handed out cut.
+            joined_.append(more.substr(0, maxRecord_ - std::min(maxRecord_, joined_.size())));
+            cut = true;
+            break;
+        }
+        joined_ += more;
+        state.feed(more, separator);
+    }
+    record = joined_;
+    return TLineReader::TRead::Line;
+}
+
 std::string_view trimLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);

@@ -64,6 +64,34 @@ class TLineReader {
     std::uint64_t consumed_ = 0;
 };
 
+// Whether a CSV line ends inside a quoted field (one that begins with a
+// double quote after any spaces), so that its record goes on after the line
+// break. TSV fields are never quoted.
+bool endsInQuotes(std::string_view line, char separator);
+
+// Reads records of CSV or TSV input: a line, or with joining on, the lines
+// of a record whose quoted field holds line breaks (joined by LF, each CR
+// kept), up to MaxRecord bytes; a record longer than that is handed out cut
+// like an over-long line.
+class TRecordReader {
+  public:
+    TRecordReader(TLineReader& reader, std::size_t MaxRecord)
+        : reader_(reader), maxRecord_(MaxRecord) {}
+
+    // As TLineReader::next; separator decides what is quoted, and when 0 is
+    // chosen by the line read (separatorFor). The view stays valid until the
+    // next call.
+    TLineReader::TRead next(std::string_view& record, bool& cut, char& separator, bool join);
+    // The input lines read so far.
+    std::uint64_t lines() const { return lines_; }
+
+  private:
+    TLineReader& reader_;
+    std::size_t maxRecord_;
+    std::string joined_;
+    std::uint64_t lines_ = 0;
+};
+
 // The line without a trailing CR and without the spaces around it.
 std::string_view trimLine(std::string_view line);
 

@@ -136,7 +136,7 @@ void TRecordWriter::writeField(int index, std::string_view name, std::string_vie
         break;
     case TOutputFormat::Csv:
         if (index > 0)
-            out_.put(',');
+            out_.put(csvSeparator_);
         writeCsvField(text);
         break;
     case TOutputFormat::Json:
@@ -221,7 +221,8 @@ void TRecordWriter::writeTsvField(std::string_view text) {
 }
 
 void TRecordWriter::writeCsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const char special[] = {csvSeparator_, '"', '\r', '\n', '\0'};
+    if (text.find_first_of(special) == std::string_view::npos) {
         out_.append(text);
         return;
     }

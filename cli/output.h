@@ -58,6 +58,9 @@ std::vector<TField> defaultFields(TFieldChoice choice);
 class TRecordWriter {
   public:
     TRecordWriter(TOutput& out, TOutputFormat format, const std::vector<TField>& fields);
+    // The separator of CSV fields: a comma unless set (a list saved back
+    // keeps its own, often a semicolon).
+    void setCsvSeparator(char separator) { csvSeparator_ = separator; }
     // The header line of TSV and CSV; nothing for JSON. leading: names of
     // columns written before the record's fields (--keep-columns).
     void writeHeader(std::span<const std::string_view> leading = {});
@@ -80,6 +83,7 @@ class TRecordWriter {
 
     TOutput& out_;
     TOutputFormat format_;
+    char csvSeparator_ = ',';
     std::vector<int> fields_; // written fields, in order
     int fieldCount_ = 0;
     std::vector<std::string> leadingNames_; // JSON names of the leading columns

@@ -14,6 +14,8 @@ inline constexpr int kStderr = 2;
 
 // A file opened for reading in binary mode; -1 with errno set on failure.
 int openForReading(const std::string& path);
+// A file made or emptied for writing in binary mode; -1 with errno set.
+int openForWriting(const std::string& path);
 void closeFile(int fd);
 
 // One read or write of at most size bytes: the count done, or -1 with errno

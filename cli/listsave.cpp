@@ -1,0 +1,143 @@
+#include "cli/listsave.h"
+
+#include "cli/checker.h"
+#include "cli/input.h"
+#include "cli/output.h"
+#include "cli/sysio.h"
+#include "symbology/text.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kNoteName = "note";
+
+std::string lowerSuffix(const std::string& path) {
+    const std::size_t dot = path.find_last_of('.');
+    std::string suffix = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix;
+}
+
+// The row's own fields, as many as the list has columns (a short row is
+// filled with empty fields, so the record's fields stay under their names).
+void leadingFields(const TListData& data, std::size_t row, std::vector<std::string_view>& fields) {
+    data.fields(row, fields);
+    if (data.cut(row))
+        fields.resize(1);
+    fields.resize(std::max(fields.size(), static_cast<std::size_t>(data.columns())));
+}
+
+TStatus saveText(const std::string& path, TListFileType type, TListData& data,
+                 TBatchChecker& checker, std::string_view numberNote) {
+    const int fd = sysio::openForWriting(path);
+    if (fd < 0)
+        return TStatus::failed(systemError(path, errno));
+    std::vector<TField> fields = savedListFields();
+    TStatus status;
+    {
+        TOutput out(fd);
+        const bool json = type == TListFileType::JsonLines;
+        TRecordWriter writer(out, json ? TOutputFormat::Json : TOutputFormat::Csv, fields);
+        writer.setCsvSeparator(data.Separator);
+        std::vector<std::string> names = data.columnNames();
+        if (data.Spreadsheet)
+            names.emplace_back(kNoteName);
+        const std::vector<std::string_view> header(names.begin(), names.end());
+        if (!json)
+            out.append(kByteOrderMark);
+        writer.writeHeader(header);
+        std::vector<std::string_view> leading;
+        for (std::size_t row = 0; row < data.rows() && out.error() == 0; ++row) {
+            leadingFields(data, row, leading);
+            const TRecord& record = data.check(row, checker);
+            if (data.Spreadsheet)
+                leading.push_back(data.numberStored(row) ? numberNote : std::string_view());
+            writer.write(record, leading);
+        }
+        if (!out.flush())
+            status = TStatus::failed(systemError(path, out.error()));
+    }
+    sysio::closeFile(fd);
+    return status;
+}
+
+TStatus xlsxFailed(const std::string& path, lxw_error error) {
+    return TStatus::failed(path, lxw_strerror(error));
+}
+
+// Writes a row of text cells; format marks the row's result.
+void writeSheetRow(lxw_worksheet* sheet, lxw_row_t row, std::span<const std::string_view> cells,
+                   lxw_format* format) {
+    lxw_col_t column = 0;
+    for (const std::string_view cell : cells) {
+        const std::string text = textToUtf8(cell);
+        worksheet_write_string(sheet, row, column++, text.c_str(), format);
+    }
+}
+
+TStatus saveXlsx(const std::string& path, TListData& data, TBatchChecker& checker,
+                 std::string_view numberNote) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (!book)
+        return TStatus::failed(path, "the workbook cannot be made");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* failed = workbook_add_format(book);
+    format_set_bg_color(failed, 0xF4C7C3);
+    lxw_format* corrected = workbook_add_format(book);
+    format_set_bg_color(corrected, 0xFCE8B2);
+    const std::vector<TField> fields = savedListFields();
+    std::vector<std::string> names = data.columnNames();
+    if (data.Spreadsheet)
+        names.emplace_back(kNoteName);
+    for (const TField field : fields)
+        names.emplace_back(kFieldNames[static_cast<std::size_t>(field)]);
+    writeSheetRow(sheet, 0, std::vector<std::string_view>(names.begin(), names.end()), bold);
+    std::vector<std::string_view> cells;
+    for (std::size_t row = 0; row < data.rows(); ++row) {
+        leadingFields(data, row, cells);
+        const TRecord& record = data.check(row, checker);
+        if (data.Spreadsheet)
+            cells.push_back(data.numberStored(row) ? numberNote : std::string_view());
+        for (const TField field : fields)
+            cells.push_back(record[static_cast<std::size_t>(field)]);
+        const TListResult result = data.result(row);
+        writeSheetRow(sheet, static_cast<lxw_row_t>(row + 1), cells,
+                      result == TListResult::Failed      ? failed
+                      : result == TListResult::Corrected ? corrected
+                                                         : nullptr);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (const lxw_error error = workbook_close(book); error != LXW_NO_ERROR)
+        return xlsxFailed(path, error);
+    return {};
+}
+
+} // namespace
+
+TListFileType listFileTypeOf(const std::string& path) {
+    const std::string suffix = lowerSuffix(path);
+    if (suffix == "xlsx")
+        return TListFileType::Xlsx;
+    if (suffix == "json" || suffix == "jsonl" || suffix == "ndjson")
+        return TListFileType::JsonLines;
+    return TListFileType::Csv;
+}
+
+std::vector<TField> savedListFields() {
+    return defaultFields({});
+}
+
+TStatus saveList(const std::string& path, TListFileType type, TListData& data,
+                 TBatchChecker& checker, std::string_view numberNote) {
+    if (type == TListFileType::Xlsx)
+        return saveXlsx(path, data, checker, numberNote);
+    return saveText(path, type, data, checker, numberNote);
+}
