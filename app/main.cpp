@@ -35,6 +35,11 @@ int main(int argc, char* argv[]) {
     fm.SetLanguage(fm.CurrentLanguage);
 
     fm.show();
+    // A file given on the command line (a file manager's "Open with"): a
+    // list opens in the list window, a picture or PDF is read.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        fm.openFile(arguments.at(1));
     const int result = app.exec();
     fm.FormDestroy();
     return result;

@@ -97,6 +97,8 @@ inline constexpr std::array kRelabelRows = {
     TRelabelRow{"mnUseTrayIcon",  msg::kUseTrayIconHint,  TLabelPart::Hint},
     TRelabelRow{"mnPrinterSetup", msg::kPrinterSetupItem, TLabelPart::Caption},
     TRelabelRow{"mnPrinterSetup", msg::kPrinterSetupHint, TLabelPart::Hint},
+    TRelabelRow{"mnCheckList", msg::kListItem, TLabelPart::Caption},
+    TRelabelRow{"mnCheckList", msg::kListHint, TLabelPart::Hint},
     TRelabelRow{"mnExportForPrint", msg::kExportForPrintItem, TLabelPart::Caption},
     TRelabelRow{"mnExportForPrint", msg::kExportForPrintHint, TLabelPart::Hint},
     TRelabelRow{"mnCopyPicture",  msg::kCopyPictureItem,  TLabelPart::Caption},

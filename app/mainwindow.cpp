@@ -5,6 +5,7 @@
 #include "app/exportdialog.h"
 #include "app/imageview.h"
 #include "app/langtext.h"
+#include "app/listwindow.h"
 #include "app/mainlayout.h"
 #include "app/numberentry.h"
 #include "app/picturedialogs.h"
@@ -502,7 +503,7 @@ bool Tfm::pictureDropped(QEvent* e) {
     if (e->type() != QEvent::Drop)
         return true;
     if (!path.isEmpty())
-        PictureReading->readFile(path);
+        openFile(path);
     else
         PictureReading->readImage(qvariant_cast<QImage>(data->imageData()));
     return true;

@@ -6,6 +6,7 @@
 #include "app/platform/help.h"
 #include "app/platform/shell.h"
 #include "chrome/uCustomGlueForm.h"
+#include "data/checkrun.h"
 #include "data/prefixes.h"
 #include "data/products.h"
 #include "data/publications.h"
@@ -33,6 +34,7 @@ class QSystemTrayIcon;
 class TCaptionRegion;
 class TFlatSpeedButton;
 class TfmAbout;
+class TfmList;
 class TImageView;
 class TInternetLink;
 class TJetButton;
@@ -108,6 +110,15 @@ class Tfm : public TCustomGlueForm {
     void mnExportForPrintClick();
     void mnCopyPictureClick();
     void mnOpenPictureClick();
+    // Lists (app/mainwindowlist.cpp): "Check a list..." asks for a file;
+    // openList shows it in the list window; openFile takes a file given on
+    // the command line, a list or a picture by its name; a row selected in
+    // the list is shown here, checked as the list checked it.
+    void mnCheckListClick();
+    void openList(const QString& path);
+    void openFile(const QString& path);
+    void showListNumber(const QString& number);
+    TfmList* listWindow() const { return fmList_.get(); }
     // A number read from a picture: into the number field, under a type
     // that fits it, then checked, with a line saying where it was read.
     void pictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name);
@@ -164,6 +175,7 @@ class Tfm : public TCustomGlueForm {
     QAction* mnExportForPrint = nullptr;
     QAction* mnCopyPicture = nullptr;
     QAction* mnOpenPicture = nullptr;
+    QAction* mnCheckList = nullptr;
     // Reads pictures opened from the menu, dropped on the window or pasted.
     TPictureReading* PictureReading = nullptr;
     QAction* mnAbout = nullptr;
@@ -225,4 +237,6 @@ class Tfm : public TCustomGlueForm {
     // shortcuts, each with an "enabled" property.
     QList<QObject*> dialogOpeners_;
     std::unique_ptr<QPrinter> printer_;
+    TMeaningTables listTables_{&PrefixTable8, &IsbnRanges};
+    std::unique_ptr<TfmList> fmList_; // made at its first use
 };

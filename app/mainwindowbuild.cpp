@@ -14,6 +14,7 @@
 #include "app/about.h"
 #include "app/imageview.h"
 #include "app/langtext.h"
+#include "app/listwindow.h"
 #include "app/mainlayout.h"
 #include "app/picturefile.h"
 #include "app/picturereading.h"
@@ -291,6 +292,7 @@ void Tfm::buildMenu() {
     Menu = new QMenu(QStringLiteral("Menu"), this);
     Menu->setObjectName(QStringLiteral("Menu"));
     addMenuItem(&Tfm::mnOpenPicture, "mnOpenPicture", "Open &picture...", &Tfm::mnOpenPictureClick);
+    addMenuItem(&Tfm::mnCheckList, "mnCheckList", "Check a &list...", &Tfm::mnCheckListClick);
     addMenuItem(&Tfm::mnOptions, "mnOptions", "&Options...", nullptr)->setVisible(false);
     mnLanguage = Menu->addMenu(QStringLiteral("&Language"));
     mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
@@ -341,7 +343,7 @@ void Tfm::connectHandlers() {
     connect(paste, &QShortcut::activated, this, [this] { pastePicture(); });
     // Everything that opens a dialog or a message box, for offerDialogs;
     // the menu keys too, since the menu offers the same.
-    dialogOpeners_ = {mnOpenPicture,  mnLanguage->menuAction(),
+    dialogOpeners_ = {mnOpenPicture,  mnCheckList, mnLanguage->menuAction(),
                       mnPrinterSetup, mnExportForPrint,
                       mnAbout,        findChild<QAction*>(QStringLiteral("actMenuKey")),
                       btnMenu,        btnSaveProduct,
@@ -364,4 +366,6 @@ void Tfm::relabel() {
     SaveDialogFilter = saveDialogFilters(lang(msg::kSaveFilter));
     if (fmAbout)
         fmAbout->setCloseHints(lang(msg::kAboutCloseHint));
+    if (fmList_)
+        fmList_->relabel();
 }

@@ -92,6 +92,7 @@ void TListChunk::add(std::uint32_t line, std::span<const std::string_view> field
         Text.append(fields[i]);
     }
     Line.push_back(line);
+    Columns = std::max(Columns, static_cast<int>(fields.size()));
     Cut.push_back(cut ? 1 : 0);
     Result.push_back(TListResult::Failed);
 }
@@ -120,11 +121,7 @@ std::size_t TListChunk::bytes() const {
 void TListData::append(std::unique_ptr<TListChunk> chunk) {
     firstRow_.push_back(rows_);
     rows_ += chunk->rows();
-    std::vector<std::string_view> fields;
-    for (std::size_t row = 0; row < chunk->rows(); ++row) {
-        chunk->fields(row, fields);
-        columns_ = std::max(columns_, static_cast<int>(fields.size()));
-    }
+    columns_ = std::max(columns_, chunk->Columns);
     chunks_.push_back(std::move(chunk));
 }
 
@@ -160,18 +157,20 @@ void TListData::setResult(std::size_t row, TListResult result) {
 
 bool TListData::cut(std::size_t row) const {
     std::size_t at = 0;
-    return chunkOf(row, at).Cut[at] != 0 && !edited_.contains(row);
+    return chunkOf(row, at).Cut[at] != 0 && !edited_.contains({row, Column});
 }
 
 void TListData::fields(std::size_t row, std::vector<std::string_view>& out,
                        std::uint64_t* stored) const {
     std::size_t at = 0;
     chunkOf(row, at).fields(at, out, stored);
-    if (const auto edited = edited_.find(row); edited != edited_.end()) {
-        out.resize(std::max(out.size(), static_cast<std::size_t>(Column)));
-        out[static_cast<std::size_t>(Column - 1)] = edited->second;
-        if (stored)
-            *stored &= ~(std::uint64_t{1} << (Column - 1));
+    for (auto edited = edited_.lower_bound({row, 0});
+         edited != edited_.end() && edited->first.first == row; ++edited) {
+        const int column = edited->first.second;
+        out.resize(std::max(out.size(), static_cast<std::size_t>(column)));
+        out[static_cast<std::size_t>(column - 1)] = edited->second;
+        if (stored && column <= 64)
+            *stored &= ~(std::uint64_t{1} << (column - 1));
     }
 }
 
@@ -189,7 +188,8 @@ bool TListData::numberStored(std::size_t row) const {
 }
 
 void TListData::edit(std::size_t row, std::string value) {
-    edited_[row] = std::move(value);
+    edited_[{row, Column}] = std::move(value);
+    columns_ = std::max(columns_, Column);
 }
 
 const TRecord& TListData::check(std::size_t row, TBatchChecker& checker) {

@@ -47,6 +47,7 @@ struct TListChunk {
     std::vector<std::uint32_t> Line;  // the input line each row begins on, from 1
     std::vector<std::uint8_t> Cut;    // the row was a cut over-long line
     std::vector<TListResult> Result;
+    int Columns = 0; // the most fields of a row
 
     std::size_t rows() const { return Line.size(); }
     // Adds a row; numberStored has a bit for each field (from the first)
@@ -85,8 +86,9 @@ class TListData {
     bool cut(std::size_t row) const;
     // Whether the checked column's field was stored as a number.
     bool numberStored(std::size_t row) const;
-    // A new value for the row's checked column; the result is then checked
-    // again by the caller.
+    // A new value for the row's checked column (kept for that column when
+    // another is checked later); the result is then checked again by the
+    // caller.
     void edit(std::size_t row, std::string value);
     // The row checked: its value checked again, its result byte set.
     const TRecord& check(std::size_t row, TBatchChecker& checker);
@@ -102,6 +104,6 @@ class TListData {
     std::vector<std::size_t> firstRow_; // of each chunk
     std::size_t rows_ = 0;
     int columns_ = 0;
-    std::map<std::size_t, std::string> edited_; // by row
+    std::map<std::pair<std::size_t, int>, std::string> edited_; // by row and column
     mutable std::vector<std::string_view> scratch_;
 };

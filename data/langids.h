@@ -94,6 +94,48 @@ inline constexpr int kExportLightMarginsLabel = 108;
 // shown when the magnification cannot be met exactly at the resolution.
 inline constexpr int kExportXDimensionAdjusted = 109;
 
+// The list window.
+inline constexpr int kListItem = 650; // menu caption; also a dialog's title
+inline constexpr int kListHint = 651;
+inline constexpr int kListTitle = 652; // a pattern: "%1" takes the file name
+inline constexpr int kListLine = 653;
+inline constexpr int kListResult = 654;
+inline constexpr int kListNumber = 655;
+inline constexpr int kListType = 656;
+inline constexpr int kListPrefix = 657;
+inline constexpr int kListProduct = 658;
+inline constexpr int kListMessage = 659;
+inline constexpr int kListLink = 660;
+inline constexpr int kListNote = 661;
+inline constexpr int kListNumberStored = 662;
+inline constexpr int kListShow = 663;
+inline constexpr int kListAll = 664;
+inline constexpr int kListFailed = 665;
+inline constexpr int kListCorrected = 666;
+inline constexpr int kListFind = 667;
+inline constexpr int kListHeader = 668;
+inline constexpr int kListSave = 669;
+inline constexpr int kListExportPictures = 670;
+inline constexpr int kListCancel = 671;
+inline constexpr int kListSummary = 672; // a pattern: "%1" valid, "%2" corrected, "%3" failed
+inline constexpr int kListChecking = 673;
+inline constexpr int kListSaveFilter = 674; // "description|pattern" pairs
+inline constexpr int kListColumnHint = 675;
+inline constexpr int kListCloseHint = 676;
+inline constexpr int kListSortAscending = 677;
+inline constexpr int kListSortDescending = 678;
+inline constexpr int kListCheckColumn = 679;
+inline constexpr int kListSaved = 680; // a pattern: "%1" takes the file name
+inline constexpr int kListCannotOpen = 681;
+inline constexpr int kListOpenFilter = 682; // "description|pattern" pairs
+inline constexpr int kListPicturesFolder = 683;
+inline constexpr int kListPicturesWritten = 684; // a pattern: "%1" pictures, "%2" the folder
+inline constexpr int kListFindHint = 685;
+inline constexpr int kListSaveHint = 686;
+inline constexpr int kListExportHint = 687;
+inline constexpr int kListCancelled = 688;
+inline constexpr int kListPicturesFailed = 689;
+
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
 // One name a line, so additions merge cleanly.
@@ -182,6 +224,46 @@ inline constexpr std::array kUsedEntries = {
     kGs1JoinOr,
     kGs1JoinWith,
     kGs1JoinTo,
+    kListItem,
+    kListHint,
+    kListTitle,
+    kListLine,
+    kListResult,
+    kListNumber,
+    kListType,
+    kListPrefix,
+    kListProduct,
+    kListMessage,
+    kListLink,
+    kListNote,
+    kListNumberStored,
+    kListShow,
+    kListAll,
+    kListFailed,
+    kListCorrected,
+    kListFind,
+    kListHeader,
+    kListSave,
+    kListExportPictures,
+    kListCancel,
+    kListSummary,
+    kListChecking,
+    kListSaveFilter,
+    kListColumnHint,
+    kListCloseHint,
+    kListSortAscending,
+    kListSortDescending,
+    kListCheckColumn,
+    kListSaved,
+    kListCannotOpen,
+    kListOpenFilter,
+    kListPicturesFolder,
+    kListPicturesWritten,
+    kListFindHint,
+    kListSaveHint,
+    kListExportHint,
+    kListCancelled,
+    kListPicturesFailed,
 };
 // clang-format on
 

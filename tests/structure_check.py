@@ -11,7 +11,8 @@
 3. Each layer includes only the layers below it: the core (symbology/,
    data/) no Qt layer, imaging/ and platform/ neither the window program
    (app/), its window base (chrome/) nor the batch checker (cli/), and cli/
-   nothing from app/ or chrome/.
+   nothing from app/ or chrome/. The window program may use the batch
+   checker's library (its list window checks through it).
 
 usage: structure_check.py SOURCE_ROOT
 Exits 0 when both hold, 1 with one line per finding otherwise, and 77 (the
@@ -38,7 +39,7 @@ ALLOWED_LAYERS = {
     "imaging": {"symbology", "data", "platform"},
     "chrome": {"symbology", "data", "platform"},
     "cli": {"symbology", "data", "platform", "imaging"},
-    "app": {"symbology", "data", "platform", "imaging", "chrome"},
+    "app": {"symbology", "data", "platform", "imaging", "chrome", "cli"},
 }
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
