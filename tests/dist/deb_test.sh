@@ -35,6 +35,10 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6pdf6 lib
 done
 [[ "$names" == *" libzxing"* ]] || fail "Depends lacks zxing-cpp's library"
 [[ "$names" == *" libzint"* ]] || fail "Depends lacks libzint, which draws the 2D symbols"
+# The list window reads .xlsx files through minizip and writes them through
+# libxlsxwriter.
+[[ "$names" == *" libminizip"* ]] || fail "Depends lacks minizip's library"
+[[ "$names" == *" libxlsxwriter"* ]] || fail "Depends lacks libxlsxwriter's library"
 # Loaded at run time, so listed by hand: the TIFF and other image plugins
 # that reading pictures offers, and the window font.
 for package in qt6-image-formats-plugins fonts-dejavu-core; do
