@@ -84,8 +84,8 @@ class TListModel::TReadJob final : public TListReadSink {
 
 TListModel::TListModel(const TPrefixTable& PrefixTable, const TMeaningTables& Tables,
                        const TProductStore& Products, QObject* parent)
-    : QAbstractTableModel(parent), prefixTable_(PrefixTable), tables_(Tables),
-      products_(Products), checker_(0, false, PrefixTable, Tables, Products) {}
+    : QAbstractTableModel(parent), prefixTable_(PrefixTable), tables_(Tables), products_(Products),
+      checker_(0, false, PrefixTable, Tables, Products) {}
 
 TListModel::~TListModel() {
     job_.reset();
@@ -199,8 +199,7 @@ void TListModel::takeChunk(std::uint64_t id, std::shared_ptr<TListChunk> chunk) 
     emit countsChanged();
 }
 
-void TListModel::jobDone(std::uint64_t id, const QString& error,
-                         std::vector<TListResult> results) {
+void TListModel::jobDone(std::uint64_t id, const QString& error, std::vector<TListResult> results) {
     if (id != jobId_)
         return;
     job_.reset();
@@ -431,8 +430,8 @@ QVariant TListModel::headerData(int section, Qt::Orientation orientation, int ro
         return lang(msg::kListLine);
     if (const int input = inputColumnOf(section); input > 0) {
         const auto at = static_cast<std::size_t>(input - 1);
-        const QString name = at < data_.Header.size() ? langText(data_.Header[at])
-                                                       : QStringLiteral("%1").arg(input);
+        const QString name =
+            at < data_.Header.size() ? langText(data_.Header[at]) : QStringLiteral("%1").arg(input);
         // The checked column carries a mark.
         return input == data_.Column ? QChar(0x2713) + QLatin1Char(' ') + name : name;
     }

@@ -83,20 +83,7 @@ void TfmList::buildControls() {
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setGeometry(586, top, 158, 23);
 
-    Table = new QTableView(this);
-    Table->setObjectName(QStringLiteral("Table"));
-    Table->setModel(Model);
-    Table->setGeometry(16, top + 30, kClientWidth - 32, kClientHeight - top - 30 - 64);
-    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-    Table->verticalHeader()->setVisible(false);
-    Table->verticalHeader()->setDefaultSectionSize(20);
-    Table->horizontalHeader()->setSectionsClickable(true);
-    Table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-    Table->horizontalHeader()->setDefaultSectionSize(110);
-    Table->setWordWrap(false);
+    buildTable(top + 30);
 
     const int bottom = kClientHeight - 56;
     labSummary = new QLabel(this);
@@ -119,6 +106,23 @@ void TfmList::buildControls() {
     setBusy(false);
 }
 
+void TfmList::buildTable(int tableTop) {
+    Table = new QTableView(this);
+    Table->setObjectName(QStringLiteral("Table"));
+    Table->setModel(Model);
+    Table->setGeometry(16, tableTop, kClientWidth - 32, kClientHeight - tableTop - 64);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    Table->verticalHeader()->setVisible(false);
+    Table->verticalHeader()->setDefaultSectionSize(20);
+    Table->horizontalHeader()->setSectionsClickable(true);
+    Table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    Table->horizontalHeader()->setDefaultSectionSize(110);
+    Table->setWordWrap(false);
+}
+
 void TfmList::connectHandlers() {
     connect(btnClose, &TJetButton::clicked, this, [this] { close(); });
     auto* escape = new QAction(this);
@@ -134,9 +138,8 @@ void TfmList::connectHandlers() {
     connect(btnSave, &QPushButton::clicked, this, [this] { saveAs(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { exportPictures(); });
     connect(btnCancel, &QPushButton::clicked, Model, &TListModel::cancel);
-    connect(cbFilter, &QComboBox::activated, this, [this](int index) {
-        Model->setFilter(static_cast<TListModel::TFilter>(index));
-    });
+    connect(cbFilter, &QComboBox::activated, this,
+            [this](int index) { Model->setFilter(static_cast<TListModel::TFilter>(index)); });
     connect(edFind, &QLineEdit::returnPressed, this, [this] { findNext(); });
     connect(chkHeader, &QCheckBox::clicked, this, [this](bool header) {
         setBusy(true);
@@ -157,9 +160,8 @@ void TfmList::connectHandlers() {
         // The selection model stays; the current row is gone.
         Table->horizontalHeader()->setSortIndicatorShown(false);
     });
-    connect(progressTimer_, &QTimer::timeout, this, [this] {
-        Progress->setValue(static_cast<int>(Model->progress() * kProgressSteps));
-    });
+    connect(progressTimer_, &QTimer::timeout, this,
+            [this] { Progress->setValue(static_cast<int>(Model->progress() * kProgressSteps)); });
 }
 
 void TfmList::relabel() {
@@ -215,10 +217,8 @@ void TfmList::workFinished(const QString& error) {
 
 void TfmList::updateSummary() {
     const TListModel::TCounts counts = Model->counts();
-    labSummary->setText(lang(msg::kListSummary)
-                            .arg(counts.Valid)
-                            .arg(counts.Corrected)
-                            .arg(counts.Failed));
+    labSummary->setText(
+        lang(msg::kListSummary).arg(counts.Valid).arg(counts.Corrected).arg(counts.Failed));
 }
 
 void TfmList::headerClicked(int section) {
@@ -232,11 +232,11 @@ void TfmList::headerClicked(int section) {
         return;
     }
     QHeaderView* header = Table->horizontalHeader();
-    const Qt::SortOrder order =
-        header->isSortIndicatorShown() && header->sortIndicatorSection() == section &&
-                header->sortIndicatorOrder() == Qt::AscendingOrder
-            ? Qt::DescendingOrder
-            : Qt::AscendingOrder;
+    const Qt::SortOrder order = header->isSortIndicatorShown() &&
+                                        header->sortIndicatorSection() == section &&
+                                        header->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
     Model->sort(section, order);
     header->setSortIndicator(section, order);
     header->setSortIndicatorShown(true);
@@ -253,10 +253,8 @@ void TfmList::headerMenu(QPoint at) {
         header->setSortIndicator(section, order);
         header->setSortIndicatorShown(true);
     };
-    menu.addAction(lang(msg::kListSortAscending), this,
-                   [sortBy] { sortBy(Qt::AscendingOrder); });
-    menu.addAction(lang(msg::kListSortDescending), this,
-                   [sortBy] { sortBy(Qt::DescendingOrder); });
+    menu.addAction(lang(msg::kListSortAscending), this, [sortBy] { sortBy(Qt::AscendingOrder); });
+    menu.addAction(lang(msg::kListSortDescending), this, [sortBy] { sortBy(Qt::DescendingOrder); });
     if (Model->inputColumnOf(section) > 0)
         menu.addAction(lang(msg::kListCheckColumn), this, [this, section] {
             setBusy(true);
@@ -331,13 +329,13 @@ int TfmList::exportPicturesTo(const QString& folder) {
     progress.setMinimumDuration(500);
     int written = 0;
     const bool ok = TPictureWriter::makeFolder(options.PictureDir) &&
-                    Model->forEachSuccess([&](TBarcodeType type, std::string_view number,
-                                              std::string_view addOn) {
-                        if (!pictures.save(type, number, addOn))
-                            return false;
-                        progress.setValue(++written);
-                        return !progress.wasCanceled();
-                    });
+                    Model->forEachSuccess(
+                        [&](TBarcodeType type, std::string_view number, std::string_view addOn) {
+                            if (!pictures.save(type, number, addOn))
+                                return false;
+                            progress.setValue(++written);
+                            return !progress.wasCanceled();
+                        });
     progress.reset();
     if (!ok && !progress.wasCanceled()) {
         QMessageBox::warning(this, lang(msg::kListPicturesFailed),

@@ -72,6 +72,7 @@ class TfmList : public TCustomGlueForm {
 
   private:
     void buildControls();
+    void buildTable(int top);
     void connectHandlers();
     void headerClicked(int section);
     void headerMenu(QPoint at);

@@ -343,11 +343,17 @@ void Tfm::connectHandlers() {
     connect(paste, &QShortcut::activated, this, [this] { pastePicture(); });
     // Everything that opens a dialog or a message box, for offerDialogs;
     // the menu keys too, since the menu offers the same.
-    dialogOpeners_ = {mnOpenPicture,  mnCheckList, mnLanguage->menuAction(),
-                      mnPrinterSetup, mnExportForPrint,
-                      mnAbout,        findChild<QAction*>(QStringLiteral("actMenuKey")),
-                      btnMenu,        btnSaveProduct,
-                      btnSave,        btnPrint,
+    dialogOpeners_ = {mnOpenPicture,
+                      mnCheckList,
+                      mnLanguage->menuAction(),
+                      mnPrinterSetup,
+                      mnExportForPrint,
+                      mnAbout,
+                      findChild<QAction*>(QStringLiteral("actMenuKey")),
+                      btnMenu,
+                      btnSaveProduct,
+                      btnSave,
+                      btnPrint,
                       paste};
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });

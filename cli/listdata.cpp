@@ -67,18 +67,14 @@ bool looksLikeHeader(std::span<const std::vector<std::string>> rows) {
     if (rows.size() < 2)
         return false;
     const std::vector<std::string>& first = rows.front();
-    if (std::any_of(first.begin(), first.end(), [](const std::string& f) {
-            return looksLikeGtin(f);
-        }))
+    if (std::any_of(first.begin(), first.end(),
+                    [](const std::string& f) { return looksLikeGtin(f); }))
         return false;
-    if (!std::any_of(first.begin(), first.end(), [](const std::string& f) {
-            return hasLetter(f);
-        }))
+    if (!std::any_of(first.begin(), first.end(), [](const std::string& f) { return hasLetter(f); }))
         return false;
     return std::any_of(rows.begin() + 1, rows.end(), [](const std::vector<std::string>& row) {
-        return std::any_of(row.begin(), row.end(), [](const std::string& f) {
-            return looksLikeGtin(f);
-        });
+        return std::any_of(row.begin(), row.end(),
+                           [](const std::string& f) { return looksLikeGtin(f); });
     });
 }
 
@@ -202,7 +198,7 @@ std::vector<std::string> TListData::columnNames() const {
     std::vector<std::string> names;
     for (int i = 0; i < columns_; ++i)
         names.push_back(i < static_cast<int>(Header.size()) ? Header[static_cast<std::size_t>(i)]
-                                                             : "column" + std::to_string(i + 1));
+                                                            : "column" + std::to_string(i + 1));
     return names;
 }
 

@@ -83,8 +83,7 @@ std::string firstSheetPart(const QByteArray& workbook, const QByteArray& relatio
             rels.attributes().value(QLatin1String("Id")) != id)
             continue;
         const QString target = rels.attributes().value(QLatin1String("Target")).toString();
-        return target.startsWith(u'/') ? target.mid(1).toStdString()
-                                       : "xl/" + target.toStdString();
+        return target.startsWith(u'/') ? target.mid(1).toStdString() : "xl/" + target.toStdString();
     }
     return "xl/worksheets/sheet1.xml";
 }

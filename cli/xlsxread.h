@@ -8,9 +8,9 @@
 #include <vector>
 
 struct TSheetRow {
-    std::uint32_t Line = 0;          // the sheet's row number, from 1
-    std::vector<std::string> Cells;  // from column A; missing cells empty
-    std::uint64_t NumberStored = 0;  // a bit for each cell (from A) stored as a number
+    std::uint32_t Line = 0;         // the sheet's row number, from 1
+    std::vector<std::string> Cells; // from column A; missing cells empty
+    std::uint64_t NumberStored = 0; // a bit for each cell (from A) stored as a number
 };
 
 // The rows of the workbook's first sheet, with shared and inline strings and

@@ -11,9 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>

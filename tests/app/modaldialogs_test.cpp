@@ -33,7 +33,8 @@ void CloseLater(QWidget* window) {
 // Every way the window offers to open a dialog, used at once as a user
 // repeating clicks and keys quickly would.
 void UseEveryOpener(Tfm& fm) {
-    for (QAction* action : {fm.mnOpenPicture, fm.mnExportForPrint, fm.mnPrinterSetup, fm.mnAbout})
+    for (QAction* action :
+         {fm.mnOpenPicture, fm.mnCheckList, fm.mnExportForPrint, fm.mnPrinterSetup, fm.mnAbout})
         QMetaObject::invokeMethod(action, "trigger", Qt::QueuedConnection);
     for (QAbstractButton* button :
          {static_cast<QAbstractButton*>(fm.btnSave), static_cast<QAbstractButton*>(fm.btnPrint),
@@ -53,6 +54,7 @@ class ModalDialogsTest : public QObject {
 void ModalDialogsTest::oneDialogAtATime_data() {
     QTest::addColumn<QString>("first");
     QTest::newRow("open picture") << QStringLiteral("mnOpenPicture");
+    QTest::newRow("check a list") << QStringLiteral("mnCheckList");
     QTest::newRow("export for print") << QStringLiteral("mnExportForPrint");
     QTest::newRow("about") << QStringLiteral("mnAbout");
     QTest::newRow("save picture") << QStringLiteral("btnSave");
@@ -80,15 +82,16 @@ void ModalDialogsTest::oneDialogAtATime() {
     // What opens a dialog or a message box: these and the menu itself, by
     // its button and its keys, the language items, and the paste key,
     // which reads a pasted picture.
-    QList<QObject*> openers = {fm.mnOpenPicture, fm.mnExportForPrint, fm.mnPrinterSetup, fm.mnAbout,
-                               fm.btnSave,       fm.btnPrint,         fm.btnSaveProduct};
+    QList<QObject*> openers = {fm.mnOpenPicture,  fm.mnCheckList,   fm.mnExportForPrint,
+                               fm.mnPrinterSetup, fm.mnAbout,       fm.btnSave,
+                               fm.btnPrint,       fm.btnSaveProduct};
     openers << fm.btnMenu << fm.findChild<QAction*>(QStringLiteral("actMenuKey"))
             << fm.mnLanguage->menuAction();
     for (QShortcut* shortcut : fm.findChildren<QShortcut*>())
         if (shortcut->key() == QKeySequence(QKeySequence::Paste))
             openers << shortcut;
     QVERIFY(!openers.contains(nullptr));
-    QCOMPARE(openers.size(), 11);
+    QCOMPARE(openers.size(), 12);
     QTimer watch;
     watch.setInterval(10);
     connect(&watch, &QTimer::timeout, [&] {

@@ -287,8 +287,8 @@ TEST_F(ListFileTest, SpreadsheetNumbersAreFlaggedNeverPadded) {
     EXPECT_EQ(data.Header, (std::vector<std::string>{"Name", "GTIN"}));
     EXPECT_EQ(data.Column, 2);
     ASSERT_EQ(data.rows(), 3u);
-    const TRows rows = {{"Pen", "4006381333931"}, {"Caf\xC3\xA9", "0012345678905"},
-                        {"Lost zero", "12345678905"}};
+    const TRows rows = {
+        {"Pen", "4006381333931"}, {"Caf\xC3\xA9", "0012345678905"}, {"Lost zero", "12345678905"}};
     const std::vector<bool> stored = {true, false, true};
     const std::vector<TListResult> results = {TListResult::Valid, TListResult::Valid,
                                               TListResult::Failed};
@@ -305,12 +305,12 @@ TEST_F(ListFileTest, SpreadsheetNumbersAreFlaggedNeverPadded) {
 // under the same names, in the input's separator, UTF-8 with a byte order
 // mark.
 TEST_F(ListFileTest, SavedCsvIsWhatTheBatchCheckerWrites) {
-    const fs::path input =
-        write("supplier.csv", "Artikel;EAN;Menge\r\n\"Stift; blau \"\"fein\"\"\";4006381333931;3\r\n"
-                              "M\xFCller \"Zwei\";4006381333932;1\r\n"
-                              "\"M\xFC"
-                              "ller\r\nZwei\";40063813339X1;2\r\nHeft;96385074;5\r\n"
-                              "Leer;;0\r\nBuch;9783161484100 12;1\r\n");
+    const fs::path input = write(
+        "supplier.csv", "Artikel;EAN;Menge\r\n\"Stift; blau \"\"fein\"\"\";4006381333931;3\r\n"
+                        "M\xFCller \"Zwei\";4006381333932;1\r\n"
+                        "\"M\xFC"
+                        "ller\r\nZwei\";40063813339X1;2\r\nHeft;96385074;5\r\n"
+                        "Leer;;0\r\nBuch;9783161484100 12;1\r\n");
     auto list = read(input);
     ASSERT_EQ(list->Data.rows(), 6u);
     const fs::path saved = dir_ / "saved.csv";
