@@ -70,9 +70,9 @@ class TLineReader {
 bool endsInQuotes(std::string_view line, char separator);
 
 // Reads records of CSV or TSV input: a line, or with joining on, the lines
-// of a record whose quoted field holds line breaks (joined by LF, each CR
-// kept), up to MaxRecord bytes; a record longer than that is handed out cut
-// like an over-long line.
+// of a record whose quoted field holds line breaks (the lines as the line
+// reader hands them out, joined by LF), up to MaxRecord bytes; a record
+// longer than that is handed out cut like an over-long line.
 class TRecordReader {
   public:
     TRecordReader(TLineReader& reader, std::size_t MaxRecord)

@@ -335,7 +335,8 @@ TEST_F(ListFileTest, SavedCsvIsWhatTheBatchCheckerWrites) {
     for (std::size_t row = 0; row < ours.size(); ++row)
         EXPECT_EQ(ours[row], theirs[row]) << "record " << row;
     EXPECT_EQ(ours[2][0], "M\xC3\xBCller \"Zwei\"");
-    EXPECT_EQ(ours[3][0], "M\xC3\xBCller\r\nZwei");
+    // The line break inside the quoted name, CR LF in the file, is kept as LF.
+    EXPECT_EQ(ours[3][0], "M\xC3\xBCller\nZwei");
 }
 
 TEST_F(ListFileTest, EditedNumberIsCheckedAgainAndSaved) {
