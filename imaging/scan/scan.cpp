@@ -177,9 +177,11 @@ int shrinkFactor(QSize size, qint64 maxPixels) {
 // reader asks for four bytes a pixel even for a 1-bit picture.
 qint64 decodedBytes(QImageReader& reader, QSize size) {
     const QImage::Format format = reader.imageFormat();
-    const int bits = format == QImage::Format_Invalid || reader.format() == "png"
-                         ? 32
-                         : QImage::toPixelFormat(format).bitsPerPixel();
+    const int known = format == QImage::Format_Invalid
+                          ? 32
+                          : static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel());
+    // A 16-bit PNG is decoded at eight bytes a pixel.
+    const int bits = reader.format() == "png" ? std::max(known, 32) : known;
     return pixelsOf(size) * bits / 8;
 }
 
@@ -319,6 +321,11 @@ TScanReport scanPicture(QFile& file, const TScanOptions& options, const TProgres
         } else {
             return unreadable(TUnreadable::TooLarge, sizeText(size));
         }
+    } else if (size.isValid() && decodedBytes(reader, size) > options.MaxPixels * 4) {
+        // Within the pixel limit but deeper than a colour picture (16 bits
+        // a channel): more memory than the limit grants, and more than
+        // Qt's allocation limit lets it decode.
+        return unreadable(TUnreadable::TooLarge, sizeText(size));
     }
     const QImage image = reader.read();
     if (image.isNull()) {

@@ -210,6 +210,24 @@ TEST_F(ReaderTest, HugePicturesShrunkOrRefused) {
     }
     // Within the default limit the same picture is read.
     expectOne(scanOf(ean13), {"png", btEAN13, "5449000000996", ""});
+
+    // A 16-bit PNG within the pixel limit takes eight bytes a pixel: above
+    // the memory of a colour picture of the limit it is called too large
+    // (not "no picture": Qt would stop at its allocation limit), within it
+    // it is read.
+    const auto deep = folder_.convert("deep.png", quoted(ean13), "-depth 16", "png48");
+    ASSERT_EQ(
+        QImage::toPixelFormat(QImageReader(QString::fromStdString(deep.string())).imageFormat())
+            .bitsPerPixel(),
+        64u);
+    scan::TScanOptions pixelsWithin;
+    pixelsWithin.MaxPixels = qint64(picture.width()) * picture.height() + 1;
+    const TScanReport tooDeep = scanOf(deep, pixelsWithin);
+    EXPECT_EQ(tooDeep.Status, TScanStatus::Unreadable);
+    EXPECT_EQ(tooDeep.Reason, scan::TUnreadable::TooLarge);
+    EXPECT_EQ(tooDeep.Detail, "4520 x 2320");
+    pixelsWithin.MaxPixels *= 2;
+    expectOne(scanOf(deep, pixelsWithin), {"16-bit png", btEAN13, "5449000000996", ""});
 }
 
 TEST_F(ReaderTest, ExtraPassesFindWhatTheFirstMisses) {
