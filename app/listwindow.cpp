@@ -75,10 +75,10 @@ void TfmList::buildControls() {
     labFind->setGeometry(200, top + 3, 56, 18);
     edFind = new QLineEdit(this);
     edFind->setObjectName(QStringLiteral("edFind"));
-    edFind->setGeometry(258, top, 140, 22);
+    edFind->setGeometry(258, top, 110, 22);
     chkHeader = new QCheckBox(this);
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
-    chkHeader->setGeometry(410, top, 170, 22);
+    chkHeader->setGeometry(376, top, 206, 22);
     btnSave = new QPushButton(this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setGeometry(586, top, 158, 23);
@@ -152,8 +152,10 @@ void TfmList::connectHandlers() {
     connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { rowSelected(); });
     connect(Model, &TListModel::countsChanged, this, [this] { updateSummary(); });
-    connect(Model, &TListModel::shapeChanged, this,
-            [this] { chkHeader->setChecked(Model->hasHeader()); });
+    connect(Model, &TListModel::shapeChanged, this, [this] {
+        chkHeader->setChecked(Model->hasHeader());
+        Table->setColumnWidth(0, 56); // the line number
+    });
     connect(Model, &TListModel::finished, this,
             [this](const QString& error) { workFinished(error); });
     connect(Model, &QAbstractItemModel::modelReset, this, [this] {
