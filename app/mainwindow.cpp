@@ -267,6 +267,9 @@ void Tfm::btnCheckClick() {
         if (!outcome.Link.empty()) {
             edLink->Link = fromStd(outcome.Link);
             edLink->setEnabled(true);
+            // The hint names where the link goes (GS1, Open Library, the ISSN Portal).
+            if (const int hint = lookupHintEntry(outcome.LookupSite); hint >= 0)
+                setHint(edLink, langText(LangStrings[static_cast<size_t>(hint)]));
         }
         LastCheckNumber = outcome.Number;
         LastCheckAddOn = outcome.AddOn;

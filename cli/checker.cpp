@@ -70,8 +70,6 @@ TBatchChecker::TBatchChecker(int type, bool modules, const TPrefixTable& PrefixT
                              const TMeaningTables& Tables, const TProductStore& Products)
     : type_(type), modules_(modules), prefixes_(PrefixTable, Tables.Prefixes8),
       isbnRanges_(Tables.IsbnRanges), products_(Products) {
-    for (auto& table : plainPrefix_)
-        table.fill(-1);
 }
 
 const TRecord& TBatchChecker::check(std::string_view input, bool cut) {
@@ -120,8 +118,9 @@ void TBatchChecker::gs1Prefix(TRecord& record) {
     if (index < 0)
         return;
     const TPrefix& prefix = prefixes_.table()[static_cast<size_t>(index)];
-    record[fPrefixName] = prefix.Name;
-    record[fPrefixInfo] = prefix.Info;
+    gs1Text_ = prefixText(prefix, kindOfPrefixForm(btEAN13, std::string_view(number_).substr(1)));
+    record[fPrefixName] = gs1Text_.Name;
+    record[fPrefixInfo] = gs1Text_.Info;
 }
 
 const TRecord& TBatchChecker::checkRead(const scan::TScannedSymbol& symbol,
@@ -196,12 +195,9 @@ void TBatchChecker::describe(TRecord& record) {
                                        : std::string_view();
     record[fPrefixName] = record[fPrefixInfo] = {};
     if (facts.PrefixIndex >= 0) {
-        const TPrefix& prefix =
-            prefixes_.tableFor(facts.WorkingType)[static_cast<size_t>(facts.PrefixIndex)];
-        record[fPrefixName] = prefix.Name;
-        record[fPrefixInfo] = prefix.Info;
-        if (plainPrefix(prefix))
-            plain_ |= TFieldMask{1} << fPrefixName | TFieldMask{1} << fPrefixInfo;
+        const TPrefixText& text = prefixFields();
+        record[fPrefixName] = text.Name;
+        record[fPrefixInfo] = text.Info;
     }
     record[fProduct] = facts.Product ? std::string_view(*facts.Product) : std::string_view();
     record[fMessage] = message_;
@@ -218,14 +214,30 @@ void TBatchChecker::describe(TRecord& record) {
     record[fModules] = modules_ && facts.Success ? moduleText() : std::string_view();
 }
 
-// Looked at once for each prefix of the tables.
-bool TBatchChecker::plainPrefix(const TPrefix& prefix) {
-    const int table = facts_.WorkingType == btEAN8 ? 1 : 0;
-    std::int8_t& known =
-        plainPrefix_[static_cast<size_t>(table)][static_cast<size_t>(facts_.PrefixIndex)];
-    if (known < 0)
-        known = printableAscii(prefix.Name) && printableAscii(prefix.Info) ? 1 : 0;
-    return known == 1;
+// The prefix's texts in the run's language, looked up once for each prefix
+// of the tables; a number of printed music has texts of its own.
+const TPrefixText& TBatchChecker::prefixFields() {
+    const auto type = static_cast<TBarcodeType>(facts_.WorkingType);
+    const TNumberKind kind = kindOfPrefixForm(type, facts_.Form);
+    const TPrefix& prefix = prefixes_.tableFor(type)[static_cast<size_t>(facts_.PrefixIndex)];
+    const TFieldMask prefixBits = TFieldMask{1} << fPrefixName | TFieldMask{1} << fPrefixInfo;
+    if (kind == TNumberKind::Music) {
+        musicText_ = prefixText(prefix, kind);
+        if (printableAscii(musicText_.Name) && printableAscii(musicText_.Info))
+            plain_ |= prefixBits;
+        return musicText_;
+    }
+    if (prefixTexts_.empty())
+        prefixTexts_.resize(2 * 1000);
+    const size_t at = (type == btEAN8 ? 1000 : 0) + static_cast<size_t>(facts_.PrefixIndex);
+    TKnownPrefix& known = prefixTexts_[at];
+    if (known.Plain < 0) {
+        known.Text = prefixText(prefix, kind);
+        known.Plain = printableAscii(known.Text.Name) && printableAscii(known.Text.Info) ? 1 : 0;
+    }
+    if (known.Plain == 1)
+        plain_ |= prefixBits;
+    return known.Text;
 }
 
 // The symbol's modules as 0 and 1; an add-on follows after its gap of
@@ -253,8 +265,9 @@ void TBatchChecker::meaningFields(TRecord& record) {
     const auto type = static_cast<TBarcodeType>(facts_.WorkingType);
     if (facts_.WebLookup) {
         lookup_.clear();
-        appendLookupUrl(lookup_, facts_.Form);
-        record[fLookup] = lookup_;
+        appendLookupUrl(lookup_, kindOfPrefixForm(type, facts_.Form), facts_.Form);
+        if (!lookup_.empty())
+            record[fLookup] = lookup_;
     }
     // Only EAN-13 numbers from 97 are publications: the rest skip making
     // the empty forms.

@@ -7,6 +7,7 @@
 
 #include "data/checkrun.h"
 #include "data/prefixes.h"
+#include "data/prefixtext.h"
 #include "data/products.h"
 #include "imaging/picture.h"
 #include "imaging/scan/scan.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The texts of the print check's fields, magnification to verdict.
 inline constexpr int kPreflightFieldCount = fVerdict - fMagnification + 1;
@@ -79,7 +81,7 @@ class TBatchChecker {
   private:
     const TRecord& checkGs1(std::string_view input, bool cut);
     void gs1Prefix(TRecord& record);
-    bool plainPrefix(const TPrefix& prefix);
+    const TPrefixText& prefixFields();
     const TRecord& checkAs(int type, std::string_view input, bool cut, const TScanFields& fields);
     void describe(TRecord& record);
     std::string_view moduleText();
@@ -107,7 +109,13 @@ class TBatchChecker {
     std::array<char, upcean::kMaxModules + addon::kGapModules + addon::kMaxModules> moduleText_{};
     bool allValid_ = true;
     TFieldMask plain_ = 0;
-    // Whether a prefix's name and information are printable ASCII, by table
-    // (GTIN-13, GS1-8) and index: -1 not yet looked at.
-    std::array<std::array<std::int8_t, 1000>, 2> plainPrefix_;
+    // A prefix's texts in the run's language and whether they are printable
+    // ASCII (-1: not yet looked at), by table (GTIN-13, then GS1-8) and index.
+    struct TKnownPrefix {
+        TPrefixText Text;
+        std::int8_t Plain = -1;
+    };
+    std::vector<TKnownPrefix> prefixTexts_;
+    TPrefixText musicText_;
+    TPrefixText gs1Text_;
 };

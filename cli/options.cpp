@@ -392,10 +392,14 @@ number on 'corrected', else the input, without its add-on; type is the
 symbology that judged the number; addon holds the add-on's digits, empty
 without one. An add-on of neither 2 nor 5 digits is a bad-length of the
 number's symbology. prefix_name and prefix_info come from the GS1 prefix
-table, for EAN-8 numbers from the GS1-8 prefix table. lookup is the Verified
-by GS1 address of the number, empty where no owner can be named (restricted
-circulation, coupons, refund receipts, demonstration numbers, unknown
-prefixes). isbn is the ISBN-13 hyphenated by the ISBN agency's ranges, isbn10
+table, for EAN-8 numbers from the GS1-8 prefix table, in the language of
+--language (country names as ISO 3166 translates them). lookup is where the
+number is looked up: for a book Open Library's page of its ISBN-13
+(https://openlibrary.org/isbn/9780306406157), for a serial the ISSN Portal's
+record of its ISSN (https://portal.issn.org/resource/ISSN/0317-8471), for
+printed music (979-0) none, for any other number the Verified by GS1 address;
+empty where no owner can be named (restricted circulation, coupons, refund
+receipts, demonstration numbers, unknown prefixes). isbn is the ISBN-13 hyphenated by the ISBN agency's ranges, isbn10
 its ISBN-10 (978 only), issn the ISSN of a 977 number (like 0317-8471), ismn
 the M- form of a 979-0 number (like M-2306-7118-7); each is empty where it
 does not apply. digital_link is the GS1 Digital Link URI of the number's

@@ -2,6 +2,7 @@
 
 #include "data/langids.h"
 #include "data/language.h"
+#include "data/prefixtext.h"
 #include "symbology/addon.h"
 #include "symbology/symbology.h"
 #include "symbology/text.h"
@@ -216,11 +217,14 @@ TCheckOutcome runCheck(int SelectedType, const std::string& Number, const TPrefi
 
     if (out.PrefixIndex >= 0) {
         const TPrefix& prefix = prefixes.tableFor(info->Type)[static_cast<size_t>(out.PrefixIndex)];
-        out.Lines.push_back(LangStrings[msg::kCountryLine] + prefix.Name);
-        out.Lines.push_back(LangStrings[msg::kInfoLine] + prefix.Info);
+        const TPrefixText text = prefixText(prefix, kindOfPrefixForm(info->Type, facts.Form));
+        out.Lines.push_back(std::string(text.Label).append(text.Name));
+        out.Lines.push_back(LangStrings[msg::kInfoLine] + std::string(text.Info));
     }
-    if (facts.WebLookup)
+    if (facts.WebLookup) {
+        out.LookupSite = lookupSite(kindOfPrefixForm(info->Type, facts.Form));
         out.Link = lookupUrl(info->Type, out.Number);
+    }
     out.Publication = publicationForms(Tables.IsbnRanges, info->Type, out.Number);
     appendPublicationLines(out.Publication, out.Lines);
     return out;

@@ -79,12 +79,13 @@ struct TCheckOutcome {
     std::string Number; // as CheckAndDraw returned it (LastCheckNumber), without any add-on
     std::string AddOn;  // the add-on's 2 or 5 digits; empty for none
     std::string CheckMessage;
-    int PanelWidth = 0;                   // 0: the frame keeps its width
-    std::vector<std::string> Lines;       // the description, top to bottom
-    int PrefixIndex = -1;                 // in the GS1-8 table for EAN-8 numbers
-    std::string Link;                     // empty: the link stays disabled
-    const std::string* Product = nullptr; // stored name for the number, if any
-    TPublicationForms Publication;        // ISBN, ISSN, ISMN of an EAN-13 number
+    int PanelWidth = 0;                         // 0: the frame keeps its width
+    std::vector<std::string> Lines;             // the description, top to bottom
+    int PrefixIndex = -1;                       // in the GS1-8 table for EAN-8 numbers
+    std::string Link;                           // empty: the link stays disabled
+    TLookupSite LookupSite = TLookupSite::None; // where Link goes
+    const std::string* Product = nullptr;       // stored name for the number, if any
+    TPublicationForms Publication;              // ISBN, ISSN, ISMN of an EAN-13 number
 };
 
 // What one check establishes, without the description lines and the link:

@@ -93,6 +93,43 @@ inline constexpr int kExportLightMarginsLabel = 108;
 // A pattern: "%s" takes the X-dimension a raster prints at ("0.339 mm"),
 // shown when the magnification cannot be met exactly at the resolution.
 inline constexpr int kExportXDimensionAdjusted = 109;
+// Prefix texts in the language applied last, and where lookups go.
+inline constexpr int kLanguageCode = 380;      // ISO 639-1 code of the language: country names
+inline constexpr int kPrefixKindLabel = 381;   // in front of a kind of prefix (coupons, books...)
+inline constexpr int kPrefixIssuerLabel = 382; // in front of the GS1 Global Office
+inline constexpr int kNameRestricted = 383;
+inline constexpr int kNameCoupons = 384;
+inline constexpr int kNameRefund = 385;
+inline constexpr int kNameDemonstration = 386;
+inline constexpr int kNameSerials = 387;
+inline constexpr int kNameBooks = 388;
+inline constexpr int kNameMusic = 389;
+inline constexpr int kNameNotUsed = 390;
+inline constexpr int kNameGlobalOffice = 391;
+inline constexpr int kNameKosovo = 392;
+inline constexpr int kAgencyEnglish = 393;
+inline constexpr int kAgencyFrench = 394;
+inline constexpr int kAgencyGerman = 395;
+inline constexpr int kInfoRegion = 396;
+inline constexpr int kInfoCompany = 397;
+inline constexpr int kInfoRegionInStore = 398;
+inline constexpr int kInfoCompany8 = 399;
+inline constexpr int kInfoCoupons = 400;
+inline constexpr int kInfoCouponsCurrency = 401;
+inline constexpr int kInfoRefund = 402;
+inline constexpr int kInfoDemonstration = 403;
+inline constexpr int kInfoDemonstration8 = 404;
+inline constexpr int kInfoFutureMember = 405;
+inline constexpr int kInfoFutureMemberBrunei = 406;
+inline constexpr int kInfoNoMember = 407;
+inline constexpr int kInfoNotUsed8 = 408;
+inline constexpr int kInfoSerials = 409;
+inline constexpr int kInfoBooks = 410;
+inline constexpr int kInfoBooksAndMusic = 411;
+inline constexpr int kInfoMusic = 412;
+inline constexpr int kLookupHintGs1 = 413;         // the link's hint: Verified by GS1
+inline constexpr int kLookupHintOpenLibrary = 414; // the link's hint: Open Library (ISBN)
+inline constexpr int kLookupHintIssnPortal = 415;  // the link's hint: the ISSN Portal (ISSN)
 
 // The list window.
 inline constexpr int kListItem = 650; // menu caption; also a dialog's title
@@ -264,6 +301,42 @@ inline constexpr std::array kUsedEntries = {
     kListExportHint,
     kListCancelled,
     kListPicturesFailed,
+    kLanguageCode,
+    kPrefixKindLabel,
+    kPrefixIssuerLabel,
+    kNameRestricted,
+    kNameCoupons,
+    kNameRefund,
+    kNameDemonstration,
+    kNameSerials,
+    kNameBooks,
+    kNameMusic,
+    kNameNotUsed,
+    kNameGlobalOffice,
+    kNameKosovo,
+    kAgencyEnglish,
+    kAgencyFrench,
+    kAgencyGerman,
+    kInfoRegion,
+    kInfoCompany,
+    kInfoRegionInStore,
+    kInfoCompany8,
+    kInfoCoupons,
+    kInfoCouponsCurrency,
+    kInfoRefund,
+    kInfoDemonstration,
+    kInfoDemonstration8,
+    kInfoFutureMember,
+    kInfoFutureMemberBrunei,
+    kInfoNoMember,
+    kInfoNotUsed8,
+    kInfoSerials,
+    kInfoBooks,
+    kInfoBooksAndMusic,
+    kInfoMusic,
+    kLookupHintGs1,
+    kLookupHintOpenLibrary,
+    kLookupHintIssnPortal,
 };
 // clang-format on
 

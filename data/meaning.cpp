@@ -2,6 +2,7 @@
 
 #include "data/constants.h"
 #include "data/langids.h"
+#include "data/localnames.h"
 #include "symbology/upcean.h"
 
 #include <algorithm>
@@ -105,7 +106,6 @@ bool hasGlobalOwner(TNumberKind kind) {
     case TNumberKind::Trade:
     case TNumberKind::Serial:
     case TNumberKind::Book:
-    case TNumberKind::Music:
         return true;
     default:
         return false;
@@ -119,19 +119,59 @@ std::string gtin14(TBarcodeType type, std::string_view Number) {
     return std::string(14 - form.size(), '0') + form;
 }
 
+TLookupSite lookupSite(TNumberKind kind) {
+    switch (kind) {
+    case TNumberKind::Trade:
+        return TLookupSite::VerifiedByGs1;
+    case TNumberKind::Book:
+        return TLookupSite::OpenLibrary;
+    case TNumberKind::Serial:
+        return TLookupSite::IssnPortal;
+    default:
+        return TLookupSite::None;
+    }
+}
+
+int lookupHintEntry(TLookupSite site) {
+    switch (site) {
+    case TLookupSite::VerifiedByGs1:
+        return msg::kLookupHintGs1;
+    case TLookupSite::OpenLibrary:
+        return msg::kLookupHintOpenLibrary;
+    case TLookupSite::IssnPortal:
+        return msg::kLookupHintIssnPortal;
+    default:
+        return -1;
+    }
+}
+
 std::string lookupUrl(TBarcodeType type, std::string_view Number) {
     const std::string form = prefixForm(type, Number);
     if (form.empty())
         return {};
     std::string url;
-    appendLookupUrl(url, form);
+    appendLookupUrl(url, kindOfPrefixForm(type, form), form);
     return url;
 }
 
-void appendLookupUrl(std::string& out, std::string_view form) {
-    out += zin::kLookupAddress;
-    out.append(14 - std::min<size_t>(form.size(), 14), '0');
-    out += form;
+void appendLookupUrl(std::string& out, TNumberKind kind, std::string_view form) {
+    switch (lookupSite(kind)) {
+    case TLookupSite::VerifiedByGs1:
+        out += zin::kLookupAddress;
+        out.append(14 - std::min<size_t>(form.size(), 14), '0');
+        out += form;
+        break;
+    case TLookupSite::OpenLibrary: // a book's EAN-13 is its ISBN-13
+        out += zin::kOpenLibraryIsbnAddress;
+        out += form;
+        break;
+    case TLookupSite::IssnPortal:
+        out += zin::kIssnPortalAddress;
+        out += issnOf(form);
+        break;
+    default:
+        break;
+    }
 }
 
 TPublicationForms publicationForms(const TIsbnRanges* ranges, TBarcodeType type,
@@ -155,7 +195,8 @@ void appendPublicationLines(const TPublicationForms& forms, std::vector<std::str
         if (!forms.Isbn.Isbn10.empty())
             lines.push_back(LangStrings[msg::kIsbn10Label] + forms.Isbn.Isbn10);
         if (!forms.Isbn.Agency.empty())
-            lines.push_back(LangStrings[msg::kIsbnAgencyLabel] + forms.Isbn.Agency);
+            lines.push_back(LangStrings[msg::kIsbnAgencyLabel] +
+                            std::string(localName(forms.Isbn.Agency)));
     }
     if (!forms.Issn.empty()) {
         lines.push_back(LangStrings[msg::kIssnLabel] + forms.Issn);

@@ -45,12 +45,23 @@ bool hasGlobalOwner(TNumberKind kind);
 // Empty for any other type.
 std::string gtin14(TBarcodeType type, std::string_view Number);
 
-// The web lookup address of a checked number (the lookup address followed by
-// its GTIN-14); empty for any other type. Whether the lookup is offered at all
-// is up to the caller (a prefix owner must be known).
+// Where the web lookup of a number goes: Verified by GS1 for trade items
+// (by GTIN-14), Open Library for books (by ISBN-13), the ISSN Portal for
+// serials (by ISSN); printed music and the kinds without an owner have none.
+enum class TLookupSite { None, VerifiedByGs1, OpenLibrary, IssnPortal };
+TLookupSite lookupSite(TNumberKind kind);
+
+// The language entry of the link's hint, which names where it goes; -1 for
+// no lookup.
+int lookupHintEntry(TLookupSite site);
+
+// The web lookup address of a checked number; empty for any other type and
+// for a kind without a lookup. Whether the lookup is offered at all is up to
+// the caller (a prefix owner must be known).
 std::string lookupUrl(TBarcodeType type, std::string_view Number);
-// Appends the lookup address of the number whose PrefixForm is form to out.
-void appendLookupUrl(std::string& out, std::string_view form);
+// Appends the lookup address of the number whose PrefixForm is form, of the
+// given kind, to out; appends nothing for a kind without a lookup.
+void appendLookupUrl(std::string& out, TNumberKind kind, std::string_view form);
 
 // The ISBN, ISSN and ISMN of a checked EAN-13 number; all empty otherwise.
 struct TPublicationForms {

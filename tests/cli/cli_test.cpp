@@ -421,18 +421,25 @@ TEST_F(CliTest, Gs1LinesAndTheirFields) {
 TEST_F(CliTest, LookupAndPublicationFieldsFollowTheMessage) {
     struct TCase {
         const char* Input;
-        const char* Lookup; // GTIN-14 of the lookup address, "" for none
+        const char* Lookup; // the lookup address, "" for none
         const char* Isbn;
         const char* Isbn10;
         const char* Issn;
         const char* Ismn;
     };
-    // ISBN, ISSN and ISMN forms as python-stdnum gives them.
+    const std::string gs1 = "https://www.gs1.org/services/verified-by-gs1/results?gtin=";
+    // ISBN, ISSN and ISMN forms as python-stdnum gives them. Books are looked
+    // up at Open Library by their ISBN-13, serials at the ISSN Portal by their
+    // ISSN, printed music nowhere.
     const TCase cases[] = {
-        {"9780306406157", "09780306406157", "978-0-306-40615-7", "0-306-40615-2", "", ""},
-        {"9791012345005", "09791012345005", "979-10-12-34500-5", "", "", ""},
-        {"9770317847001", "09770317847001", "", "", "0317-8471", ""},
-        {"9790230671187", "09790230671187", "", "", "", "M-2306-7118-7"},
+        {"9780306406157", "https://openlibrary.org/isbn/9780306406157", "978-0-306-40615-7",
+         "0-306-40615-2", "", ""},
+        {"9791012345005", "https://openlibrary.org/isbn/9791012345005", "979-10-12-34500-5", "", "",
+         ""},
+        {"9770317847001", "https://portal.issn.org/resource/ISSN/0317-8471", "", "", "0317-8471",
+         ""},
+        {"9790230671187", "", "", "", "", "M-2306-7118-7"},
+        {"5449000000996", "05449000000996", "", "", "", ""},
         {"036000291452", "00036000291452", "", "", "", ""},
         {"01234565", "00012345000065", "", "", "", ""},
         {"40170725", "00000040170725", "", "", "", ""},
@@ -444,10 +451,9 @@ TEST_F(CliTest, LookupAndPublicationFieldsFollowTheMessage) {
         SCOPED_TRACE(c.Input);
         const auto fields = record(run(withData({c.Input})), 1);
         ASSERT_EQ(fields.size(), kFields);
-        const std::string lookup =
-            *c.Lookup ? "https://www.gs1.org/services/verified-by-gs1/results?gtin=" +
-                            std::string(c.Lookup)
-                      : "";
+        const std::string lookup = std::string_view(c.Lookup).starts_with("https:") ? c.Lookup
+                                   : *c.Lookup                                      ? gs1 + c.Lookup
+                                                                                    : "";
         EXPECT_EQ(fields[9], lookup);
         EXPECT_EQ(fields[10], c.Isbn);
         EXPECT_EQ(fields[11], c.Isbn10);
@@ -1227,6 +1233,41 @@ TEST_F(CliTest, LanguageOfTheMessages) {
     EXPECT_EQ(unknown.Status, 1);
     EXPECT_NE(unknown.Err.find("Klingon.lng"), std::string::npos) << unknown.Err;
     EXPECT_EQ(record(unknown, 1)[7], LangStrings[msg::kNoTypeDetected]);
+}
+
+// Prefix names follow --language: countries as iso-codes translates them,
+// the program's own kinds from the language file; English leaves the prefix
+// table's texts as they stand.
+TEST_F(CliTest, PrefixNamesFollowTheLanguage) {
+    struct TCase {
+        const char* Language;
+        const char* Number;
+        const char* Name;
+        const char* Info;
+    };
+    const TCase cases[] = {
+        {"Deutsch", "4006381333931", "Deutschland", "GS1 Germany"},
+        {"Français", "4006381333931", "Allemagne", "GS1 Germany"},
+        {"English", "4006381333931", "Germany", "GS1 Germany"},
+        {"Deutsch", "9780306406157", "Bookland (Bücher)", "Bücher (ISBN)"},
+        {"Français", "2012345678903", "Diffusion restreinte",
+         "Numéro de magasin ou à mesure variable, réservé à une région, souvent avec un poids ou "
+         "un prix dans le numéro"},
+        {"English", "9790230671187", "Printed music", "Printed music (ISMN)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Language) + " " + c.Number);
+        for (const char* format : {"tsv", "json"}) {
+            const TRun r = run(withData({"--language", c.Language, "--format", format, "--fields",
+                                         "prefix_name,prefix_info", c.Number}));
+            EXPECT_EQ(r.Status, 0);
+            const std::string expected = std::string_view(format) == "tsv"
+                                             ? std::string(c.Name) + "\t" + c.Info + "\n"
+                                             : std::string("{\"prefix_name\":\"") + c.Name +
+                                                   "\",\"prefix_info\":\"" + c.Info + "\"}\n";
+            EXPECT_TRUE(r.Out.ends_with(expected)) << r.Out;
+        }
+    }
 }
 
 // A one-bit grey PNG of white pixels, written row by row through zlib so the

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""zintarra-check's isbn, isbn10, issn and ismn fields against python-stdnum.
+"""zintarra-check's isbn, isbn10, issn, ismn and lookup fields against python-stdnum.
 
 usage: isbn_oracle.py ZINTARRA_CHECK DATA_DIR
 
@@ -7,6 +7,9 @@ Builds EAN-13 numbers at both ends of every registrant range of python-stdnum's
 ISBN range table (the table data/isbnranges.tsv is made from), plus seeded
 random ISBNs, ISSNs and ISMNs, runs them through zintarra-check and compares
 each field with python-stdnum's isbn.format, isbn.to_isbn10, issn and ismn.
+The lookup of a book is Open Library's page of its ISBN-13 (stdnum's
+isbn.compact), of a serial the ISSN Portal's record of its ISSN, of printed
+music none.
 Exits 77 (skipped) when python-stdnum is missing.
 """
 import json
@@ -65,11 +68,16 @@ def main():
     failures = 0
     hyphenated = 0
     for number, record in zip(numbers, records):
-        expected = {'isbn': '', 'isbn10': '', 'issn': '', 'ismn': ''}
+        expected = {'isbn': '', 'isbn10': '', 'issn': '', 'ismn': '', 'lookup': ''}
         if number.startswith('9790'):
             expected['ismn'] = 'M-' + ismn.format(number)[len('979-0-'):]
         elif number.startswith('977'):
             expected['issn'] = issn.format(number[3:10] + issn.calc_check_digit(number[3:10]))
+            expected['lookup'] = 'https://portal.issn.org/resource/ISSN/' + expected['issn']
+        else:
+            expected['lookup'] = 'https://openlibrary.org/isbn/' + isbn.compact(number)
+        if number.startswith('9790') or number.startswith('977'):
+            pass
         elif stdnum_hyphenates(number):
             expected['isbn'] = isbn.format(number)
             if number.startswith('978'):

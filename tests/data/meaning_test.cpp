@@ -25,6 +25,8 @@ class MeaningTest : public ::testing::Test {
         saved_ = LangStrings;
         LangStrings[5] = "Country: ";
         LangStrings[6] = "Info: ";
+        LangStrings[msg::kPrefixKindLabel] = "Kind: ";
+        LangStrings[msg::kPrefixIssuerLabel] = "Issued by: ";
         LangStrings[msg::kIsbnLabel] = "ISBN: ";
         LangStrings[msg::kIsbn10Label] = "ISBN-10: ";
         LangStrings[msg::kIsbnAgencyLabel] = "Area: ";
@@ -69,7 +71,6 @@ TEST_F(MeaningTest, LookupOffersTheGtin14OfEverySymbology) {
         {btEAN8, "40170725", "00000040170725"},
         // UPC-E is expanded to UPC-A first: 0 123456 5 is UPC-A 012345000065.
         {btUPCE, "01234565", "00012345000065"},
-        {btEAN13, "9780306406157", "09780306406157"}, // a book's owner is the ISBN agency
         {btEAN13, "8940000000001", "08940000000001"}, // held by the GS1 Global Office
     };
     for (const Case& c : cases) {
@@ -77,6 +78,39 @@ TEST_F(MeaningTest, LookupOffersTheGtin14OfEverySymbology) {
         ASSERT_TRUE(out.Success) << c.number;
         EXPECT_EQ(out.Link, std::string(kLookup) + c.gtin14) << c.number;
         EXPECT_EQ(lookupUrl(c.type, c.number), out.Link) << c.number;
+    }
+}
+
+// Books go to Open Library by their ISBN-13, serials to the ISSN Portal by
+// their ISSN (python-stdnum: issn.format of 0317847), printed music nowhere;
+// each with the hint that names the site.
+TEST_F(MeaningTest, LookupOfBooksSerialsAndMusic) {
+    struct Case {
+        const char* number;
+        const char* link;
+        TLookupSite site;
+        int hint;
+    };
+    const Case cases[] = {
+        {"9780306406157", "https://openlibrary.org/isbn/9780306406157", TLookupSite::OpenLibrary,
+         msg::kLookupHintOpenLibrary},
+        {"9791012345005", "https://openlibrary.org/isbn/9791012345005", TLookupSite::OpenLibrary,
+         msg::kLookupHintOpenLibrary},
+        {"9770317847001", "https://portal.issn.org/resource/ISSN/0317-8471",
+         TLookupSite::IssnPortal, msg::kLookupHintIssnPortal},
+        {"9771234567003", "https://portal.issn.org/resource/ISSN/1234-5679",
+         TLookupSite::IssnPortal, msg::kLookupHintIssnPortal},
+        {"9790230671187", "", TLookupSite::None, -1},
+        {"5449000000996",
+         "https://www.gs1.org/services/verified-by-gs1/results?gtin=05449000000996",
+         TLookupSite::VerifiedByGs1, msg::kLookupHintGs1},
+    };
+    for (const Case& c : cases) {
+        const TCheckOutcome out = check(btEAN13, c.number);
+        ASSERT_TRUE(out.Success) << c.number;
+        EXPECT_EQ(out.Link, c.link) << c.number;
+        EXPECT_EQ(out.LookupSite, c.site) << c.number;
+        EXPECT_EQ(lookupHintEntry(out.LookupSite), c.hint) << c.number;
     }
 }
 
@@ -292,8 +326,8 @@ TEST_F(MeaningTest, IsmnRangeAndItsEnds) {
     for (const auto& [ean, ismn] : ismns) {
         const TCheckOutcome out = check(btEAN13, ean);
         ASSERT_TRUE(out.Success) << ean;
-        const std::vector<std::string> lines = {std::string("Number ") + ean, "Country: Bookland",
-                                                "Info: Books (ISBN); 979-0 is printed music (ISMN)",
+        const std::vector<std::string> lines = {std::string("Number ") + ean, "Kind: Printed music",
+                                                "Info: Printed music (ISMN)",
                                                 std::string("ISMN: ") + ismn};
         EXPECT_EQ(out.Lines, lines) << ean;
         EXPECT_EQ(out.Publication.Ismn, ismn) << ean;
@@ -311,7 +345,7 @@ TEST_F(MeaningTest, IsmnRangeAndItsEnds) {
 }
 
 TEST_F(MeaningTest, DescriptionLinesOfABookASerialAndMusic) {
-    const std::vector<std::string> book = {"Number 9780306406157",   "Country: Bookland",
+    const std::vector<std::string> book = {"Number 9780306406157",   "Kind: Bookland",
                                            "Info: Books (ISBN)",     "ISBN: 978-0-306-40615-7",
                                            "ISBN-10: 0-306-40615-2", "Area: English language"};
     LangStrings[4] = "Number %s";
