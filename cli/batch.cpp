@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "cli/checker.h"
+#include "cli/folderwalk.h"
 #include "cli/input.h"
 #include "cli/lines.h"
 #include "cli/output.h"
@@ -8,6 +9,8 @@
 #include "cli/progress.h"
 #include "cli/scanner.h"
 #include "cli/sysio.h"
+#include "data/langids.h"
+#include "data/language.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -87,6 +90,15 @@ class TBatchRun final : public TLineSink {
     }
     bool writeRecord(const TRecord& record, std::string_view line, bool cut);
 
+    // The record of a line with fewer fields than --column names: what an
+    // empty value gives, with a message saying that the field is missing.
+    const TRecord& columnMissing(int fields) {
+        missing_ = checker_.check({});
+        missingMessage_ = formatPattern(LangStrings[msg::kColumnMissing], std::to_string(fields));
+        missing_[fMessage] = missingMessage_;
+        return missing_;
+    }
+
     const TOptions& options_;
     std::vector<TField> fields_;
     TOutput out_;
@@ -94,6 +106,8 @@ class TBatchRun final : public TLineSink {
     TBatchChecker checker_;
     TPictureWriter pictures_;
     std::string scratch1_, scratch2_;
+    TRecord missing_{};
+    std::string missingMessage_;
     char separator_ = ',';
     std::vector<std::string_view> leading_;
     std::deque<std::string> scratch_;
@@ -132,8 +146,11 @@ bool TBatchRun::line(std::string_view value, bool cut, char separator, std::uint
     const std::string_view line = value;
     if (!options_.Scan) {
         // A cut line is not split: its value is too long for any symbology.
+        int fields = 0;
         if (options_.Column > 0 && !cut)
-            value = fieldOf(value, options_.Column, separator, scratch1_);
+            value = fieldOf(value, options_.Column, separator, scratch1_, &fields);
+        if (fields > 0)
+            return writeRecord(columnMissing(fields), line, cut);
         return writeRecord(checker_.check(value, cut), line, cut);
     }
     std::optional<std::string_view> expected;
@@ -142,7 +159,10 @@ bool TBatchRun::line(std::string_view value, bool cut, char separator, std::uint
     const int fileColumn = options_.Column > 0 ? options_.Column : expected ? 1 : 0;
     if (fileColumn > 0 && !cut)
         value = fieldOf(value, fileColumn, separator, scratch1_);
-    return scanner_.scanFile(value, expected, doneAfter, options_.KeepColumns ? line : "");
+    // A line naming a folder stands for the pictures and PDF files in it.
+    return forEachScanFile(std::string(value), [&](const std::string& file) {
+        return scanner_.scanFile(file, expected, doneAfter, options_.KeepColumns ? line : "");
+    });
 }
 
 // Checks the numbers, or scans the files, given as arguments. False stops
@@ -155,12 +175,18 @@ bool TBatchRun::checkArguments(int progressFd) {
                 return false;
         return true;
     }
-    // Arguments name files exactly.
-    TProgress progress(progressFd, options_.Numbers.size(), TProgressUnit::Files);
+    // Arguments name files exactly, or folders to walk.
+    std::vector<std::string> files;
+    for (const std::string& argument : options_.Numbers)
+        forEachScanFile(argument, [&](const std::string& file) {
+            files.push_back(file);
+            return true;
+        });
+    TProgress progress(progressFd, files.size(), TProgressUnit::Files);
     const TScanner::TProgressLink link(scanner_, progress);
     std::uint64_t done = 0;
-    for (const std::string& argument : options_.Numbers)
-        if (!scanner_.scanFile(argument, std::nullopt, ++done))
+    for (const std::string& file : files)
+        if (!scanner_.scanFile(file, std::nullopt, ++done))
             return false;
     return scanner_.finish();
 }

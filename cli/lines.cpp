@@ -366,15 +366,19 @@ std::string_view fieldAt(std::string_view line, std::size_t start, char separato
 
 } // namespace
 
-std::string_view fieldOf(std::string_view line, int Column, char separator, std::string& scratch) {
+std::string_view fieldOf(std::string_view line, int Column, char separator, std::string& scratch,
+                         int* missing) {
     std::size_t start = 0;
     for (int field = 1;; ++field) {
         std::size_t next = 0;
         const std::string_view value = fieldAt(line, start, separator, scratch, next);
         if (field == Column)
             return value;
-        if (next == std::string_view::npos)
+        if (next == std::string_view::npos) {
+            if (missing)
+                *missing = field;
             return {};
+        }
         start = next;
     }
 }

@@ -102,8 +102,10 @@ char separatorFor(std::string_view firstLine);
 
 // The Column-th field (from 1) of a line, without the spaces around it; a
 // CSV field in double quotes is unquoted (a doubled quote stands for one).
-// Empty when the line has fewer fields. scratch holds an unquoted field.
-std::string_view fieldOf(std::string_view line, int Column, char separator, std::string& scratch);
+// Empty when the line has fewer fields; missing then receives how many it
+// has (it is left alone otherwise). scratch holds an unquoted field.
+std::string_view fieldOf(std::string_view line, int Column, char separator, std::string& scratch,
+                         int* missing = nullptr);
 
 // Every field of a line, as fieldOf takes them out. The views point into
 // line or into scratch, which holds the unquoted fields.

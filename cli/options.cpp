@@ -324,7 +324,8 @@ begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
   --column N             check the N-th field of CSV or TSV lines (TSV when
                          the first line holds a TAB, else CSV; fields are
                          separated by ";" when the first line holds ";" and
-                         no ",")
+                         no ","); a line of fewer fields gets a record
+                         whose message says so
   --header               the first input line is a header: it is not checked,
                          and the output's own header stands in its place
   --fields LIST          write these fields, in this order: names separated
@@ -367,7 +368,9 @@ begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
   --products FILE        product store to read (default: the user's
                          products.dat); it is never written
   --scan                 the arguments or input lines name picture files
-                         (PNG, JPEG, BMP, GIF, TIFF, ...) and PDF files; every
+                         (PNG, JPEG, BMP, GIF, TIFF, ...) and PDF files, or
+                         folders: their pictures and PDF files, and those of
+                         their sub-folders, in name order; every
                          EAN-13, UPC-A, EAN-8 and UPC-E symbol in them is read
                          and checked
   --expect N             with --scan and --input: the N-th field of each line
@@ -430,7 +433,9 @@ bit per pixel in bmp, png and tiff.
 
 With --scan every symbol gives one record, with the fields file first and
 page (a PDF page from 1, empty for a picture) and position (x,y of the
-symbol's centre in pixels; PDF pages at 300 dpi) after digital_link; input is
+symbol's centre in pixels; PDF pages at 300 dpi) after digital_link; JSON
+writes page as a number (null for a picture) and position as {"x":X,"y":Y}
+(null where nothing was read). input is
 the number read, with "+" and its add-on when the symbol has one. A file
 without a symbol gives one record with result not-found, a file that cannot
 be read one with result unreadable and the reason in message; neither stops

@@ -98,8 +98,14 @@ void TRecordWriter::write(const TRecord& original, std::span<const std::string_v
     if (format_ == TOutputFormat::Json)
         out_.put('{');
     writeLeading(leading);
-    for (int i = 0; i < fieldCount_; ++i)
-        writeField(static_cast<int>(leading.size()) + i, field(kFieldNames, i), field(record, i));
+    for (int i = 0; i < fieldCount_; ++i) {
+        const int at = static_cast<int>(leading.size()) + i;
+        const int id = fields_[static_cast<size_t>(i)];
+        if (format_ == TOutputFormat::Json && (id == fPage || id == fPosition))
+            writeJsonNumbers(at, field(kFieldNames, i), field(record, i));
+        else
+            writeField(at, field(kFieldNames, i), field(record, i));
+    }
     // RFC 4180 ends every record with CR LF.
     out_.append(format_ == TOutputFormat::Csv    ? "\r\n"
                 : format_ == TOutputFormat::Json ? "}\n"
@@ -146,6 +152,37 @@ void TRecordWriter::writeField(int index, std::string_view name, std::string_vie
         out_.put(':');
         writeJsonString(text);
         break;
+    }
+}
+
+// JSON writes the page as a number and the position as an object of its
+// numbers, {"x":120,"y":45}; null where the field is empty (a picture has no
+// page, an unread file no position). CSV and TSV keep the text "120,45".
+void TRecordWriter::writeJsonNumbers(int index, std::string_view name, std::string_view text) {
+    if (index > 0)
+        out_.put(',');
+    writeJsonString(name);
+    out_.put(':');
+    const auto comma = text.find(',');
+    const auto isNumber = [](std::string_view digits) {
+        return !digits.empty() &&
+               std::all_of(digits.begin() + (digits.front() == '-' ? 1 : 0), digits.end(),
+                           [](char c) { return c >= '0' && c <= '9'; }) &&
+               digits != "-";
+    };
+    if (comma == std::string_view::npos && isNumber(text)) {
+        out_.append(text);
+    } else if (comma != std::string_view::npos && isNumber(text.substr(0, comma)) &&
+               isNumber(text.substr(comma + 1))) {
+        out_.append("{\"x\":");
+        out_.append(text.substr(0, comma));
+        out_.append(",\"y\":");
+        out_.append(text.substr(comma + 1));
+        out_.put('}');
+    } else if (text.empty()) {
+        out_.append("null");
+    } else {
+        writeJsonString(text);
     }
 }
 

@@ -72,6 +72,7 @@ class TRecordWriter {
   private:
     const TRecord& asUtf8(const TRecord& record);
     bool writeAsciiTsvRecord(const TRecord& record, TFieldMask plain);
+    void writeJsonNumbers(int index, std::string_view name, std::string_view text);
     void writeLeading(std::span<const std::string_view> leading);
     void writeField(int index, std::string_view name, std::string_view text);
     void writeTsvField(std::string_view text);

@@ -82,8 +82,12 @@ bool TScanner::write(const TScanQueue::TRead& read) {
                                      formatPattern(LangStrings[msg::kScanNotFound], read.File),
                                      fields),
                      read.Line);
-    if (report.Status != scan::TScanStatus::Found)
-        return emit_(checker_.unread("unreadable", scan::reasonText(report), fields), read.Line);
+    if (report.Status != scan::TScanStatus::Found) {
+        // "The file NAME cannot be read: " and the reason.
+        message_ = formatPattern(LangStrings[msg::kScanCannotRead], read.File);
+        message_ += scan::reasonText(report);
+        return emit_(checker_.unread("unreadable", message_, fields), read.Line);
+    }
     for (const scan::TScannedSymbol& symbol : report.Symbols) {
         page_ = symbol.Page > 0 ? std::to_string(symbol.Page) : std::string();
         position_ = std::to_string(symbol.X) + "," + std::to_string(symbol.Y);

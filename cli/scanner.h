@@ -60,6 +60,7 @@ class TScanner {
     bool checkPrint_ = false;
     std::array<std::string, kPreflightFieldCount> preflight_;
     TPreflightTexts preflightViews_{};
+    std::string message_;
     // Last: destroyed first, so reading still under way stops before the
     // rest goes.
     TScanQueue queue_;

@@ -130,6 +130,8 @@ inline constexpr int kInfoMusic = 412;
 inline constexpr int kLookupHintGs1 = 413;         // the link's hint: Verified by GS1
 inline constexpr int kLookupHintOpenLibrary = 414; // the link's hint: Open Library (ISBN)
 inline constexpr int kLookupHintIssnPortal = 415;  // the link's hint: the ISSN Portal (ISSN)
+// zintarra-check --column on a line with fewer fields: "%s" takes how many it has.
+inline constexpr int kColumnMissing = 416;
 
 // The list window.
 inline constexpr int kListItem = 650; // menu caption; also a dialog's title
@@ -337,6 +339,7 @@ inline constexpr std::array kUsedEntries = {
     kLookupHintGs1,
     kLookupHintOpenLibrary,
     kLookupHintIssnPortal,
+    kColumnMissing,
 };
 // clang-format on
 

@@ -5,15 +5,14 @@
 
 namespace {
 
+// A language file without the labels of kinds and issuers labels them as
+// it labels countries.
 std::string_view labelOf(TNameRole role) {
-    switch (role) {
-    case TNameRole::Kind:
-        return LangStrings[msg::kPrefixKindLabel];
-    case TNameRole::Issuer:
-        return LangStrings[msg::kPrefixIssuerLabel];
-    default:
-        return LangStrings[msg::kCountryLine];
-    }
+    const int entry = role == TNameRole::Kind     ? msg::kPrefixKindLabel
+                      : role == TNameRole::Issuer ? msg::kPrefixIssuerLabel
+                                                  : msg::kCountryLine;
+    const std::string& label = LangStrings[static_cast<std::size_t>(entry)];
+    return label.empty() ? std::string_view(LangStrings[msg::kCountryLine]) : label;
 }
 
 } // namespace

@@ -86,7 +86,11 @@ inline const char* const kTestLanguage = "// texts for the window tests\r\n"
                                          "106=Mag\r\n"
                                          "107=BWR\r\n"
                                          "108=Margins\r\n"
-                                         "109=Prints at <%s>\r\n";
+                                         "109=Prints at <%s>\r\n"
+                                         "381=Use: \r\n"
+                                         "413=GS1|Look up at GS1\r\n"
+                                         "414=Open Library|Look up the book\r\n"
+                                         "415=ISSN Portal|Look up the serial\r\n";
 
 class TAppTestEnv {
   public:

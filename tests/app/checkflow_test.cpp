@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "chrome/hints.h"
 #include "chrome/internetlink.h"
 
 #include <zbar.h>
@@ -352,29 +353,26 @@ void CheckFlowTest::descriptionLines_data() {
         << lookup + QStringLiteral("00036000291452");
     QTest::newRow("in-store EAN-13: restricted, no link")
         << int(btEAN13) << QStringLiteral("2012345678903")
-        << QStringList{"Number <2012345678903>", "Prefix: Restricted circulation", "Info: *"}
+        << QStringList{"Number <2012345678903>", "Use: Restricted circulation", "Info: *"}
         << QString();
     QTest::newRow("in-store EAN-8: GS1-8 prefix 2, no link")
         << int(btAutodetect) << QStringLiteral("21234569")
-        << QStringList{"Kind: EAN-8", "Number <21234569>", "Prefix: Restricted circulation",
-                       "Info: *"}
+        << QStringList{"Kind: EAN-8", "Number <21234569>", "Use: Restricted circulation", "Info: *"}
         << QString();
-    QTest::newRow("book") << int(btEAN13) << QStringLiteral("9780306406157")
-                          << QStringList{"Number <9780306406157>",
-                                         "Prefix: @",
-                                         "Info: *",
-                                         "ISBN 978-0-306-40615-7",
-                                         "ISBN-10 0-306-40615-2",
-                                         "Area English language"}
-                          << lookup + QStringLiteral("09780306406157");
+    QTest::newRow("book")
+        << int(btEAN13) << QStringLiteral("9780306406157")
+        << QStringList{"Number <9780306406157>", "Use: Bookland",         "Info: *",
+                       "ISBN 978-0-306-40615-7", "ISBN-10 0-306-40615-2", "Area English language"}
+        << QStringLiteral("https://openlibrary.org/isbn/9780306406157");
     QTest::newRow("serial") << int(btEAN13) << QStringLiteral("9770317847001")
-                            << QStringList{"Number <9770317847001>", "Prefix: @", "Info: *",
-                                           "ISSN 0317-8471", "Variant 00"}
-                            << lookup + QStringLiteral("09770317847001");
+                            << QStringList{"Number <9770317847001>", "Use: Serial publications",
+                                           "Info: *", "ISSN 0317-8471", "Variant 00"}
+                            << QStringLiteral("https://portal.issn.org/resource/ISSN/0317-8471");
     QTest::newRow("printed music")
         << int(btEAN13) << QStringLiteral("9790230671187")
-        << QStringList{"Number <9790230671187>", "Prefix: @", "Info: *", "ISMN M-2306-7118-7"}
-        << lookup + QStringLiteral("09790230671187");
+        << QStringList{"Number <9790230671187>", "Use: Printed music", "Info: Printed music (ISMN)",
+                       "ISMN M-2306-7118-7"}
+        << QString();
     QTest::newRow("EAN-13 without a prefix has no link")
         << int(btEAN13) << QStringLiteral("1400000000007") << QStringList{"Number <1400000000007>"}
         << QString();
@@ -390,12 +388,12 @@ void CheckFlowTest::descriptionLines_data() {
         << QStringList{"Kind: EAN-13",
                        "Number <9780306406157>",
                        "Price <51299>",
-                       "Prefix: @",
+                       "Use: Bookland",
                        "Info: *",
                        "ISBN 978-0-306-40615-7",
                        "ISBN-10 0-306-40615-2",
                        "Area English language"}
-        << lookup + QStringLiteral("09780306406157");
+        << QStringLiteral("https://openlibrary.org/isbn/9780306406157");
     QTest::newRow("autodetect UPC-E with an EAN-2 add-on")
         << int(btAutodetect) << QStringLiteral("01234565+07")
         << QStringList{"Kind: UPC-E", "Number <01234565>", "Issue <07>", "Prefix: @", "Info: *"}
@@ -432,8 +430,14 @@ void CheckFlowTest::descriptionLines() {
             QCOMPARE(shown[i], lines[i]);
     }
     QCOMPARE(fm.edLink->isEnabled(), !link.isEmpty());
-    if (!link.isEmpty())
+    if (!link.isEmpty()) {
         QCOMPARE(fm.edLink->Link, link);
+        // The hint names the site the link opens.
+        const QString site = link.contains(QStringLiteral("openlibrary.org"))   ? "Open Library"
+                             : link.contains(QStringLiteral("portal.issn.org")) ? "ISSN Portal"
+                                                                                : "GS1";
+        QCOMPARE(hint(fm.edLink).section(QLatin1Char('|'), 0, 0), site);
+    }
     const bool success = !lines.constFirst().startsWith(QStringLiteral("Failed"));
     QCOMPARE(fm.Image.empty(), !success);
     QCOMPARE(fm.SelectedType, type);

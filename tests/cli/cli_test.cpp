@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QStringEncoder>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -637,6 +639,28 @@ TEST_F(CliTest, TextsFromWindowsFilesComeOutInUtf8) {
         << json.Out;
     EXPECT_NE(json.Out.find("\"message\":\"" + message + "\""), std::string::npos) << json.Out;
     EXPECT_EQ(readFile(products_), "1\t5449000000996\tCaf\xE9 \x96 Kr\xE4mer\x92s \x80 5\r\n");
+}
+
+// Lines with fewer fields than --column names: each gets a record whose
+// message says so, in the run's language; the lines around them are checked.
+TEST_F(CliTest, ColumnBeyondTheLinesFieldsIsReportedPerLine) {
+    TLangStrings german;
+    ASSERT_TRUE(loadLanguage(kDataDir, "Deutsch", german));
+    const std::string input = "a,b,5449000000996\nx,y,z\nshort\n1,2,3,4,5,6,7,8,4006381333931\n";
+    for (const char* language : {"English", "Deutsch"}) {
+        SCOPED_TRACE(language);
+        const TLangStrings& texts = std::string_view(language) == "English" ? LangStrings : german;
+        const TRun r = run(withData({"--column", "9", "--language", language}), text(input));
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, "");
+        ASSERT_EQ(splitLines(r.Out).size(), 5u) << r.Out;
+        EXPECT_EQ(record(r, 1)[7], formatPattern(texts[msg::kColumnMissing], "3"));
+        EXPECT_EQ(record(r, 2)[7], formatPattern(texts[msg::kColumnMissing], "3"));
+        EXPECT_EQ(record(r, 3)[7], formatPattern(texts[msg::kColumnMissing], "1"));
+        EXPECT_EQ(record(r, 4)[0], "4006381333931");
+        EXPECT_EQ(record(r, 4)[1], "valid");
+        EXPECT_EQ(record(r, 4)[7], "");
+    }
 }
 
 // An 11-byte prefix table that announces 4 GiB of one byte is refused at
@@ -1359,10 +1383,13 @@ TEST_F(CliScanTest, OneRecordPerSymbolAndPerFileWithout) {
                          blank.string(), "", "not-found", "", "", "", "", "",
                          formatPattern(LangStrings[msg::kScanNotFound], blank.string()), "", "", "",
                          "", "", "", "", "", "", ""}));
+    // The message names the file and then gives the reason.
     EXPECT_EQ(fourth[2], "unreadable");
-    EXPECT_EQ(fourth[8], LangStrings[msg::kScanNotAPicture]);
+    EXPECT_EQ(fourth[8], formatPattern(LangStrings[msg::kScanCannotRead], text.string()) +
+                             LangStrings[msg::kScanNotAPicture]);
     EXPECT_EQ(fifth[2], "unreadable");
-    EXPECT_EQ(fifth[8], LangStrings[msg::kScanEmptyFile]);
+    EXPECT_EQ(fifth[8], formatPattern(LangStrings[msg::kScanCannotRead], empty.string()) +
+                            LangStrings[msg::kScanEmptyFile]);
 
     const TRun valid = run(withData({"--scan", ean13.string()}));
     EXPECT_EQ(valid.Status, 0);
@@ -1392,15 +1419,43 @@ TEST_F(CliScanTest, PdfPagesAsJsonAndModulesStayLast) {
     EXPECT_TRUE(
         objects[0].starts_with("{\"file\":\"" + pdf.string() + "\",\"input\":\"9780306406157\""))
         << objects[0];
-    EXPECT_NE(
-        objects[0].find("\"message\":\"\",\"addon\":\"\",\"lookup\":\"https://www.gs1.org/"
-                        "services/verified-by-gs1/results?gtin=09780306406157\",\"isbn\":\"978-"
-                        "0-306-40615-7\",\"isbn10\":\"0-306-40615-2\",\"issn\":\"\",\"ismn\":"
-                        "\"\",\"gs1\":\"\",\"digital_link\":\"https://id.gs1.org/01/"
-                        "09780306406157\",\"page\":\"1\",\"position\":\""),
-        std::string::npos)
+    EXPECT_NE(objects[0].find("\"message\":\"\",\"addon\":\"\",\"lookup\":\"https://"
+                              "openlibrary.org/isbn/9780306406157\",\"isbn\":\"978-"
+                              "0-306-40615-7\",\"isbn10\":\"0-306-40615-2\",\"issn\":\"\",\"ismn\":"
+                              "\"\",\"gs1\":\"\",\"digital_link\":\"https://id.gs1.org/01/"
+                              "09780306406157\",\"page\":1,\"position\":{\"x\":"),
+              std::string::npos)
         << objects[0];
-    EXPECT_NE(objects[1].find("\"page\":\"2\""), std::string::npos) << objects[1];
+    // page is a number, position an object of two numbers, as a JSON reader
+    // (Qt's) takes them; the CSV of the same run keeps the text "x,y".
+    const QJsonObject second =
+        QJsonDocument::fromJson(QByteArray::fromStdString(objects[1])).object();
+    EXPECT_TRUE(second.value("page").isDouble()) << objects[1];
+    EXPECT_EQ(second.value("page").toInt(), 2);
+    const QJsonObject position = second.value("position").toObject();
+    ASSERT_TRUE(position.value("x").isDouble() && position.value("y").isDouble()) << objects[1];
+    const TRun csv = run(withData({"--scan", "--format", "csv", pdf.string()}));
+    const auto csvRecord =
+        parseCsv(splitLines(csv.Out)[2].substr(0, splitLines(csv.Out)[2].size() - 1));
+    EXPECT_EQ(csvRecord[csvRecord.size() - 2], "2");
+    EXPECT_EQ(csvRecord.back(), std::to_string(position.value("x").toInt()) + "," +
+                                    std::to_string(position.value("y").toInt()));
+    // A picture has no page: null; a file without a symbol no position either.
+    const auto blank = pictures_.convert("blank.png", "-size 200x100", "xc:white");
+    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const TRun pictures =
+        run(withData({"--scan", "--format", "json", ean13.string(), blank.string()}));
+    const auto pictureObjects = splitLines(pictures.Out);
+    ASSERT_EQ(pictureObjects.size(), 2u) << pictures.Out;
+    const QJsonObject found =
+        QJsonDocument::fromJson(QByteArray::fromStdString(pictureObjects[0])).object();
+    EXPECT_TRUE(found.value("page").isNull()) << pictureObjects[0];
+    EXPECT_TRUE(found.value("position").isObject()) << pictureObjects[0];
+    const QJsonObject none =
+        QJsonDocument::fromJson(QByteArray::fromStdString(pictureObjects[1])).object();
+    EXPECT_EQ(none.value("result").toString(), "not-found");
+    EXPECT_TRUE(none.value("page").isNull() && none.value("position").isNull())
+        << pictureObjects[1];
     EXPECT_TRUE(
         objects[1].ends_with(",\"modules\":\"" + std::string(kWorkedExampleModules) + "\"}"))
         << objects[1];
@@ -1565,6 +1620,46 @@ TEST_F(CliScanTest, ListFromWindowsNamesItsFilesInWindows1252) {
     EXPECT_EQ(fields[19], "match");
 }
 
+// A folder stands for its pictures and PDF files and those of its
+// sub-folders, in name order; other files are left out, and a symbolic link
+// back up the tree is not walked again. Each message starts with a capital
+// letter and names its file.
+TEST_F(CliScanTest, FoldersAreWalkedInNameOrder) {
+    const fs::path root = pictures_.path("tree");
+    fs::create_directories(root / "b" / "inner");
+    fs::create_directories(root / "c");
+    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
+    const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157"});
+    fs::copy_file(ean13, root / "b" / "inner" / "Z.PNG");
+    fs::copy_file(upca, root / "a.png");
+    fs::copy_file(pdf, root / "b" / "label.pdf");
+    writeFile(root / "b" / "broken.jpg", "");
+    writeFile(root / "notes.txt", "not a picture\n");
+    fs::create_directory_symlink("..", root / "c" / "up"); // a loop back to tree
+    fs::create_directory_symlink(root / "b", root / "d");  // b once more, by a link
+
+    const TRun r = run(withData({"--scan", root.string()}));
+    EXPECT_EQ(r.Err, "");
+    const auto lines = splitLines(r.Out);
+    std::vector<std::string> files, results;
+    for (size_t n = 1; n < lines.size(); ++n) {
+        files.push_back(record(r, n)[0]);
+        results.push_back(record(r, n)[2]);
+    }
+    const std::string t = root.string() + "/";
+    EXPECT_EQ(files, (std::vector<std::string>{t + "a.png", t + "b/broken.jpg", t + "b/inner/Z.PNG",
+                                               t + "b/label.pdf"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"valid", "unreadable", "valid", "valid"}));
+    const std::string message = record(r, 2)[8];
+    EXPECT_TRUE(message.starts_with("The file " + t + "b/broken.jpg")) << message;
+
+    // Lines of a list may name folders too.
+    const TRun listed = run(withData({"--scan"}), text((root / "b" / "inner").string() + "\n"));
+    ASSERT_EQ(splitLines(listed.Out).size(), 2u) << listed.Out;
+    EXPECT_EQ(record(listed, 1)[0], (root / "b" / "inner" / "Z.PNG").string());
+}
+
 TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
     // 20,000 x 20,000 white pixels: a few kilobytes of PNG, 1.6 GB had the
     // checker decoded it in colour.
@@ -1576,7 +1671,8 @@ TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
     EXPECT_EQ(r.Status, 1);
     ASSERT_EQ(splitLines(r.Out).size(), 3u) << r.Out;
     EXPECT_EQ(record(r, 1)[2], "unreadable");
-    EXPECT_EQ(record(r, 1)[8], formatPattern(LangStrings[msg::kScanTooLarge], "20000 x 20000"));
+    EXPECT_EQ(record(r, 1)[8], formatPattern(LangStrings[msg::kScanCannotRead], huge.string()) +
+                                   formatPattern(LangStrings[msg::kScanTooLarge], "20000 x 20000"));
     EXPECT_EQ(record(r, 2)[2], "valid");
 
     const QImageReader header(QString::fromStdString(huge.string()));
