@@ -5,9 +5,11 @@
 #include "cli/sysio.h"
 
 #include "data/constants.h"
+#include "data/langids.h"
 #include "data/language.h"
 #include "platform/appdir.h"
 #include "platform/settings.h"
+#include "symbology/exportformats.h"
 
 #include <QCoreApplication>
 
@@ -59,6 +61,26 @@ TStatus loadTables(const std::string& dataDir, TRunTables& tables) {
     return {};
 }
 
+// Print-grade raster pictures put every module on whole pixels: where that
+// makes the X-dimension differ from the magnification's, standard error says
+// which X the pictures print at.
+void stateRasterX(const TOptions& options) {
+    const TExportOptions& picture = options.Picture;
+    if (options.PictureDir.empty() || !printGrade(options) || !isRasterFormat(picture.Format))
+        return;
+    const printlayout::TPrintLayout layout =
+        exportLayout({btEAN13, "5449000000996", "", ""}, picture);
+    if (!layout.Valid || !layout.XAdjusted)
+        return;
+    char mm[32];
+    std::snprintf(mm, sizeof mm, "%.3f mm", layout.X);
+    char requested[96];
+    std::snprintf(requested, sizeof requested, " (%.3f mm asked for, %d dpi)", layout.RequestedX,
+                  picture.Dpi);
+    std::fprintf(stderr, "%s: %s%s\n", kProgram,
+                 formatPattern(LangStrings[msg::kExportXDimensionAdjusted], mm).c_str(), requested);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +120,8 @@ int main(int argc, char** argv) {
     if (languageUsed != language)
         std::fprintf(stderr, "%s: %s%s.lng: no such language file, using %s\n", kProgram,
                      dataDir.c_str(), language.c_str(), languageUsed.c_str());
+
+    stateRasterX(options);
 
     TProductStore products(options.ProductsPath.value_or(location.ProductsPath));
     std::error_code ec;

@@ -165,6 +165,31 @@ bool validAddOn(const TPrintSymbol& symbol) {
 
 } // namespace
 
+double wholePixelX(double requested, int dpi) {
+    if (dpi <= 0)
+        return 0;
+    const double pixel = kMmPerInch / dpi;
+    constexpr double kSlack = 1e-9; // a bound met exactly counts as inside
+    const long first = static_cast<long>(std::ceil((kMinX - kSlack) / pixel));
+    const long last = static_cast<long>(std::floor((kMaxX + kSlack) / pixel));
+    if (first > last || last < 1)
+        return 0;
+    const long nearest = std::clamp(std::lround(requested / pixel), std::max(first, 1L), last);
+    // lround takes halves away from zero: the larger of two equally near.
+    return static_cast<double>(nearest) * pixel;
+}
+
+TNearResolutions resolutionsWithX(int dpi, int maxDpi) {
+    TNearResolutions near;
+    for (int below = dpi - 1; below >= 1 && near.Below == 0; --below)
+        if (wholePixelX(kNominalX, below) > 0)
+            near.Below = below;
+    for (int above = dpi + 1; above <= maxDpi && near.Above == 0; ++above)
+        if (wholePixelX(kNominalX, above) > 0)
+            near.Above = above;
+    return near;
+}
+
 TPrintLayout computePrintLayout(const TPrintSymbol& symbol, const TPrintOptions& options) {
     TPrintLayout layout;
     upcean::TModuleSequence sequence;
@@ -174,15 +199,23 @@ TPrintLayout computePrintLayout(const TPrintSymbol& symbol, const TPrintOptions&
         return layout;
 
     const TGrid grid(std::max(options.Dpi, 0));
-    const double magnification =
-        std::clamp(options.Magnification, kMinMagnification, kMaxMagnification) / 100.0;
-    layout.Valid = true;
     layout.Dpi = std::max(options.Dpi, 0);
     layout.Modules = count;
-    layout.RequestedX = kNominalX * magnification;
-    layout.X = grid.raster() ? std::max(1L, grid.pixels(layout.RequestedX)) * grid.pixel()
-                             : layout.RequestedX;
+    layout.RequestedX =
+        kNominalX * std::clamp(options.Magnification, kMinMagnification, kMaxMagnification) / 100;
+    layout.X = layout.RequestedX;
+    if (grid.raster())
+        layout.X = options.XInGs1Range
+                       ? wholePixelX(layout.RequestedX, layout.Dpi)
+                       : std::max(1L, grid.pixels(layout.RequestedX)) * grid.pixel();
+    layout.NoWholePixelX = layout.X <= 0;
+    if (layout.NoWholePixelX)
+        return layout;
+    layout.Valid = true;
     layout.XAdjusted = std::abs(layout.X - layout.RequestedX) > 1e-9;
+    // Heights follow the X printed: a rounded X is printed as the
+    // magnification it makes.
+    const double magnification = layout.X / kNominalX;
     // A bar keeps at least half its width (and one pixel).
     layout.BarWidthReduction =
         grid.snap(std::clamp(options.BarWidthReduction, 0.0, layout.X / 2.0));

@@ -17,6 +17,9 @@ inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kNominalX = 0.330;
 inline constexpr double kMinMagnification = 80.0;
 inline constexpr double kMaxMagnification = 200.0;
+// GS1's range of the X-dimension for these symbologies (80 % to 200 %).
+inline constexpr double kMinX = 0.264;
+inline constexpr double kMaxX = 0.660;
 // Bar heights at 100 %: EAN-13, UPC-A and UPC-E; EAN-8.
 inline constexpr double kNominalBarHeight = 22.85;
 inline constexpr double kNominalBarHeightEan8 = 18.23;
@@ -32,6 +35,9 @@ struct TPrintOptions {
     int Dpi = 0;                        // 0: exact millimetres (vector); else raster
     bool LightMarginIndicators = false; // "<" and ">" in the quiet zones
     bool Digits = true;                 // human-readable digits under the bars
+    // Raster: the module width is a whole number of pixels within kMinX to
+    // kMaxX (the nearest to the request); off, it may leave that range.
+    bool XInGs1Range = true;
 };
 
 // What is printed: a checked number of full length and an optional add-on.
@@ -64,6 +70,7 @@ struct TPrintLayout {
     double RequestedX = 0;        // mm, from the magnification
     double X = 0;                 // mm, the module width printed
     bool XAdjusted = false;       // raster: X differs from RequestedX
+    bool NoWholePixelX = false;   // raster: no whole-pixel X lies in GS1's range (not Valid)
     double BarWidthReduction = 0; // mm actually taken off each bar
     double BarHeight = 0;         // mm, normal bars of the main symbol
     double LongBarHeight = 0;     // mm, guard bars (and UPC-A's outer digits)
@@ -76,9 +83,27 @@ struct TPrintLayout {
 };
 
 // The layout of a symbol. A raster layout (Dpi > 0) puts every module edge and
-// every bar end on a whole device pixel: the module width is the nearest whole
-// number of pixels (at least one), heights the nearest whole pixel rows.
+// every bar end on a whole device pixel: the module width is the whole number
+// of pixels nearest to the request within GS1's range of X (or, with
+// XInGs1Range off, the nearest at all, at least one), and the bar heights,
+// digits and gaps follow the X printed, as at the magnification it makes;
+// heights are whole pixel rows. Where the resolution allows no whole-pixel X
+// in the range, the layout is not Valid and NoWholePixelX is set.
 TPrintLayout computePrintLayout(const TPrintSymbol& symbol, const TPrintOptions& options);
+
+// The module width in mm that a raster at dpi prints for the requested X:
+// the whole number of pixels nearest to it within kMinX to kMaxX (ties take
+// the larger); 0 when no whole number of pixels lies in that range.
+double wholePixelX(double requested, int dpi);
+
+// The resolutions nearest to dpi, below and above it, at which a whole-pixel
+// X lies in GS1's range, within 1 to maxDpi; 0 where there is none on that
+// side.
+struct TNearResolutions {
+    int Below = 0;
+    int Above = 0;
+};
+TNearResolutions resolutionsWithX(int dpi, int maxDpi);
 
 // One step of a glyph outline in page millimetres (y downwards): MoveTo and
 // LineTo use the end point (X3, Y3), CubicTo all three points, Close none.

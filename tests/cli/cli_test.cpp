@@ -976,7 +976,19 @@ TEST_F(CliTest, PrintGradePicturesAreTheExportsOfTheLayout) {
         args.push_back("12345");
         const TRun r = run(withData(args));
         EXPECT_EQ(r.Status, 1) << r.Err;
-        EXPECT_EQ(r.Err, "");
+        // A raster whose whole-pixel modules differ from the magnification
+        // says on standard error which X it prints at.
+        const printlayout::TPrintLayout sample =
+            printlayout::computePrintLayout({btEAN13, "5449000000996", "", ""}, c.Options);
+        if (sample.XAdjusted) {
+            char mm[32];
+            std::snprintf(mm, sizeof mm, "%.3f mm", sample.X);
+            EXPECT_NE(r.Err.find(formatPattern(LangStrings[msg::kExportXDimensionAdjusted], mm)),
+                      std::string::npos)
+                << r.Err;
+        } else {
+            EXPECT_EQ(r.Err, "");
+        }
         for (const TNumber& n : numbers) {
             const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
                 {n.Type, n.Number, n.AddOn, addon::moduleString(n.AddOn)}, c.Options);
@@ -1034,6 +1046,67 @@ TEST_F(CliTest, TwoDPictureOfEachGtinBesideTheLinearOne) {
         EXPECT_EQ(r.Status, 0) << r.Err;
         EXPECT_TRUE(fs::exists(folder / (std::string(c.Number) + ".pdf")));
         EXPECT_EQ(readTwoD(folder / (std::string(c.Number) + "-" + c.Symbol + ".pdf")), c.Expected);
+    }
+}
+
+// What zbarimg (zbar's own tool) reads in a picture file, as "TYPE:data"
+// lines. zxing-cpp 1.4's ZXingReader stops on an assertion for these large
+// pictures, so zbar is the oracle here.
+std::string zbarText(const fs::path& picture) {
+    const std::string command = "zbarimg -q '" + picture.string() + "' 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// 1-bit raster pictures keep GS1's range of X: the narrowest bar of the
+// written PNG, measured in pixels, is the whole-pixel width nearest to the
+// request within 0.264 to 0.660 mm (80 % is 0.254 mm and 200 % at 300 dpi
+// 0.677 mm when simply rounded), and zbar reads the picture.
+TEST_F(CliTest, RasterPicturesKeepTheXDimensionInGs1sRange) {
+    if (std::system("command -v zbarimg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "zbarimg (zbar-tools) is missing";
+    struct TCase {
+        const char* Magnification;
+        int Dpi;
+        int Pixels; // the narrowest bar: one module
+    };
+    const TCase cases[] = {{"80", 300, 4}, {"80", 600, 7}, {"80", 1200, 13}, {"200", 300, 7}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Magnification) + " % at " + std::to_string(c.Dpi));
+        const fs::path folder =
+            dir_ / ("x" + std::string(c.Magnification) + "_" + std::to_string(c.Dpi));
+        const TRun r = run(
+            withData({"--picture", folder.string(), "--picture-format", "png", "--magnification",
+                      c.Magnification, "--dpi", std::to_string(c.Dpi), "5449000000996"}));
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        const double mm = c.Pixels * 25.4 / c.Dpi;
+        EXPECT_GE(mm, 0.264);
+        EXPECT_LE(mm, 0.660);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f mm", mm);
+        EXPECT_NE(r.Err.find(text), std::string::npos) << r.Err;
+        const fs::path png = folder / "5449000000996.png";
+        const QImage image =
+            QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(image.isNull());
+        const uchar* row = image.constScanLine(image.height() / 3);
+        int narrowest = image.width(), run = 0;
+        for (int x = 0; x <= image.width(); ++x) {
+            if (x < image.width() && row[x] < 128) {
+                ++run;
+            } else if (run > 0) {
+                narrowest = std::min(narrowest, run);
+                run = 0;
+            }
+        }
+        EXPECT_EQ(narrowest, c.Pixels);
+        EXPECT_EQ(zbarText(png), "EAN-13:5449000000996\n");
     }
 }
 

@@ -88,6 +88,68 @@ TEST(PrintLayout, InvalidNumbersGiveNoLayout) {
         EXPECT_FALSE(computePrintLayout(symbol, {}).Valid) << symbol.Number;
 }
 
+// A raster's X is the whole number of pixels nearest to the request within
+// GS1's 0.264 to 0.660 mm, never the nearest outside it (80 % rounded to
+// 0.254 mm, 200 % at 300 dpi to 0.677 mm); the bar height follows the X
+// printed. Checked against every whole-pixel width from 1 to 400 pixels.
+TEST(PrintLayout, RasterXIsTheNearestWholePixelWidthInsideGs1sRange) {
+    struct TXCase {
+        double Magnification;
+        int Dpi;
+        int Pixels; // the module width printed
+    };
+    const TXCase table[] = {
+        {80, 300, 4},   {80, 600, 7},  {80, 1200, 13}, {200, 300, 7},
+        {200, 600, 15}, {100, 300, 4}, {100, 72, 1},   {80, 4800, 50},
+    };
+    for (const TXCase& c : table) {
+        TPrintOptions options;
+        options.Magnification = c.Magnification;
+        options.Dpi = c.Dpi;
+        const TPrintLayout layout = computePrintLayout({btEAN13, "5449000000996", "", ""}, options);
+        const double pixel = 25.4 / c.Dpi;
+        EXPECT_NEAR(layout.X, c.Pixels * pixel, 1e-9) << c.Magnification << "% " << c.Dpi;
+    }
+    for (int dpi = 72; dpi <= 4800; dpi += 37)
+        for (double magnification = 80; magnification <= 200; magnification += 7.5) {
+            const double pixel = 25.4 / dpi, requested = 0.330 * magnification / 100;
+            double best = 0;
+            for (int n = 1; n <= 400; ++n) {
+                const double x = n * pixel;
+                if (x >= 0.264 - 1e-9 && x <= 0.660 + 1e-9 &&
+                    (best == 0 || std::abs(x - requested) < std::abs(best - requested) - 1e-12))
+                    best = x;
+            }
+            TPrintOptions options;
+            options.Magnification = magnification;
+            options.Dpi = dpi;
+            const TPrintLayout layout =
+                computePrintLayout({btEAN13, "5449000000996", "", ""}, options);
+            ASSERT_TRUE(layout.Valid);
+            EXPECT_NEAR(std::abs(layout.X - requested), std::abs(best - requested), 1e-9)
+                << dpi << " dpi " << magnification << " %";
+            EXPECT_NEAR(layout.BarHeight, 22.85 * layout.X / 0.330, pixel / 2 + 1e-9)
+                << dpi << " dpi " << magnification << " %";
+        }
+}
+
+// A resolution too coarse for any whole-pixel X in GS1's range refuses the
+// layout, and the nearest resolutions that allow one are named.
+TEST(PrintLayout, NoWholePixelXRefusesAndNamesResolutionsThatHaveOne) {
+    TPrintOptions options;
+    options.Dpi = 30; // 0.847 mm pixels
+    const TPrintLayout layout = computePrintLayout({btEAN13, "5449000000996", "", ""}, options);
+    EXPECT_FALSE(layout.Valid);
+    EXPECT_TRUE(layout.NoWholePixelX);
+    // 25.4 / 39 = 0.651 mm is the first pixel inside the range.
+    const TNearResolutions near = resolutionsWithX(30, 4800);
+    EXPECT_EQ(near.Below, 0);
+    EXPECT_EQ(near.Above, 39);
+    EXPECT_GT(wholePixelX(0.330, 39), 0);
+    EXPECT_EQ(wholePixelX(0.330, 38), 0);
+    EXPECT_TRUE(computePrintLayout({btEAN13, "5449000000996", "", ""}, {100, 0, 39}).Valid);
+}
+
 TEST(PrintLayout, RasterPutsEveryEdgeOnWholePixels) {
     for (const TCase& c : kCases)
         for (const int dpi : {300, 600, 1200})
@@ -103,7 +165,8 @@ TEST(PrintLayout, RasterPutsEveryEdgeOnWholePixels) {
                     return std::abs(mm / pixel - std::round(mm / pixel)) < 1e-6;
                 };
                 const double requested = 0.330 * magnification / 100;
-                EXPECT_NEAR(layout.X, requested, pixel / 2 + 1e-9);
+                EXPECT_GE(layout.X, 0.264 - 1e-9);
+                EXPECT_LE(layout.X, 0.660 + 1e-9);
                 EXPECT_EQ(layout.XAdjusted, std::abs(layout.X - requested) > 1e-9);
                 EXPECT_TRUE(whole(layout.X) && whole(layout.BarWidthReduction));
                 EXPECT_EQ(layout.PixelWidth, std::lround(layout.PageWidth / pixel));
@@ -140,6 +203,8 @@ TEST(PrintLayout, OnePixelModulesKeepEveryBarAtTheLargestReduction) {
             options.Magnification = 80;
             options.Dpi = dpi;
             options.BarWidthReduction = 0.1;
+            // Below GS1's range: one-pixel modules there need the range off.
+            options.XInGs1Range = false;
             const TPrintLayout layout = computePrintLayout({c.Type, c.Number, "", ""}, options);
             const double pixel = 25.4 / dpi;
             ASSERT_NEAR(layout.X, pixel, 1e-9) << "one-pixel modules";
