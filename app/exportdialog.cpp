@@ -251,8 +251,9 @@ void TfmExport::settingsChange() {
 }
 
 QString TfmExport::proposedFileName() const {
+    const TExportOptions options = exportOptions(settings());
     return fromStd(
-        pictureFileName(symbol_.Number, symbol_.AddOn, exportOptions(settings()).Format));
+        exportFileName(symbol_.Number, symbol_.AddOn, options.Magnification, options.Format));
 }
 
 QString TfmExport::askPath() {
@@ -271,10 +272,17 @@ QString TfmExport::askPath() {
     return dialog.selectedFiles().constFirst();
 }
 
+// A typed suffix of another offered format chooses that format; a name
+// without one gets the chosen format's suffix.
 void TfmExport::btnExportClick() {
     const QString path = askPath();
-    if (!path.isEmpty())
-        exportTo(path);
+    if (path.isEmpty())
+        return;
+    const TExportTarget target = exportTarget(toStd(path), exportOptions(settings()).Format);
+    const int item = cbFormat->findData(QLatin1String(formatInfo(target.Format).Name));
+    if (item >= 0)
+        cbFormat->setCurrentIndex(item);
+    exportTo(fromStd(target.Path));
 }
 
 bool TfmExport::exportTo(const QString& path) {
@@ -286,9 +294,9 @@ bool TfmExport::exportTo(const QString& path) {
                                   .arg(QString::fromStdString(written.message())));
         return false;
     }
+    // The dialog stays open for the next export (another size or format).
     folder_ = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     exported_ = true;
-    close();
     return true;
 }
 

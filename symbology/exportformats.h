@@ -131,3 +131,19 @@ printlayout::TPrintLayout exportLayout(const printlayout::TPrintSymbol& symbol,
 // digits when it has one (so pictures of one number with different add-ons
 // do not replace each other), and the format's suffix: "9780306406157+51299.pdf".
 std::string pictureFileName(std::string_view number, std::string_view addOn, TExportFormat format);
+
+// The name the export dialog proposes: as pictureFileName, with "_" and the
+// magnification in percent before the suffix: "5449000000996_100.pdf",
+// "9780306406157+51299_87.5.eps".
+std::string exportFileName(std::string_view number, std::string_view addOn, double magnification,
+                           TExportFormat format);
+
+// Where an export given a file name goes, and in which format: a name whose
+// suffix is one of a format the export dialog offers (letter case aside) is
+// written in that format; any other name gets the chosen format's suffix
+// appended. So a file is never named for one format and holds another.
+struct TExportTarget {
+    std::string Path;
+    TExportFormat Format;
+};
+TExportTarget exportTarget(std::string_view path, TExportFormat chosen);

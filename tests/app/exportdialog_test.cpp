@@ -42,6 +42,7 @@ void ChooseFormat(TfmExport& dialog, const QString& format) {
 // then accepts the proposal, or cancels.
 struct TSaveAnswer {
     bool accept = true;
+    QString typed; // a file name typed over the proposed one
     QStringList proposed;
     QStringList filters;
     QString directory;
@@ -58,6 +59,8 @@ struct TSaveAnswer {
             dialog->reject();
             return;
         }
+        if (!typed.isEmpty())
+            dialog->selectFile(typed);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     }
 };
@@ -100,6 +103,8 @@ class ExportDialogTest : public QObject {
     void xDimensionMessage();
     void previewIsTrueSize();
     void proposedNameCarriesTheAddOn();
+    void typedSuffixChoosesTheFormat_data();
+    void typedSuffixChoosesTheFormat();
     void choicesKeptAcrossARestart();
     void itemsNeedAPicture();
     void copyPicturePutsPngAndSvg();
@@ -135,7 +140,7 @@ void ExportDialogTest::exportWritesTheChosenFormat() {
 
     const QString folder = env.dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/5449000000996") + suffix;
+    const QString target = folder + QStringLiteral("/5449000000996_100") + suffix;
     dialog.FallbackFolder = folder;
     TSaveAnswer answer;
     TModalWatcher watcher(std::ref(answer));
@@ -148,7 +153,7 @@ void ExportDialogTest::exportWritesTheChosenFormat() {
     QVERIFY2(answer.filters[0].contains(QStringLiteral("*") + suffix),
              qPrintable(answer.filters[0]));
     QCOMPARE(FileStart(target, magic.size()), magic);
-    QVERIFY(!dialog.isVisible()); // closed after the export
+    QVERIFY(dialog.isVisible()); // open for the next export
     QCOMPARE(QDir::fromNativeSeparators(dialog.settings().Folder), folder);
 
     if (format == QLatin1String("png") || format == QLatin1String("tiff")) {
@@ -202,8 +207,10 @@ void ExportDialogTest::xDimensionMessage_data() {
     QTest::addColumn<QString>("message"); // empty: none
     // 0.330 mm at 300 dpi is 3.90 pixels: 4 pixels print 0.339 mm.
     QTest::newRow("PNG 300 dpi 100 %") << "png" << 300 << 100 << "Prints at <0.339 mm>";
-    QTest::newRow("TIFF 300 dpi 80 %") << "tiff" << 300 << 80 << "Prints at <0.254 mm>";
-    QTest::newRow("PNG 300 dpi 200 %") << "png" << 300 << 200 << "Prints at <0.677 mm>";
+    // Never outside GS1's 0.264 to 0.660 mm: 3 pixels (0.254 mm) and 8
+    // pixels (0.677 mm) are nearer, but out of range.
+    QTest::newRow("TIFF 300 dpi 80 %") << "tiff" << 300 << 80 << "Prints at <0.339 mm>";
+    QTest::newRow("PNG 300 dpi 200 %") << "png" << 300 << 200 << "Prints at <0.593 mm>";
     QTest::newRow("PNG 1200 dpi 100 %") << "png" << 1200 << 100 << "Prints at <0.339 mm>";
     // 0.330 mm is exactly 33 pixels at 2540 dpi.
     QTest::newRow("PNG 2540 dpi 100 %") << "png" << 2540 << 100 << "";
@@ -261,7 +268,63 @@ void ExportDialogTest::proposedNameCarriesTheAddOn() {
     TExportSettings settings;
     settings.Format = QStringLiteral("eps");
     TfmExport dialog(symbol, settings, &w.fm);
-    QCOMPARE(dialog.proposedFileName(), QStringLiteral("9780306406157+51299.eps"));
+    QCOMPARE(dialog.proposedFileName(), QStringLiteral("9780306406157+51299_100.eps"));
+    dialog.edMagnification->setValue(80);
+    QCOMPARE(dialog.proposedFileName(), QStringLiteral("9780306406157+51299_80.eps"));
+}
+
+void ExportDialogTest::typedSuffixChoosesTheFormat_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written"); // the file name written
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("x.eps under PDF") << "pdf"
+                                     << "x.eps"
+                                     << "x.eps" << QByteArray("%!PS-Adobe-3.0 EPSF-3.0");
+    QTest::newRow("X.TIFF under SVG") << "svg"
+                                      << "X.TIFF"
+                                      << "X.TIFF" << QByteArray("II*\0", 4);
+    QTest::newRow("no suffix under PDF") << "pdf"
+                                         << "label"
+                                         << "label.pdf" << QByteArray("%PDF-");
+    QTest::newRow("unknown suffix under PNG") << "png"
+                                              << "label.txt"
+                                              << "label.txt.png" << QByteArray("\x89PNG\r\n\x1a\n");
+}
+
+// The format follows a typed suffix of an offered format, else the chosen
+// format's suffix is appended: a file never holds another format than its
+// name says. The dialog stays open, and a second export from it works.
+void ExportDialogTest::typedSuffixChoosesTheFormat() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, magic);
+    TAppTestEnv env;
+    TWindows w(env);
+    TExportSettings settings;
+    settings.Format = chosen;
+    TfmExport dialog(Ean13(), settings, &w.fm);
+    dialog.show();
+    const QString folder = env.dir.filePath(QStringLiteral("typed"));
+    QVERIFY(QDir().mkpath(folder));
+    dialog.FallbackFolder = folder;
+    {
+        TSaveAnswer answer;
+        answer.typed = typed;
+        TModalWatcher watcher(std::ref(answer));
+        dialog.btnExportClick();
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(FileStart(folder + QLatin1Char('/') + written, magic.size()), magic);
+    QVERIFY(dialog.isVisible());
+
+    TSaveAnswer again;
+    again.typed = QStringLiteral("second.pdf");
+    TModalWatcher watcher(std::ref(again));
+    dialog.btnExportClick();
+    QCOMPARE(FileStart(folder + QStringLiteral("/second.pdf"), 5), QByteArray("%PDF-"));
+    QCOMPARE(dialog.settings().Format, QStringLiteral("pdf"));
 }
 
 void ExportDialogTest::choicesKeptAcrossARestart() {
@@ -280,7 +343,8 @@ void ExportDialogTest::choicesKeptAcrossARestart() {
         TWindows w(env);
         w.fm.btnCheckClick();
         // The dialog is set as the user sets it, then saves into the save
-        // dialog's folder under the proposed name.
+        // dialog's folder under the proposed name, and is closed (it stays
+        // open after an export).
         // The export dialog may come back to the top for a moment after the
         // save dialog closes; it is set up once.
         int exportDialogs = 0;
@@ -294,7 +358,12 @@ void ExportDialogTest::choicesKeptAcrossARestart() {
                 dialog->edBarWidthReduction->setValue(chosen.BarWidthReduction);
                 dialog->chkLightMargins->setChecked(chosen.LightMargins);
                 QMetaObject::invokeMethod(
-                    dialog, [dialog] { dialog->btnExportClick(); }, Qt::QueuedConnection);
+                    dialog,
+                    [dialog] {
+                        dialog->btnExportClick();
+                        dialog->close();
+                    },
+                    Qt::QueuedConnection);
             } else if (qobject_cast<QFileDialog*>(modal)) {
                 ++saveDialogs;
                 TSaveAnswer{}(modal);
@@ -302,7 +371,7 @@ void ExportDialogTest::choicesKeptAcrossARestart() {
         });
         w.fm.mnExportForPrint->trigger();
         QCOMPARE(saveDialogs, 1);
-        QVERIFY(QFile::exists(folder + QStringLiteral("/5449000000996.tif")));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/5449000000996_150.tif")));
         QCOMPARE(w.fm.ExportSettings, chosen);
         QVERIFY(w.fm.FormDestroy());
     }

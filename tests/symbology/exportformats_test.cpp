@@ -59,4 +59,35 @@ TEST(ExportFormats, PictureFileNameIsTheNumberWithItsAddOnAndSuffix) {
     EXPECT_EQ(pictureFileName("54490 0", "", TExportFormat::Bmp), "54490 0.bmp");
 }
 
+// The export dialog's names: the magnification after "_"; a typed suffix of
+// an offered format keeps the name and takes that format, any other name
+// gets the chosen format's suffix.
+TEST(ExportFormats, ExportFileNameAndTarget) {
+    EXPECT_EQ(exportFileName("5449000000996", "", 100, TExportFormat::Pdf),
+              "5449000000996_100.pdf");
+    EXPECT_EQ(exportFileName("9780306406157", "51299", 87.5, TExportFormat::Eps),
+              "9780306406157+51299_87.5.eps");
+    struct TCase {
+        const char* Path;
+        TExportFormat Chosen;
+        const char* Written;
+        TExportFormat Format;
+    };
+    const TCase cases[] = {
+        {"/tmp/x.eps", TExportFormat::Pdf, "/tmp/x.eps", TExportFormat::Eps},
+        {"/tmp/x.EPS", TExportFormat::Pdf, "/tmp/x.EPS", TExportFormat::Eps},
+        {"/tmp/x.tiff", TExportFormat::Svg, "/tmp/x.tiff", TExportFormat::Tiff},
+        {"/tmp/x.tif", TExportFormat::Png, "/tmp/x.tif", TExportFormat::Tiff},
+        {"/tmp/x", TExportFormat::Pdf, "/tmp/x.pdf", TExportFormat::Pdf},
+        {"/tmp/x.txt", TExportFormat::Png, "/tmp/x.txt.png", TExportFormat::Png},
+        {"/tmp/x.bmp", TExportFormat::Svg, "/tmp/x.bmp.svg", TExportFormat::Svg}, // not offered
+        {"/tmp/a.eps/x", TExportFormat::Pdf, "/tmp/a.eps/x.pdf", TExportFormat::Pdf},
+    };
+    for (const TCase& c : cases) {
+        const TExportTarget target = exportTarget(c.Path, c.Chosen);
+        EXPECT_EQ(target.Path, c.Written) << c.Path;
+        EXPECT_EQ(target.Format, c.Format) << c.Path;
+    }
+}
+
 } // namespace

@@ -60,11 +60,13 @@ constexpr double kTolerance = 0.01; // GS1 figures within 1 %
 // Vector files are rasterised at 1200 dpi for measuring. 1-bit pictures
 // have whole-pixel modules, so they are written at a resolution where the
 // X-dimension of the magnification is close to a whole number of pixels
-// (0.264 mm at 960 dpi is 9.98 pixels; 0.330 and 0.660 mm at 1000 dpi are
-// 12.99 and 25.98); elsewhere the layout reports the X-dimension it met.
+// (0.264 mm at 960 dpi is 9.98 pixels; 0.330 mm at 1000 dpi is 12.99;
+// 0.660 mm at 1200 dpi is 31.18, as 26 pixels at 1000 dpi would leave GS1's
+// range by 0.4 micrometres); elsewhere the layout reports the X-dimension it
+// met.
 constexpr int kVectorMeasureDpi = 1200;
 int rasterMeasureDpi(double magnification) {
-    return magnification == 80 ? 960 : 1000;
+    return magnification == 80 ? 960 : magnification == 200 ? 1200 : 1000;
 }
 constexpr int kScanDpi = 300;
 
@@ -380,13 +382,16 @@ TEST_P(PrintExport, AddOnsScanWithZbarAndZxing) {
 }
 
 // One-pixel modules at the largest bar width reduction (80 % at 130 dpi,
-// 0.1 mm): every bar of a row through the bars keeps its pixel, and the
+// 0.1 mm, GS1's range of X off): every bar of a row through the bars keeps its pixel, and the
 // written picture scans.
 TEST(OnePixelModules, EveryBarKeepsAPixelAtTheLargestReduction) {
     for (const TSample& sample : kSamples) {
         SCOPED_TRACE(sample.Number);
+        // One-pixel modules lie below GS1's range of X: the range is turned off.
+        TPrintOptions options{80, 0.1, 130};
+        options.XInGs1Range = false;
         const TPrintLayout layout =
-            computePrintLayout({sample.Type, sample.Number, "", ""}, {80, 0.1, 130});
+            computePrintLayout({sample.Type, sample.Number, "", ""}, options);
         ASSERT_NEAR(layout.X, kMmPerInch / 130, 1e-9);
         const QByteArray png = exportBytes(layout, TExportFormat::Png);
         const QImage image = QImage::fromData(png).convertToFormat(QImage::Format_Grayscale8);
