@@ -69,8 +69,7 @@ bool expectedMatches(std::string_view expected, std::string_view number) {
 TBatchChecker::TBatchChecker(int type, bool modules, const TPrefixTable& PrefixTable,
                              const TMeaningTables& Tables, const TProductStore& Products)
     : type_(type), modules_(modules), prefixes_(PrefixTable, Tables.Prefixes8),
-      isbnRanges_(Tables.IsbnRanges), products_(Products) {
-}
+      isbnRanges_(Tables.IsbnRanges), products_(Products) {}
 
 const TRecord& TBatchChecker::check(std::string_view input, bool cut) {
     if (!input.empty() && (input.front() == '(' || input.front() == 'h' || input.front() == 'H') &&
@@ -118,9 +117,10 @@ void TBatchChecker::gs1Prefix(TRecord& record) {
     if (index < 0)
         return;
     const TPrefix& prefix = prefixes_.table()[static_cast<size_t>(index)];
-    gs1Text_ = prefixText(prefix, kindOfPrefixForm(btEAN13, std::string_view(number_).substr(1)));
-    record[fPrefixName] = gs1Text_.Name;
-    record[fPrefixInfo] = gs1Text_.Info;
+    gs1PrefixText_ =
+        prefixText(prefix, kindOfPrefixForm(btEAN13, std::string_view(number_).substr(1)));
+    record[fPrefixName] = gs1PrefixText_.Name;
+    record[fPrefixInfo] = gs1PrefixText_.Info;
 }
 
 const TRecord& TBatchChecker::checkRead(const scan::TScannedSymbol& symbol,

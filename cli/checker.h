@@ -117,5 +117,5 @@ class TBatchChecker {
     };
     std::vector<TKnownPrefix> prefixTexts_;
     TPrefixText musicText_;
-    TPrefixText gs1Text_;
+    TPrefixText gs1PrefixText_;
 };

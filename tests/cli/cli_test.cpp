@@ -18,9 +18,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QStringEncoder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
