@@ -91,6 +91,8 @@ inline constexpr std::array kRelabelRows = {
     // The popup menu.
     TRelabelRow{"mnOpenPicture",  msg::kOpenPictureItem,  TLabelPart::Caption},
     TRelabelRow{"mnOpenPicture",  msg::kOpenPictureHint,  TLabelPart::Hint},
+    TRelabelRow{"mnPrintCheck",   msg::kPrintCheckItem,   TLabelPart::Caption},
+    TRelabelRow{"mnPrintCheck",   msg::kPrintCheckHint,   TLabelPart::Hint},
     TRelabelRow{"mnOptions",      msg::kOptionsItem,      TLabelPart::Caption},
     TRelabelRow{"mnLanguage",     msg::kLanguageHint,     TLabelPart::Hint},
     TRelabelRow{"mnUseTrayIcon",  msg::kUseTrayIconItem,  TLabelPart::Caption},

@@ -11,6 +11,7 @@
 #include "app/picturedialogs.h"
 #include "app/picturereading.h"
 #include "app/platform/maskedit.h"
+#include "app/printcheck.h"
 #include "app/tray.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
@@ -477,6 +478,22 @@ void Tfm::DisplayHint(const QString&, bool& canShow) {
 
 void Tfm::mnOpenPictureClick() {
     PictureReading->chooseFile();
+}
+
+void Tfm::mnPrintCheckClick() {
+    PictureReading->chooseFile(true);
+}
+
+// The report window glues to the main window's right edge the first time.
+void Tfm::showPrintCheck(const scan::TScannedSymbol& symbol, const QString& name) {
+    const bool first = !fmPrintCheck_;
+    if (first)
+        fmPrintCheck_ = std::make_unique<TfmPrintCheck>();
+    fmPrintCheck_->showReport(symbol, name);
+    if (first)
+        fmPrintCheck_->setPosition(x() + width(), y());
+    fmPrintCheck_->show();
+    fmPrintCheck_->raise();
 }
 
 namespace {

@@ -40,6 +40,7 @@ class TInternetLink;
 class TJetButton;
 class TMaskEdit;
 class TPictureReading;
+class TfmPrintCheck;
 namespace scan {
 struct TScannedSymbol;
 }
@@ -109,6 +110,11 @@ class Tfm : public TCustomGlueForm {
     void mnPrinterSetupClick();
     void mnExportForPrintClick();
     void mnCopyPictureClick();
+    // Asks for artwork or a scan and shows the print check of its symbol.
+    void mnPrintCheckClick();
+    void showPrintCheck(const scan::TScannedSymbol& symbol, const QString& name);
+    // The print check's report window; null until the first report.
+    TfmPrintCheck* printCheckWindow() const { return fmPrintCheck_.get(); }
     void mnOpenPictureClick();
     // Lists (app/mainwindowlist.cpp): "Check a list..." asks for a file;
     // openList shows it in the list window; openFile takes a file given on
@@ -174,6 +180,7 @@ class Tfm : public TCustomGlueForm {
     QAction* mnPrinterSetup = nullptr;
     QAction* mnExportForPrint = nullptr;
     QAction* mnCopyPicture = nullptr;
+    QAction* mnPrintCheck = nullptr;
     QAction* mnOpenPicture = nullptr;
     QAction* mnCheckList = nullptr;
     // Reads pictures opened from the menu, dropped on the window or pasted.
@@ -239,4 +246,6 @@ class Tfm : public TCustomGlueForm {
     std::unique_ptr<QPrinter> printer_;
     TMeaningTables listTables_{&PrefixTable8, &IsbnRanges};
     std::unique_ptr<TfmList> fmList_; // made at its first use
+    // The print check's report window, made when first needed.
+    std::unique_ptr<TfmPrintCheck> fmPrintCheck_;
 };

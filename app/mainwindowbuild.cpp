@@ -20,6 +20,7 @@
 #include "app/picturereading.h"
 #include "app/platform/maskedit.h"
 #include "app/platform/shell.h"
+#include "app/printcheck.h"
 #include "app/tray.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
@@ -293,6 +294,8 @@ void Tfm::buildMenu() {
     Menu->setObjectName(QStringLiteral("Menu"));
     addMenuItem(&Tfm::mnOpenPicture, "mnOpenPicture", "Open &picture...", &Tfm::mnOpenPictureClick);
     addMenuItem(&Tfm::mnCheckList, "mnCheckList", "Check a &list...", &Tfm::mnCheckListClick);
+    addMenuItem(&Tfm::mnPrintCheck, "mnPrintCheck", "Check print &quality...",
+                &Tfm::mnPrintCheckClick);
     addMenuItem(&Tfm::mnOptions, "mnOptions", "&Options...", nullptr)->setVisible(false);
     mnLanguage = Menu->addMenu(QStringLiteral("&Language"));
     mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
@@ -338,22 +341,18 @@ void Tfm::connectHandlers() {
     // pasted with the focus outside the two fields (which paste text).
     PictureReading = new TPictureReading(this);
     connect(PictureReading, &TPictureReading::symbolRead, this, &Tfm::pictureSymbolRead);
+    connect(PictureReading, &TPictureReading::printChecked, this, &Tfm::showPrintCheck);
     setAcceptDrops(true);
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     connect(paste, &QShortcut::activated, this, [this] { pastePicture(); });
     // Everything that opens a dialog or a message box, for offerDialogs;
     // the menu keys too, since the menu offers the same.
-    dialogOpeners_ = {mnOpenPicture,
-                      mnCheckList,
-                      mnLanguage->menuAction(),
-                      mnPrinterSetup,
-                      mnExportForPrint,
-                      mnAbout,
-                      findChild<QAction*>(QStringLiteral("actMenuKey")),
-                      btnMenu,
-                      btnSaveProduct,
-                      btnSave,
-                      btnPrint,
+    dialogOpeners_ = {mnOpenPicture,  mnCheckList,
+                      mnPrintCheck,   mnLanguage->menuAction(),
+                      mnPrinterSetup, mnExportForPrint,
+                      mnAbout,        findChild<QAction*>(QStringLiteral("actMenuKey")),
+                      btnMenu,        btnSaveProduct,
+                      btnSave,        btnPrint,
                       paste};
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });
@@ -374,4 +373,6 @@ void Tfm::relabel() {
         fmAbout->setCloseHints(lang(msg::kAboutCloseHint));
     if (fmList_)
         fmList_->relabel();
+    if (fmPrintCheck_)
+        fmPrintCheck_->relabel();
 }

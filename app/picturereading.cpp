@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace {
 
 QString formatted(int index, const QString& arg) {
@@ -58,7 +60,7 @@ TPictureReading::~TPictureReading() {
         watcher_->waitForFinished();
 }
 
-void TPictureReading::chooseFile() {
+void TPictureReading::chooseFile(bool check) {
     if (busy())
         return;
     QFileDialog dialog(window_);
@@ -73,15 +75,30 @@ void TPictureReading::chooseFile() {
         return;
     const QString path = dialog.selectedFiles().constFirst();
     folder_ = QFileInfo(path).absolutePath();
-    readFile(path);
+    readFile(path, check);
 }
 
-void TPictureReading::readFile(const QString& path) {
-    start([path](const scan::TProgressFn& progress) { return scan::scanFile(path, {}, progress); },
-          QFileInfo(path).fileName());
+void TPictureReading::readFile(const QString& path, bool check, double dpi) {
+    if (busy())
+        return;
+    path_ = path;
+    check_ = check;
+    dpi_ = dpi;
+    scan::TScanOptions options;
+    options.Preflight = check;
+    options.Dpi = dpi;
+    start(
+        [path, options](const scan::TProgressFn& progress) {
+            return scan::scanFile(path, options, progress);
+        },
+        QFileInfo(path).fileName());
 }
 
 void TPictureReading::readImage(const QImage& image) {
+    if (busy())
+        return;
+    path_.clear();
+    check_ = false;
     start(
         [image](const scan::TProgressFn& progress) { return scan::scanImage(image, {}, progress); },
         QString());
@@ -152,9 +169,34 @@ void TPictureReading::report(const scan::TScanReport& result) {
     case scan::TScanStatus::Found:
         break;
     }
+    if (check_ && dpi_ == 0 && !path_.isEmpty() &&
+        std::any_of(
+            result.Symbols.begin(), result.Symbols.end(),
+            [](const scan::TScannedSymbol& s) { return s.Figures.Problem == "no-resolution"; })) {
+        askResolution();
+        return;
+    }
     const int chosen = result.Symbols.size() == 1 ? 0 : pick(result.Symbols);
-    if (chosen >= 0)
+    if (chosen < 0)
+        return;
+    if (check_)
+        emit printChecked(result.Symbols[static_cast<size_t>(chosen)], name_);
+    else
         emit symbolRead(result.Symbols[static_cast<size_t>(chosen)], name_);
+}
+
+bool TPictureReading::askResolution() {
+    QInputDialog dialog(window_);
+    dialog.setObjectName(QStringLiteral("printCheckDpi"));
+    dialog.setWindowTitle(title());
+    dialog.setLabelText(lang(msg::kPrintCheckAskDpi));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(72, 9600);
+    dialog.setIntValue(600);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    readFile(path_, true, dialog.intValue());
+    return true;
 }
 
 int TPictureReading::pick(const std::vector<scan::TScannedSymbol>& symbols) {

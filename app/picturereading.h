@@ -26,10 +26,12 @@ class TPictureReading : public QObject {
     explicit TPictureReading(QWidget* window);
     ~TPictureReading() override;
 
-    // Asks for a picture or PDF file and reads it.
-    void chooseFile();
-    // Reads a picture or PDF file. Ignored while a reading runs.
-    void readFile(const QString& path);
+    // Asks for a picture or PDF file and reads it; check: with the print
+    // check of its symbols (printChecked instead of symbolRead).
+    void chooseFile(bool check = false);
+    // Reads a picture or PDF file. Ignored while a reading runs. dpi: the
+    // resolution of a scan that does not give its own (0: none).
+    void readFile(const QString& path, bool check = false, double dpi = 0);
     // Reads a picture in memory (a pasted one).
     void readImage(const QImage& image);
     bool busy() const { return watcher_ != nullptr; }
@@ -41,6 +43,8 @@ class TPictureReading : public QObject {
     // The symbol to check: the only one read, or the one the user picked.
     // name: the file's name without its folder, empty for a pasted picture.
     void symbolRead(const scan::TScannedSymbol& symbol, const QString& name);
+    // The symbol whose print check to show: the only one, or the one picked.
+    void printChecked(const scan::TScannedSymbol& symbol, const QString& name);
 
   private:
     using TWork = std::function<scan::TScanReport(const scan::TProgressFn&)>;
@@ -48,6 +52,9 @@ class TPictureReading : public QObject {
     void finished();
     void showProgress();
     void report(const scan::TScanReport& report);
+    // Asks for the resolution of a scan without one and reads it again;
+    // false when the user declines.
+    bool askResolution();
     // The symbol the user picks from several; -1 when none is picked.
     int pick(const std::vector<scan::TScannedSymbol>& symbols);
 
@@ -57,6 +64,9 @@ class TPictureReading : public QObject {
     QTimer* progressTimer_;
     QString name_;
     QString folder_; // where the open dialog starts: the last folder chosen
+    QString path_;   // the file being read, empty for a pasted picture
+    bool check_ = false;
+    double dpi_ = 0;
     // Shared with the reading thread.
     std::atomic<int> done_{0};
     std::atomic<int> total_{1};

@@ -174,6 +174,34 @@ inline constexpr int kListSaveHint = 686;
 inline constexpr int kListExportHint = 687;
 inline constexpr int kListCancelled = 688;
 inline constexpr int kListPicturesFailed = 689;
+// The print check: the menu item, its report window and its figures.
+inline constexpr int kPrintCheckItem = 570; // menu caption; also the report window's title
+inline constexpr int kPrintCheckHint = 571;
+inline constexpr int kPrintCheckSave = 572;   // the report window's button
+inline constexpr int kPrintCheckAskDpi = 573; // asked when a picture gives no resolution
+inline constexpr int kPcMagnification = 574;
+inline constexpr int kPcBarHeight = 575;
+inline constexpr int kPcQuietZones = 576;
+inline constexpr int kPcBarGain = 577;
+inline constexpr int kPcSymbolContrast = 578;
+inline constexpr int kPcEdgeContrast = 579;
+inline constexpr int kPcModulation = 580;
+inline constexpr int kPcDefects = 581;
+inline constexpr int kPcDecodability = 582;
+inline constexpr int kPcVerdict = 583;
+inline constexpr int kPcMagnificationText = 584;
+inline constexpr int kPcBarHeightText = 585;
+inline constexpr int kPcQuietZonesText = 586;
+inline constexpr int kPcBarGainText = 587;
+inline constexpr int kPcContrastText = 588;
+inline constexpr int kPcEstimateNote = 589;
+inline constexpr int kPcPass = 590;
+inline constexpr int kPcWarning = 591;
+inline constexpr int kPcFail = 592;
+inline constexpr int kPcFindings = 593;
+inline constexpr int kPcNotMeasured = 594;
+inline constexpr int kPcPlace = 595;
+inline constexpr int kPcEstimate = 596; // marks a figure as an estimate
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.

@@ -1,0 +1,125 @@
+// The print check in the window: "Check print quality..." reads artwork (a
+// vector PDF drawn by the test) or a scan, and shows the report window
+// beside the main window with the figures; a scan without resolution asks
+// for it; the report is written as PDF and read back with poppler.
+#include "tests/app/apptestenv.h"
+
+#include "app/picturereading.h"
+#include "app/platform/maskedit.h"
+#include "app/printcheck.h"
+#include "app/printreport.h"
+#include "tests/imaging/preflight/artwork.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QStandardPaths>
+
+class PrintCheckTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void reportBesideTheMainWindow();
+    void scanWithoutResolutionAsksForIt();
+};
+
+namespace {
+
+// Answers the open dialog with path, and the resolution question with dpi.
+TModalWatcher::TAnswer answer(const QString& path, int dpi = 0) {
+    return [path, dpi](QWidget* modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            ChooseInFileDialog(files, path);
+        } else if (qobject_cast<QProgressDialog*>(modal)) {
+            return; // the reading's own progress: it closes when done
+        } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
+            QCOMPARE(ask->objectName(), QStringLiteral("printCheckDpi"));
+            ask->setIntValue(dpi);
+            ask->accept();
+        } else {
+            QFAIL("an unexpected dialog");
+        }
+    };
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+void PrintCheckTest::reportBesideTheMainWindow() {
+    TAppTestEnv env;
+    const QString pdf = env.dir.filePath(QStringLiteral("artwork.pdf"));
+    artwork::TArtwork truncated;
+    truncated.HeightFactor = 0.6;
+    QVERIFY(artwork::writePdf(truncated, pdf));
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.show();
+    const QString numberBefore = w.fm.edNumber->value();
+    TModalWatcher watcher(answer(pdf));
+    w.fm.mnPrintCheck->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
+                             60000);
+    TfmPrintCheck& report = *w.fm.printCheckWindow();
+    QCOMPARE(report.x(), w.fm.x() + w.fm.width());
+    const QString text = report.Figures->text();
+    QVERIFY2(text.contains(QStringLiteral("4006381333931")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("truncated")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("estimate")), qPrintable(text));
+    QVERIFY(!report.Crop->pixmap().isNull());
+    // The number field is left alone: the check only reports.
+    QCOMPARE(w.fm.edNumber->value(), numberBefore);
+    const QString shot = qEnvironmentVariable("ZIN_PRINTCHECK_SHOT");
+    if (!shot.isEmpty())
+        report.grab().save(shot);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is missing");
+    const QString saved = env.dir.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(writeReportPdf(report.symbol(), QStringLiteral("artwork.pdf"), saved));
+    // Ligatures ("fi") read back as one character: compared in NFKC.
+    const QString pdfText = run(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")})
+                                .normalized(QString::NormalizationForm_KC);
+    for (const char* expected :
+         {"4006381333931", "artwork.pdf", "Magnification", "Bar height", "Quiet zones", "Bar gain",
+          "Decodability", "truncated", "ISO/IEC 15426-1"})
+        QVERIFY2(pdfText.contains(QLatin1String(expected)),
+                 qPrintable(expected + (": " + pdfText)));
+    // The crop is in it as a picture.
+    const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), saved});
+    QVERIFY2(images.count(QLatin1Char('\n')) >= 3, qPrintable(images));
+}
+
+void PrintCheckTest::scanWithoutResolutionAsksForIt() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm is missing");
+    TAppTestEnv env;
+    const QString pdf = env.dir.filePath(QStringLiteral("artwork.pdf"));
+    QVERIFY(artwork::writePdf({}, pdf));
+    // pdftoppm's PNG without its resolution: ImageMagick strips it.
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, env.dir.filePath(QStringLiteral("raw"))});
+    const QString scan = env.dir.filePath(QStringLiteral("scan.png"));
+    run(QStringLiteral("convert"),
+        {env.dir.filePath(QStringLiteral("raw.png")), QStringLiteral("-strip"), scan});
+    QVERIFY(QFile::exists(scan));
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.show();
+    TModalWatcher watcher(answer(scan, 600));
+    w.fm.mnPrintCheck->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
+                             60000);
+    const QString text = w.fm.printCheckWindow()->Figures->text();
+    QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));
+}
+
+QTEST_MAIN(PrintCheckTest)
+#include "printcheck_test.moc"
