@@ -34,6 +34,11 @@ namespace {
 
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 320;
+// Where the title stands in the caption band, and the face shown after it
+// before the grip begins.
+constexpr int kTitleLeft = 15;
+constexpr int kTitleTop = 8;
+constexpr int kTitleGap = 6;
 constexpr int kControlWidth = 84;
 constexpr double kMmPerInch = 25.4;
 // A screen that claims fewer or more dots per inch than these has reported
@@ -106,6 +111,17 @@ void TfmExport::buildControls() {
     btnClose = TJetButton::fromResources(QStringLiteral("close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->move(604, 8);
+    // The title stands on the face colour at the start of the grip, which
+    // it covers as far as it reaches.
+    labTitle = new QLabel(this);
+    labTitle->setObjectName(QStringLiteral("labTitle"));
+    labTitle->setFont(chrome::captionFont());
+    labTitle->setAutoFillBackground(true);
+    QPalette titleColours = labTitle->palette();
+    titleColours.setColor(QPalette::Window, chrome::kFaceColor);
+    titleColours.setColor(QPalette::WindowText, chrome::kCaptionColor);
+    labTitle->setPalette(titleColours);
+    labTitle->move(kTitleLeft, kTitleTop);
     buildSettings();
     buildPreview();
     connectHandlers();
@@ -201,6 +217,9 @@ void TfmExport::connectHandlers() {
 
 void TfmExport::relabel() {
     setWindowTitle(titleFromCaption(lang(msg::kExportForPrintItem)));
+    labTitle->setText(windowTitle());
+    labTitle->adjustSize();
+    labTitle->resize(labTitle->width() + kTitleGap, labTitle->height());
     labFormat->setText(lang(msg::kExportFormatLabel));
     labResolution->setText(lang(msg::kExportResolutionLabel));
     labMagnification->setText(lang(msg::kExportMagnificationLabel));

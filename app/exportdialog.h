@@ -73,6 +73,8 @@ class TfmExport : public TCustomGlueForm {
 
     QLabel* Image = nullptr; // the background picture
     TJetButton* btnClose = nullptr;
+    // The title in the caption band, in the user's language.
+    QLabel* labTitle = nullptr;
     QLabel* labFormat = nullptr;
     QComboBox* cbFormat = nullptr;
     QLabel* labResolution = nullptr;

@@ -49,7 +49,7 @@
 namespace {
 
 constexpr int kClientWidth = 416;
-constexpr int kClientHeight = 252;
+constexpr int kClientHeight = 308;
 constexpr QColor kSplitterColor{216, 220, 223};
 constexpr int kTypeItemHeight = 13;
 

@@ -4,8 +4,10 @@
 # activation) and writes a screenshot of the screen. With "export" it first
 # opens the export-for-print dialog from the menu. With a scale (2 or 3) the
 # display asks for 96 x scale dpi (Xft.dpi), as a desktop scaled to 200 % or
-# 300 % does. NUMBER has two or more digits.
-#   app/screenshot.sh [build-dir] [output.png] [export] [scale] [NUMBER]
+# 300 % does. NUMBER has two or more digits; a space and an add-on may
+# follow it ("9780306406157 51299"). LANGUAGE (English, Deutsch, Français)
+# starts the program in that language.
+#   app/screenshot.sh [build-dir] [output.png] [export] [scale] [NUMBER] [LANGUAGE]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
@@ -13,11 +15,13 @@ out=${2:-$PWD/zintarra-screenshot.png}
 open_export=
 scale=1
 number=
+language=
 for option in "${@:3}"; do
   case "$option" in
     export) open_export=export ;;
     [1-9]) scale=$option ;;
     [0-9]*) number=$option ;;
+    English|Deutsch|Français) language=$option ;;
   esac
 done
 program=$build/bin/zintarra
@@ -42,9 +46,13 @@ export DISPLAY=$display HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
        XDG_DATA_HOME=$work/home/.local/share QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME"
 [ "$scale" = 1 ] || echo "Xft.dpi: $((96 * scale))" | xrdb -merge
-if [ -n "$number" ]; then
+if [ -n "$number$language" ]; then
   mkdir -p "$XDG_CONFIG_HOME/Tarnwick"
-  printf '[General]\nnumber=%s\nType=0\n' "$number" >"$XDG_CONFIG_HOME/Tarnwick/ZedIzed.conf"
+  {
+    echo '[General]'
+    if [ -n "$number" ]; then printf 'number=%s\nType=0\n' "$number"; fi
+    if [ -n "$language" ]; then printf 'Language=%s\n' "$language"; fi
+  } >"$XDG_CONFIG_HOME/Tarnwick/ZedIzed.conf"
 fi
 "$work/zintarra" &
 pid=$!

@@ -118,6 +118,14 @@ QFont menuFont() {
     return windowFont(false);
 }
 
+QFont captionFont() {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    f.setBold(true);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
 QRegion roundOutlineRegion(QSize size, int cornerWidth, int cornerHeight) {
     // The platform's rounded-rectangle regions leave the last column and row
     // of the box out; the outline follows that, so a window of width w shows

@@ -20,6 +20,8 @@ inline constexpr int kRoundCornerSize = 39;
 inline constexpr QColor kFaceColor{214, 211, 206};
 inline constexpr QColor kLinkColor{48, 48, 48};
 inline constexpr QColor kHintStripColor{232, 231, 227};
+// The colour of a window title in the caption band, as the artwork draws it.
+inline constexpr QColor kCaptionColor{32, 32, 32};
 
 // The windows are laid out in pixels for 96 dpi. On a scaled screen they
 // grow by the screen's scale rounded to a whole number (QT_SCALE_FACTOR,
@@ -41,6 +43,10 @@ void disableScaling();
 QFont windowFont(bool bold = false);
 // The menus' font, standing in for an 8-point "Tahoma".
 QFont menuFont();
+// The font of a window title in the caption band: the artwork's title font
+// (bold, 13 pixels, drawn without smoothing), for titles that follow the
+// language and so are not part of the artwork.
+QFont captionFont();
 
 // A rounded rectangle from (0, 0) to (size.width, size.height) whose corners
 // are quarter ellipses of cornerWidth x cornerHeight pixels, built row by row

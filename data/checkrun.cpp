@@ -26,6 +26,14 @@ constexpr int kPictureHeight = 69;
 constexpr int kBarHeight = 50;
 constexpr int kModuleWidth = 1;
 
+// The label of the type line: its own entry, so that a language can space
+// it as its other lines ("Type : " in French); a language file without it
+// gets the caption of the type selector's label and ": ".
+std::string typeLineLabel() {
+    const std::string& own = LangStrings[msg::kTypeLine];
+    return own.empty() ? LangStrings[msg::kTypeLabel] + ": " : own;
+}
+
 } // namespace
 
 const TSymbologyInfo* symbologyInfo(int type) {
@@ -205,8 +213,7 @@ TCheckOutcome runCheck(int SelectedType, const std::string& Number, const TPrefi
     }
 
     if (SelectedType == btAutodetect)
-        out.Lines.push_back(LangStrings[msg::kTypeLabel] + ": " +
-                            TypeNames[static_cast<size_t>(facts.WorkingType)]);
+        out.Lines.push_back(typeLineLabel() + TypeNames[static_cast<size_t>(facts.WorkingType)]);
     if (!out.CheckMessage.empty())
         out.Lines.push_back(out.CheckMessage);
     out.Lines.push_back(formatPattern(LangStrings[msg::kNumberLine], out.Number));

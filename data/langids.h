@@ -132,6 +132,21 @@ inline constexpr int kLookupHintOpenLibrary = 414; // the link's hint: Open Libr
 inline constexpr int kLookupHintIssnPortal = 415;  // the link's hint: the ISSN Portal (ISSN)
 // zintarra-check --column on a line with fewer fields: "%s" takes how many it has.
 inline constexpr int kColumnMissing = 416;
+// The window (340-379).
+inline constexpr int kTypeLine = 340; // in front of the detected type; empty: entry 1 and ": "
+// A pattern: "%s" takes what a fixed type's mask had no room for.
+inline constexpr int kAddOnLeftOut = 341;
+inline constexpr int kScanSourcePdf = 342; // as ScanSourceLine, for a PDF file
+inline constexpr int kScanPickSymbolPdf = 343; // as ScanPickSymbol, for a PDF file
+// Where a symbol lies among the others read: rows, columns, and the middle.
+inline constexpr int kPlaceTop = 344;
+inline constexpr int kPlaceMiddle = 345;
+inline constexpr int kPlaceBottom = 346;
+inline constexpr int kPlaceLeft = 347;
+inline constexpr int kPlaceCentre = 348;
+inline constexpr int kPlaceRight = 349;
+inline constexpr int kPlaceMiddleCentre = 350;
+inline constexpr int kAddressToCopy = 351; // above an address no program could open
 
 // The list window.
 inline constexpr int kListItem = 650; // menu caption; also a dialog's title
@@ -395,6 +410,18 @@ inline constexpr std::array kUsedEntries = {
     kPcNotMeasured,
     kPcPlace,
     kPcEstimate,
+    kTypeLine,
+    kAddOnLeftOut,
+    kScanSourcePdf,
+    kScanPickSymbolPdf,
+    kPlaceTop,
+    kPlaceMiddle,
+    kPlaceBottom,
+    kPlaceLeft,
+    kPlaceCentre,
+    kPlaceRight,
+    kPlaceMiddleCentre,
+    kAddressToCopy,
 };
 // clang-format on
 

@@ -348,7 +348,7 @@ QString scaledName(const QString& name, int scale) {
 
 // The pictures of the windows at one scale.
 bool saveWindowArt(const QDir& dir, int scale) {
-    QImage main = background({427, 260}, {416, 252}, scale);
+    QImage main = background({427, 316}, {416, 308}, scale);
     drawTitle(main, QStringLiteral("Zintarra"), 83, scale);
     drawGrip(main, 115, 353, 8, 26, scale);
     drawRuleAndGroove(main, 17, 404, scale);
@@ -359,7 +359,7 @@ bool saveWindowArt(const QDir& dir, int scale) {
 
     // The export-for-print dialog: the look of the main window, wider.
     QImage exportBack = background({640, 320}, {640, 320}, scale);
-    drawTitle(exportBack, QStringLiteral("Export"), 70, scale);
+    // Its title is the window's own label, in the user's language.
     drawGrip(exportBack, 76, 593, 8, 26, scale);
     drawRuleAndGroove(exportBack, 17, 626, scale);
 

@@ -82,12 +82,12 @@ class ChromeTest : public QObject {
 void ChromeTest::mainWindowIsBorderlessAndRounded() {
     TAppTestEnv env;
     TWindows w(env);
-    VerifyWindowChrome(w.fm, {416, 252});
+    VerifyWindowChrome(w.fm, {416, 308});
     const auto* back = w.fm.findChild<QLabel*>(QStringLiteral("imgBack"));
     QVERIFY(back);
     QCOMPARE(back, w.fm.imgBack);
     QCOMPARE(back->pos(), QPoint(0, 0));
-    QCOMPARE(back->pixmap().size(), QSize(427, 260));
+    QCOMPARE(back->pixmap().size(), QSize(427, 316));
     // Below every other control.
     QCOMPARE(w.fm.children().indexOf(back), 0);
 }
@@ -96,26 +96,26 @@ void ChromeTest::mainWindowLayout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry"); // an empty size: only the position counts
 
-    QTest::newRow("Splitter") << "Splitter" << QRect(8, 227, 400, 2);
+    QTest::newRow("Splitter") << "Splitter" << QRect(8, 283, 400, 2);
     QTest::newRow("btnMenu") << "btnMenu" << QRect(88, 6, 23, 22);
     QTest::newRow("btnMin") << "btnMin" << QRect(360, 8, 20, 20);
     QTest::newRow("btnClose") << "btnClose" << QRect(384, 8, 20, 20);
-    QTest::newRow("Panel") << "Panel" << QRect(8, 48, 401, 177);
+    QTest::newRow("Panel") << "Panel" << QRect(8, 48, 401, 233);
     QTest::newRow("labType") << "labType" << QRect(5, 8, 0, 0);
-    QTest::newRow("cbType") << "cbType" << QRect(56, 5, 117, 19);
-    QTest::newRow("labNumber") << "labNumber" << QRect(179, 8, 0, 0);
-    QTest::newRow("edNumber") << "edNumber" << QRect(244, 5, 121, 19);
+    QTest::newRow("cbType") << "cbType" << QRect(56, 5, 105, 19);
+    QTest::newRow("labNumber") << "labNumber" << QRect(167, 8, 0, 0);
+    QTest::newRow("edNumber") << "edNumber" << QRect(220, 5, 145, 19);
     QTest::newRow("btnCheck") << "btnCheck" << QRect(370, 2, 25, 25);
     QTest::newRow("labProduct") << "labProduct" << QRect(5, 36, 0, 0);
     QTest::newRow("edProduct") << "edProduct" << QRect(56, 33, 310, 19);
     QTest::newRow("btnSaveProduct") << "btnSaveProduct" << QRect(370, 30, 25, 25);
     QTest::newRow("PanelImage") << "PanelImage" << QRect(0, 56, 120, 71);
-    QTest::newRow("memo") << "memo" << QRect(124, 58, 273, 95);
+    QTest::newRow("memo") << "memo" << QRect(124, 58, 273, 151);
     QTest::newRow("btnSave") << "btnSave" << QRect(2, 129, 25, 25);
     QTest::newRow("btnPrint") << "btnPrint" << QRect(29, 129, 25, 25);
     QTest::newRow("FlatSpeedButton1") << "FlatSpeedButton1" << QRect(56, 129, 25, 25);
-    QTest::newRow("edLink") << "edLink" << QRect(124, 160, 0, 0);
-    QTest::newRow("labHint") << "labHint" << QRect(16, 232, 0, 0);
+    QTest::newRow("edLink") << "edLink" << QRect(124, 216, 0, 0);
+    QTest::newRow("labHint") << "labHint" << QRect(16, 288, 0, 0);
 }
 
 void ChromeTest::mainWindowLayout() {

@@ -362,7 +362,7 @@ void ChromeWidgetsTest::hintShowsTheToolTip() {
 void ChromeWidgetsTest::artwork() {
     const QColor face(214, 211, 206);
     const QImage main(QStringLiteral(":/chrome/main_back.png"));
-    QCOMPARE(main.size(), QSize(427, 260));
+    QCOMPARE(main.size(), QSize(427, 316));
     QVERIFY(main.colorCount() > 0 && main.colorCount() <= 256);
     QCOMPARE(main.pixelColor(0, 0), QColor(Qt::white));
     QCOMPARE(main.pixelColor(420, 100), QColor(Qt::white));
@@ -396,7 +396,7 @@ void ChromeWidgetsTest::artwork() {
     QVERIFY(titlePixels > 50);
     // The shadow along the right and bottom edges of the outline.
     QVERIFY(main.pixelColor(414, 126).lightness() < 100);
-    QVERIFY(main.pixelColor(208, 250).lightness() < 100);
+    QVERIFY(main.pixelColor(208, 306).lightness() < 100);
 
     const QImage about(QStringLiteral(":/chrome/about_back.png"));
     QCOMPARE(about.size(), QSize(215, 200));

@@ -26,6 +26,8 @@ class CheckRunTest : public ::testing::Test {
         LangStrings[5] = "Prefix: ";
         LangStrings[6] = "Info: ";
         LangStrings[12] = "Failed: ";
+        // Without its own entry the type line is the type label and ": ".
+        LangStrings[msg::kTypeLine].clear();
         table_[54] = {"Belgium & Luxembourg", "GS1 Belgium & Luxembourg"};
         for (int i = 0; i <= 13; ++i)
             table_[static_cast<size_t>(i)] = {"USA", "GS1 US"};
@@ -52,6 +54,14 @@ TEST_F(CheckRunTest, AutodetectedValidEan13DescribesTypeNumberPrefixAndLink) {
     EXPECT_EQ(out.Link, "https://www.gs1.org/services/verified-by-gs1/results?gtin=05449000000996");
     EXPECT_EQ(image.picture().width(), 99);
     EXPECT_EQ(image.picture().height(), 69);
+}
+
+// A language spaces the type line as its other labels ("Type : " in French).
+TEST_F(CheckRunTest, TypeLineTakesItsOwnLabelWhenTheLanguageHasOne) {
+    LangStrings[msg::kTypeLine] = "Type : ";
+    const TCheckOutcome out = runCheck(btAutodetect, "5449000000996", table_, nullptr, nullptr);
+    ASSERT_FALSE(out.Lines.empty());
+    EXPECT_EQ(out.Lines[0], "Type : EAN-13");
 }
 
 TEST_F(CheckRunTest, CorrectionPutsMessageAboveNumberLineAndUsesCorrectedNumber) {

@@ -1,6 +1,7 @@
 // Language files: the line format, the choice of file, help file and menu
 // items, and the shipped files.
 #include "data/language.h"
+#include "data/langids.h"
 #include "tests/data/datatest.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,23 @@ TEST(ShippedLanguages, EveryRoleHasATextInEveryLanguage) {
     TLangStrings english;
     ASSERT_TRUE(loadLanguage(ZIN_RUNTIME_DIR, "English", english));
     EXPECT_EQ(english[36], "Bitmaps (*.bmp)|*.bmp");
+}
+
+// The description's labels end alike in each language: French puts a space
+// before the colon in every one of them, the type line included, and the
+// type line names the type as the type selector's label does.
+TEST(ShippedLanguages, TheTypeLineIsSpacedAsTheOtherLabels) {
+    for (const std::string language : {"English", "Deutsch", "Français"}) {
+        SCOPED_TRACE(language);
+        TLangStrings table;
+        ASSERT_TRUE(loadLanguage(ZIN_RUNTIME_DIR, language, table));
+        const std::string& country = table[msg::kCountryLine];
+        const std::string end = country.ends_with(" : ") ? " : " : ": ";
+        ASSERT_TRUE(country.ends_with(end)) << country;
+        for (const int label : {msg::kInfoLine, msg::kIsbnLabel, msg::kIssnLabel, msg::kIsmnLabel})
+            EXPECT_TRUE(table[static_cast<std::size_t>(label)].ends_with(end)) << label;
+        EXPECT_EQ(table[msg::kTypeLine], table[msg::kTypeLabel] + end);
+    }
 }
 
 } // namespace
