@@ -22,28 +22,28 @@ struct TControlPlace {
 // clang-format off
 inline constexpr std::array kMainLayout = {
     // On the window.
-    TControlPlace{"Splitter",       {8, 283, 400, 2}},
-    TControlPlace{"labHint",        {16, 288, 0, 13}}, // as wide as its text
+    TControlPlace{"Splitter",       {8, 300, 444, 2}},
+    TControlPlace{"labHint",        {16, 305, 0, 13}}, // as wide as its text
     TControlPlace{"btnMenu",        {88, 6, 23, 22}},
-    TControlPlace{"btnMin",         {360, 8, 0, 0}},
-    TControlPlace{"btnClose",       {384, 8, 0, 0}},
-    TControlPlace{"Panel",          {8, 48, 401, 233}},
+    TControlPlace{"btnMin",         {404, 8, 0, 0}},
+    TControlPlace{"btnClose",       {428, 8, 0, 0}},
+    TControlPlace{"Panel",          {8, 48, 445, 250}},
     // On Panel.
     TControlPlace{"labType",        {5, 8, 0, 0}},
-    TControlPlace{"cbType",         {56, 5, 105, 19}},
-    TControlPlace{"labNumber",      {167, 8, 0, 0}},
-    TControlPlace{"edNumber",       {220, 5, 145, 19}}, // the longest value: 13 digits, a space, 5
-    TControlPlace{"btnCheck",       {370, 2, 25, 25}},
+    TControlPlace{"cbType",         {56, 5, 117, 19}},
+    TControlPlace{"labNumber",      {179, 8, 0, 0}},
+    TControlPlace{"edNumber",       {244, 5, 165, 19}}, // the longest value: 13 digits, a space, 5
+    TControlPlace{"btnCheck",       {414, 2, 25, 25}},
     TControlPlace{"labProduct",     {5, 36, 0, 0}},
-    TControlPlace{"edProduct",      {56, 33, 310, 19}},
-    TControlPlace{"btnSaveProduct", {370, 30, 25, 25}},
+    TControlPlace{"edProduct",      {56, 33, 354, 19}},
+    TControlPlace{"btnSaveProduct", {414, 30, 25, 25}},
     TControlPlace{"PanelImage",     {0, 56, 120, 71}}, // its width follows the symbology
     TControlPlace{"Image",          {1, 1, 118, 69}},  // on PanelImage
-    TControlPlace{"memo",           {124, 58, 273, 151}}, // 11 lines
+    TControlPlace{"memo",           {124, 58, 317, 168}}, // 12 lines
     TControlPlace{"btnSave",        {2, 129, 25, 25}},
     TControlPlace{"btnPrint",       {29, 129, 25, 25}},
     TControlPlace{"FlatSpeedButton1", {56, 129, 25, 25}},
-    TControlPlace{"edLink",         {124, 216, 0, 0}}, // sized to its caption
+    TControlPlace{"edLink",         {124, 233, 0, 0}}, // sized to its caption
 };
 // clang-format on
 

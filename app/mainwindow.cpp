@@ -3,6 +3,7 @@
 #include "app/about.h"
 #include "app/copypicture.h"
 #include "app/exportdialog.h"
+#include "app/helpwindow.h"
 #include "app/imageview.h"
 #include "app/langtext.h"
 #include "app/listwindow.h"
@@ -12,6 +13,7 @@
 #include "app/picturereading.h"
 #include "app/platform/maskedit.h"
 #include "app/printcheck.h"
+#include "app/qttranslations.h"
 #include "app/tray.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
@@ -38,6 +40,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -244,6 +247,47 @@ void Tfm::btnCheckClick() {
     // largest value it can hold.
     if (CheckCount < std::numeric_limits<int>::max())
         ++CheckCount;
+    describeNumber();
+}
+
+void Tfm::clearResult() {
+    edLink->setEnabled(false);
+    edProduct->clear();
+    memo->clear();
+    Image.clear();
+    ImageView->update();
+    CheckMessage.clear();
+    LastCheckType = 0;
+    LastCheckNumber.clear();
+    LastCheckAddOn.clear();
+    describedValue_ = QString();
+}
+
+void Tfm::numberEdited() {
+    const QString value = edNumber->value();
+    if (value != notes_.Value)
+        notes_ = {};
+    if (!describedValue_.isNull() && value != describedValue_)
+        clearResult();
+}
+
+void Tfm::numberLeftOver(const QString& text) {
+    // Only the digits count: a space or "+" alone adds no add-on.
+    QString digits = text;
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (digits.isEmpty() || SelectedType == btAutodetect)
+        return;
+    const QString value = edNumber->value();
+    if (notes_.Value != value)
+        notes_ = {value};
+    notes_.LeftOut += digits;
+    // The note shows at once under the value's description, or with the
+    // check that the key's release starts.
+    if (describedValue_ == value)
+        describeNumber();
+}
+
+void Tfm::describeNumber() {
     edLink->setEnabled(false);
     edProduct->clear();
     memo->clear();
@@ -251,6 +295,7 @@ void Tfm::btnCheckClick() {
     CheckMessage.clear();
 
     const std::string Number = toStd(edNumber->value());
+    describedValue_ = edNumber->value();
     LastCheckType = SelectedType;
     LastCheckNumber = Number;
     LastCheckAddOn.clear();
@@ -263,6 +308,13 @@ void Tfm::btnCheckClick() {
     QStringList lines;
     for (const std::string& line : outcome.Lines)
         lines << langText(line);
+    if (notes_.Value == describedValue_) {
+        if (!notes_.LeftOut.isEmpty())
+            lines << langText(
+                formatPattern(LangStrings[msg::kAddOnLeftOut], toStd(notes_.LeftOut)));
+        if (notes_.Read)
+            lines << langText(scan::sourceLine(notes_.ReadFrom, notes_.ReadPage));
+    }
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     if (outcome.Success) {
         if (!outcome.Link.empty()) {
@@ -372,7 +424,11 @@ bool Tfm::SetLanguage(QString Name) {
         return false;
     }
     actHelp->setEnabled(helpAvailable(AppDir, fromStd(resolved)));
+    useQtTranslations(lang(msg::kQtLanguageCode));
     relabel();
+    // The description on screen was written in the language before.
+    if (!describedValue_.isNull())
+        describeNumber();
     return true;
 }
 
@@ -462,8 +518,26 @@ void Tfm::actHelpExecute() {
     // The help file where the desktop can show it, else the same guide as
     // web pages in the browser.
     const QString target = helpTarget(AppDir, CurrentLanguage, ChmHandlerQuery());
-    if (!target.isEmpty())
-        HelpOpener(target);
+    if (target.isEmpty() || HelpOpener(target))
+        return;
+    // Nothing on the desktop took it (no xdg-open, no browser): the guide
+    // in the program's own window.
+    const QString guide = helpGuide(AppDir, CurrentLanguage);
+    if (guide.isEmpty())
+        return;
+    if (!helpWindow_)
+        helpWindow_ = new THelpWindow(this);
+    helpWindow_->showPage(guide);
+}
+
+void Tfm::linkNotOpened(const QString& link) {
+    // No program took the address: it is shown to be copied into a browser.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Zintarra"),
+                    lang(msg::kAddressToCopy) + QStringLiteral("\n\n") + link, QMessageBox::Ok,
+                    this);
+    box.setObjectName(QStringLiteral("addressBox"));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
 }
 
 void Tfm::DisplayStatusHint() {
@@ -557,6 +631,12 @@ void Tfm::pictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& n
     }
     // The UPC-E mask holds the leading "0" itself.
     edNumber->setValue(fromStd(SelectedType == btUPCE ? read.Number.substr(1) : read.Number));
+    // Where it was read stays with the value through later checks of it
+    // (the Enter that closed the list of symbols arrives as a key release
+    // in the field and checks again, as does a language change).
+    notes_ = {edNumber->value()};
+    notes_.Read = true;
+    notes_.ReadFrom = toStd(name);
+    notes_.ReadPage = symbol.Page;
     btnCheckClick();
-    memo->appendPlainText(langText(scan::sourceLine(toStd(name), symbol.Page)));
 }

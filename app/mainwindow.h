@@ -35,6 +35,7 @@ class TCaptionRegion;
 class TFlatSpeedButton;
 class TfmAbout;
 class TfmList;
+class THelpWindow;
 class TImageView;
 class TInternetLink;
 class TJetButton;
@@ -137,6 +138,10 @@ class Tfm : public TCustomGlueForm {
     void mnAboutClick();
     void TrayIconClick();
     void actHelpExecute();
+    // The web link found no program for its address.
+    void linkNotOpened(const QString& link);
+    // The program's own help window, made when the desktop cannot show help.
+    THelpWindow* helpWindow() const { return helpWindow_; }
     void DisplayStatusHint();
     void DisplayHint(const QString& hint, bool& canShow);
     void ProcessSettings();
@@ -228,6 +233,17 @@ class Tfm : public TCustomGlueForm {
     bool pictureDropped(QEvent* event);
     void pastePicture();
     void showPicture(int panelWidth);
+    // The description of the field's value: the check's outcome and the
+    // notes that belong to the value. Counts nothing; btnCheckClick counts.
+    void describeNumber();
+    // The field's value changed: a result or notes that belong to another
+    // value leave the window at once.
+    void numberEdited();
+    // Empties the picture, the description, the product field and the link,
+    // and forgets the last check, so nothing can be stored for it.
+    void clearResult();
+    // What a fixed type's mask had no room for (an add-on typed or pasted).
+    void numberLeftOver(const QString& text);
     bool trayInUse() const;
     // While a modal window blocks this one (any dialog or message box of
     // it), the actions, buttons and keys that open another are disabled,
@@ -235,6 +251,20 @@ class Tfm : public TCustomGlueForm {
     void offerDialogs(bool offered);
 
     TfmAbout* fmAbout = nullptr;
+    THelpWindow* helpWindow_ = nullptr;
+    // The field's value the shown result describes; null while none is shown.
+    QString describedValue_;
+    // Lines that belong to one value of the field and stay below its
+    // description through every check of it: where it was read, and an
+    // add-on a fixed type left out. They go when the value changes.
+    struct TValueNotes {
+        QString Value;
+        bool Read = false;
+        std::string ReadFrom; // file name, empty for a pasted picture
+        int ReadPage = 0;     // PDF page, 0 for a picture
+        QString LeftOut;      // digits a fixed type's mask had no room for
+    };
+    TValueNotes notes_;
     QActionGroup* languageGroup_ = nullptr;
     QAction* checkedLanguageItem_ = nullptr;
     TTrayAvailability trayAvailable_;

@@ -48,8 +48,8 @@
 
 namespace {
 
-constexpr int kClientWidth = 416;
-constexpr int kClientHeight = 308;
+constexpr int kClientWidth = 460;
+constexpr int kClientHeight = 325;
 constexpr QColor kSplitterColor{216, 220, 223};
 constexpr int kTypeItemHeight = 13;
 
@@ -162,7 +162,7 @@ void Tfm::buildControls() {
     // Dragging the title or the grip moves the window; a right click there
     // opens the menu at the pointer. Made last, so it lies over the controls.
     CaptionRegion =
-        new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,350,40"), Menu);
+        new TCaptionRegion(this, QStringLiteral("R0,0,84,40\r\nX\r\nR110,0,394,40"), Menu);
 }
 
 TFlatSpeedButton* Tfm::addButton(QWidget* parent, const char* name, const char* glyph,
@@ -255,6 +255,10 @@ void Tfm::buildResult() {
     edLink = makeControl<TInternetLink>(Panel, "edLink",
                                         QStringLiteral("Check ZedIzed at Internet"), QString());
     edLink->Opener = &openWithShell;
+    connect(edLink, &TInternetLink::linkOpened, this, [this](const QString& link, bool opened) {
+        if (!opened)
+            linkNotOpened(link);
+    });
     fitLink();
     edLink->setEnabled(false);
 
@@ -336,6 +340,10 @@ void Tfm::connectHandlers() {
     edNumber->installEventFilter(this);
     // A paste without a key has no key release to start the check by itself.
     connect(edNumber, &TMaskEdit::pastedWithoutKey, this, [this] { completenessTest(); });
+    // Any change of the value, typed, pasted, deleted or by a new mask.
+    connect(edNumber, &QLineEdit::textChanged, this, [this] { numberEdited(); });
+    connect(edNumber, &TMaskEdit::textLeftOver, this,
+            [this](const QString& text) { numberLeftOver(text); });
     edProduct->installEventFilter(this);
     // Pictures: opened from the menu, dropped anywhere on the window, or
     // pasted with the focus outside the two fields (which paste text).

@@ -34,15 +34,66 @@ QStringList pictureFilters() {
     return {patterns.join(QLatin1Char(' ')), QStringLiteral("*")};
 }
 
-// "5449000000996+12  (234, 100)", with the page of a PDF.
-QString choiceText(const scan::TScannedSymbol& symbol) {
-    QString text = fromStd(symbol.Number);
+// Which third of a range a coordinate lies in: 0, 1 or 2.
+int third(int value, int low, int range) {
+    return range > 0 ? std::clamp(3 * (value - low) / (range + 1), 0, 2) : 1;
+}
+
+// Where a symbol lies among the others read on its page, in words: "top
+// left", "right", "bottom"; a direction in which the symbols hardly differ
+// (less than a quarter of their largest spread) is left out. Empty for a
+// symbol alone on its page.
+QString placeText(const std::vector<scan::TScannedSymbol>& symbols, const scan::TScannedSymbol& s) {
+    int left = s.X, right = s.X, top = s.Y, bottom = s.Y;
+    for (const scan::TScannedSymbol& other : symbols) {
+        if (other.Page != s.Page)
+            continue;
+        left = std::min(left, other.X);
+        right = std::max(right, other.X);
+        top = std::min(top, other.Y);
+        bottom = std::max(bottom, other.Y);
+    }
+    const int spread = std::max(right - left, bottom - top);
+    if (spread == 0)
+        return {};
+    const bool columns = 4 * (right - left) >= spread;
+    const bool rows = 4 * (bottom - top) >= spread;
+    const int column = third(s.X, left, right - left);
+    const int row = third(s.Y, top, bottom - top);
+    constexpr int kRows[] = {msg::kPlaceTop, msg::kPlaceMiddle, msg::kPlaceBottom};
+    constexpr int kColumns[] = {msg::kPlaceLeft, msg::kPlaceCentre, msg::kPlaceRight};
+    if (rows && columns && row == 1 && column == 1)
+        return lang(msg::kPlaceMiddleCentre);
+    QStringList words;
+    if (rows)
+        words << lang(kRows[row]);
+    if (columns)
+        words << lang(kColumns[column]);
+    return words.join(QLatin1Char(' '));
+}
+
+// "2. EAN-13 9780306406157 +51299, top left, page 2": the symbology and
+// the number as read, where it lies among the others, and a PDF's page.
+// The running number keeps two symbols read alike apart.
+QString choiceText(const std::vector<scan::TScannedSymbol>& symbols, std::size_t index) {
+    const scan::TScannedSymbol& symbol = symbols[index];
+    QString text = QStringLiteral("%1. %2 %3")
+                       .arg(index + 1)
+                       .arg(QLatin1String(TypeNames[static_cast<std::size_t>(symbol.Type)]),
+                            fromStd(symbol.Number));
     if (!symbol.AddOn.empty())
-        text += QLatin1Char('+') + fromStd(symbol.AddOn);
-    text += QStringLiteral("  (%1, %2)").arg(symbol.X).arg(symbol.Y);
+        text += QStringLiteral(" +") + fromStd(symbol.AddOn);
+    if (const QString place = placeText(symbols, symbol); !place.isEmpty())
+        text += QStringLiteral(", ") + place;
     if (symbol.Page > 0)
         text += langText(LangStrings[msg::kScanPage]) + QString::number(symbol.Page);
     return text;
+}
+
+// A PDF's symbols carry their page; a picture's have none.
+bool fromPdf(const std::vector<scan::TScannedSymbol>& symbols) {
+    return std::any_of(symbols.begin(), symbols.end(),
+                       [](const scan::TScannedSymbol& s) { return s.Page > 0; });
 }
 
 } // namespace
@@ -201,12 +252,13 @@ bool TPictureReading::askResolution() {
 
 int TPictureReading::pick(const std::vector<scan::TScannedSymbol>& symbols) {
     QStringList items;
-    for (const scan::TScannedSymbol& symbol : symbols)
-        items << choiceText(symbol);
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        items << choiceText(symbols, i);
     QInputDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("pictureChoice"));
     dialog.setWindowTitle(title());
-    dialog.setLabelText(lang(msg::kScanPickSymbol));
+    const int label = fromPdf(symbols) ? msg::kScanPickSymbolPdf : msg::kScanPickSymbol;
+    dialog.setLabelText(lang(LangStrings[label].empty() ? msg::kScanPickSymbol : label));
     dialog.setComboBoxItems(items);
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     if (dialog.exec() != QDialog::Accepted)

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 chrome::glue::TScreenRect primaryWorkArea() {
@@ -42,6 +44,29 @@ void TCustomGlueForm::showModal() {
 void TCustomGlueForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     emit closed();
+}
+
+void TCustomGlueForm::showEvent(QShowEvent* event) {
+    moveOntoScreen();
+    QWidget::showEvent(event);
+}
+
+void TCustomGlueForm::moveOntoScreen() {
+    const QRect frame = geometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const int left =
+        std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (left != frame.left() || top != frame.top()) {
+        setPosition(left, top);
+    }
 }
 
 void TCustomGlueForm::setPosition(int left, int top) {

@@ -46,12 +46,22 @@ class TCustomGlueForm : public QWidget, public chrome::glue::TGlueWindow {
     chrome::glue::TWindowPos bounds() const override;
     bool isMain() const override;
 
+    // Moves the window as little as it takes to lie wholly on the available
+    // area of the screen under its centre (the primary screen when none
+    // is); a window larger than the area keeps its top-left corner, with
+    // the caption, on it.
+    void moveOntoScreen();
+
   signals:
     void closed();
 
   protected:
     void applyBounds(const chrome::glue::TWindowPos& pos) override;
     void closeEvent(QCloseEvent* event) override;
+    // Before the window shows, it is moved onto the available area of its
+    // screen (a stored position from a larger or unscaled desktop, a
+    // centred window that is larger than half the screen).
+    void showEvent(QShowEvent* event) override;
 
   private:
     bool dragging_ = false;

@@ -136,7 +136,7 @@ inline constexpr int kColumnMissing = 416;
 inline constexpr int kTypeLine = 340; // in front of the detected type; empty: entry 1 and ": "
 // A pattern: "%s" takes what a fixed type's mask had no room for.
 inline constexpr int kAddOnLeftOut = 341;
-inline constexpr int kScanSourcePdf = 342; // as ScanSourceLine, for a PDF file
+inline constexpr int kScanSourcePdf = 342;     // as ScanSourceLine, for a PDF file
 inline constexpr int kScanPickSymbolPdf = 343; // as ScanPickSymbol, for a PDF file
 // Where a symbol lies among the others read: rows, columns, and the middle.
 inline constexpr int kPlaceTop = 344;
@@ -147,6 +147,8 @@ inline constexpr int kPlaceCentre = 348;
 inline constexpr int kPlaceRight = 349;
 inline constexpr int kPlaceMiddleCentre = 350;
 inline constexpr int kAddressToCopy = 351; // above an address no program could open
+// The language's code ("de") for Qt's own dialogs; empty or "en": Qt's English.
+inline constexpr int kQtLanguageCode = 352;
 
 // The list window.
 inline constexpr int kListItem = 650; // menu caption; also a dialog's title
@@ -422,6 +424,7 @@ inline constexpr std::array kUsedEntries = {
     kPlaceRight,
     kPlaceMiddleCentre,
     kAddressToCopy,
+    kQtLanguageCode,
 };
 // clang-format on
 

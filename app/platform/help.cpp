@@ -90,6 +90,10 @@ bool helpAvailable(const std::string& AppDir, const QString& language) {
     return !helpFilePath(AppDir, name).empty() || !helpGuidePath(AppDir, name).empty();
 }
 
+QString helpGuide(const std::string& AppDir, const QString& language) {
+    return decoded(helpGuidePath(AppDir, QFile::encodeName(language).toStdString()));
+}
+
 QString helpTarget(const std::string& AppDir, const QString& language, bool chmHandler) {
     const std::string name = QFile::encodeName(language).toStdString();
     const std::string chm = helpFilePath(AppDir, name);

@@ -26,3 +26,7 @@ bool helpAvailable(const std::string& AppDir, const QString& language);
 // can show it; otherwise the address (file: URL) of the web guide; the help
 // file even so when there is no guide; empty when there is no help at all.
 QString helpTarget(const std::string& AppDir, const QString& language, bool chmHandler);
+
+// The path of the guide's first page for a language (else English's); empty
+// when there is no guide.
+QString helpGuide(const std::string& AppDir, const QString& language);

@@ -166,12 +166,17 @@ bool TMaskEdit::removeSelection() {
 void TMaskEdit::typeText(const QString& typed) {
     removeSelection();
     int position = cursorPosition();
-    for (const QChar c : typed) {
+    QString leftOver;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
+        if (nextDigitCell(position) < 0) {
+            leftOver = typed.mid(i); // the field is full up to its end
+            position = -1;
+            break;
+        }
         if (!isAsciiDigit(c))
             continue; // a digit position takes digits only
         position = nextDigitCell(position);
-        if (position < 0)
-            break; // the field is full up to its end
         cells[static_cast<size_t>(position)] = c;
         ++position;
     }
@@ -182,6 +187,8 @@ void TMaskEdit::typeText(const QString& typed) {
         position = picture.length();
     }
     showCells(position);
+    if (!leftOver.isEmpty())
+        emit textLeftOver(leftOver);
 }
 
 void TMaskEdit::backspace() {

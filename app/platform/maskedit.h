@@ -81,6 +81,10 @@ class TMaskEdit : public QLineEdit {
     // Text was pasted by the context menu, the middle button or a drop: no
     // key release follows such a paste, as one follows a paste by a key.
     void pastedWithoutKey();
+    // Typing or pasting under a mask left text over: what came after the
+    // field's last position was full (an add-on after a whole number). Sent
+    // after the field shows the new value.
+    void textLeftOver(const QString& text);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -348,10 +348,10 @@ QString scaledName(const QString& name, int scale) {
 
 // The pictures of the windows at one scale.
 bool saveWindowArt(const QDir& dir, int scale) {
-    QImage main = background({427, 316}, {416, 308}, scale);
+    QImage main = background({471, 333}, {460, 325}, scale);
     drawTitle(main, QStringLiteral("Zintarra"), 83, scale);
-    drawGrip(main, 115, 353, 8, 26, scale);
-    drawRuleAndGroove(main, 17, 404, scale);
+    drawGrip(main, 115, 397, 8, 26, scale);
+    drawRuleAndGroove(main, 17, 448, scale);
 
     QImage about = background({215, 200}, {213, 197}, scale);
     drawTitle(about, QStringLiteral("About"), 60, scale);

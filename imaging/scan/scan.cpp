@@ -438,7 +438,9 @@ std::string reasonText(const TScanReport& report) {
 }
 
 std::string sourceLine(const std::string& name, int page) {
-    std::string line = LangStrings[msg::kScanSourceLine];
+    // A PDF is named as such; a language without that text says "picture".
+    const std::string& pdf = LangStrings[msg::kScanSourcePdf];
+    std::string line = page > 0 && !pdf.empty() ? pdf : LangStrings[msg::kScanSourceLine];
     if (!name.empty())
         line += ": " + name;
     if (page > 0)

@@ -75,7 +75,8 @@ TScanReport scanImage(const QImage& image, const TScanOptions& options = {},
 std::string reasonText(const TScanReport& report);
 
 // Where the number came from, for the description: "Read from the picture:
-// label.pdf, page 2". name may be empty (a pasted picture).
+// label.png", "Read from the PDF file: label.pdf, page 2". name may be empty
+// (a pasted picture).
 std::string sourceLine(const std::string& name, int page);
 
 } // namespace scan

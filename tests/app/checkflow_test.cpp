@@ -122,6 +122,11 @@ class CheckFlowTest : public QObject {
     void accentedLettersCountAsCharacters();
     void windowsStoreShowsAndKeepsItsNames();
     void checkCountStopsAtItsLargestValue();
+
+    void staleResultLeavesWhenTheValueChanges_data();
+    void staleResultLeavesWhenTheValueChanges();
+    void fixedTypeSaysWhyItLeavesTheAddOnOut();
+    void languageChangeDescribesTheNumberAgain();
 };
 
 void CheckFlowTest::completeValueChecksAtTheLastKey() {
@@ -769,6 +774,111 @@ void CheckFlowTest::checkCountStopsAtItsLargestValue() {
         QVERIFY(fm.FormDestroy());
     }
     QCOMPARE(env.settings()->value("total").toString(), QStringLiteral("2147483647"));
+}
+
+// A value that is no longer a checkable whole takes the earlier result off
+// the window at once: picture, description, link, product name; the store
+// then refuses, as it has no checked number.
+void CheckFlowTest::staleResultLeavesWhenTheValueChanges_data() {
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("typed"); // typed after the checked value
+    QTest::newRow("add-on of three digits") << "5449000000996 12"
+                                            << "3";
+    QTest::newRow("fourteen digits") << "5449000000996"
+                                     << "1";
+    QTest::newRow("an add-on begun") << "5449000000996"
+                                     << " 5";
+    QTest::newRow("the add-on's digit deleted") << "5449000000996 12"
+                                                << "\b";
+}
+
+void CheckFlowTest::staleResultLeavesWhenTheValueChanges() {
+    QFETCH(QString, checked);
+    QFETCH(QString, typed);
+    TAppTestEnv env;
+    TWindows w(env, QStringLiteral("English"));
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->setValue(QString());
+    QTest::keyClicks(fm.edNumber, checked);
+    QVERIFY(!MemoLines(fm).isEmpty());
+    QVERIFY(!fm.Image.empty());
+    QVERIFY(fm.edLink->isEnabled());
+    fm.edProduct->setText(QStringLiteral("A name"));
+    const int checks = fm.CheckCount;
+    if (typed == QLatin1String("\b"))
+        QTest::keyClick(fm.edNumber, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(fm.edNumber, typed);
+    QCOMPARE(fm.CheckCount, checks); // no check ran
+    QCOMPARE(MemoLines(fm), QStringList());
+    QVERIFY(fm.Image.empty());
+    QVERIFY(!fm.edLink->isEnabled());
+    QCOMPARE(fm.edProduct->text(), QString());
+    // Nothing is stored for the number that is gone.
+    fm.edProduct->setText(QStringLiteral("Another name"));
+    TModalWatcher watcher;
+    fm.btnSaveProductClick();
+    QTRY_COMPARE(watcher.seen, 1);
+    QVERIFY(fm.ProductList.ProductList.empty());
+}
+
+// Under a fixed type the mask has no room for an add-on: typed or pasted
+// after the number, it is left out with a line that says why.
+void CheckFlowTest::fixedTypeSaysWhyItLeavesTheAddOnOut() {
+    TAppTestEnv env;
+    TWindows w(env, QStringLiteral("English"));
+    Tfm& fm = w.fm;
+    const QString note =
+        QStringLiteral("The add-on 51299 was left out: add-ons are checked under Autodetect only.");
+    SelectType(fm, btEAN13);
+    fm.edNumber->setValue(QString());
+    QTest::keyClicks(fm.edNumber, QStringLiteral("9780306406157 51299"));
+    QCOMPARE(fm.edNumber->value(), QStringLiteral("9780306406157"));
+    QCOMPARE(MemoLines(fm).last(), note);
+    QVERIFY(fm.LastCheckAddOn.empty());
+    // Pasted whole, the same.
+    fm.edNumber->setValue(QString());
+    QVERIFY(MemoLines(fm).isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("9780306406157+51299"));
+    fm.edNumber->setCursorPosition(0);
+    QTest::keyClick(fm.edNumber, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(MemoLines(fm).last(), note);
+    // A space typed after a whole number is no add-on yet; a new value
+    // drops the note.
+    fm.edNumber->setValue(QString());
+    QTest::keyClicks(fm.edNumber, QStringLiteral("5449000000996 "));
+    QVERIFY(!MemoLines(fm).join(QLatin1Char('\n')).contains(QStringLiteral("left out")));
+    // Under Autodetect the add-on is taken.
+    SelectType(fm, btAutodetect);
+    fm.edNumber->setValue(QString());
+    QTest::keyClicks(fm.edNumber, QStringLiteral("9780306406157 51299"));
+    QCOMPARE(fm.LastCheckAddOn, std::string("51299"));
+}
+
+// A language change writes the description of the number on screen again,
+// in the new language, without counting a check.
+void CheckFlowTest::languageChangeDescribesTheNumberAgain() {
+    TAppTestEnv env;
+    env.copyData(QStringLiteral("Français.lng"));
+    TWindows w(env, QStringLiteral("Français"));
+    Tfm& fm = w.fm;
+    SelectType(fm, btAutodetect);
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
+    fm.btnCheckClick();
+    QCOMPARE(MemoLines(fm).value(1), QStringLiteral("Numéro : 5449000000996"));
+    const int checks = fm.CheckCount;
+    QVERIFY(fm.SetLanguage(QStringLiteral("English")));
+    const TCheckOutcome english = runCheck(btAutodetect, "5449000000996", fm.PrefixTable, nullptr,
+                                           nullptr, {&fm.PrefixTable8, &fm.IsbnRanges});
+    QStringList lines;
+    for (const std::string& line : english.Lines)
+        lines << langText(line);
+    QCOMPARE(MemoLines(fm), lines);
+    QCOMPARE(lines.value(1), QStringLiteral("Number: 5449000000996"));
+    QCOMPARE(fm.CheckCount, checks);
+    QVERIFY(!fm.Image.empty());
+    QVERIFY(fm.edLink->isEnabled());
 }
 
 QTEST_MAIN(CheckFlowTest)

@@ -82,12 +82,12 @@ class ChromeTest : public QObject {
 void ChromeTest::mainWindowIsBorderlessAndRounded() {
     TAppTestEnv env;
     TWindows w(env);
-    VerifyWindowChrome(w.fm, {416, 308});
+    VerifyWindowChrome(w.fm, {460, 325});
     const auto* back = w.fm.findChild<QLabel*>(QStringLiteral("imgBack"));
     QVERIFY(back);
     QCOMPARE(back, w.fm.imgBack);
     QCOMPARE(back->pos(), QPoint(0, 0));
-    QCOMPARE(back->pixmap().size(), QSize(427, 316));
+    QCOMPARE(back->pixmap().size(), QSize(471, 333));
     // Below every other control.
     QCOMPARE(w.fm.children().indexOf(back), 0);
 }
@@ -96,26 +96,26 @@ void ChromeTest::mainWindowLayout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry"); // an empty size: only the position counts
 
-    QTest::newRow("Splitter") << "Splitter" << QRect(8, 283, 400, 2);
+    QTest::newRow("Splitter") << "Splitter" << QRect(8, 300, 444, 2);
     QTest::newRow("btnMenu") << "btnMenu" << QRect(88, 6, 23, 22);
-    QTest::newRow("btnMin") << "btnMin" << QRect(360, 8, 20, 20);
-    QTest::newRow("btnClose") << "btnClose" << QRect(384, 8, 20, 20);
-    QTest::newRow("Panel") << "Panel" << QRect(8, 48, 401, 233);
+    QTest::newRow("btnMin") << "btnMin" << QRect(404, 8, 20, 20);
+    QTest::newRow("btnClose") << "btnClose" << QRect(428, 8, 20, 20);
+    QTest::newRow("Panel") << "Panel" << QRect(8, 48, 445, 250);
     QTest::newRow("labType") << "labType" << QRect(5, 8, 0, 0);
-    QTest::newRow("cbType") << "cbType" << QRect(56, 5, 105, 19);
-    QTest::newRow("labNumber") << "labNumber" << QRect(167, 8, 0, 0);
-    QTest::newRow("edNumber") << "edNumber" << QRect(220, 5, 145, 19);
-    QTest::newRow("btnCheck") << "btnCheck" << QRect(370, 2, 25, 25);
+    QTest::newRow("cbType") << "cbType" << QRect(56, 5, 117, 19);
+    QTest::newRow("labNumber") << "labNumber" << QRect(179, 8, 0, 0);
+    QTest::newRow("edNumber") << "edNumber" << QRect(244, 5, 165, 19);
+    QTest::newRow("btnCheck") << "btnCheck" << QRect(414, 2, 25, 25);
     QTest::newRow("labProduct") << "labProduct" << QRect(5, 36, 0, 0);
-    QTest::newRow("edProduct") << "edProduct" << QRect(56, 33, 310, 19);
-    QTest::newRow("btnSaveProduct") << "btnSaveProduct" << QRect(370, 30, 25, 25);
+    QTest::newRow("edProduct") << "edProduct" << QRect(56, 33, 354, 19);
+    QTest::newRow("btnSaveProduct") << "btnSaveProduct" << QRect(414, 30, 25, 25);
     QTest::newRow("PanelImage") << "PanelImage" << QRect(0, 56, 120, 71);
-    QTest::newRow("memo") << "memo" << QRect(124, 58, 273, 151);
+    QTest::newRow("memo") << "memo" << QRect(124, 58, 317, 168);
     QTest::newRow("btnSave") << "btnSave" << QRect(2, 129, 25, 25);
     QTest::newRow("btnPrint") << "btnPrint" << QRect(29, 129, 25, 25);
     QTest::newRow("FlatSpeedButton1") << "FlatSpeedButton1" << QRect(56, 129, 25, 25);
-    QTest::newRow("edLink") << "edLink" << QRect(124, 216, 0, 0);
-    QTest::newRow("labHint") << "labHint" << QRect(16, 288, 0, 0);
+    QTest::newRow("edLink") << "edLink" << QRect(124, 233, 0, 0);
+    QTest::newRow("labHint") << "labHint" << QRect(16, 305, 0, 0);
 }
 
 void ChromeTest::mainWindowLayout() {
@@ -196,8 +196,8 @@ void ChromeTest::captionHitTest_data() {
     QTest::newRow("menu button") << QPoint(95, 15) << "btnMenu";
     QTest::newRow("menu button's last column") << QPoint(110, 15) << "caption";
     QTest::newRow("grip") << QPoint(200, 10) << "caption";
-    QTest::newRow("between grip and minimise") << QPoint(355, 20) << "";
-    QTest::newRow("minimise") << QPoint(370, 18) << "btnMin";
+    QTest::newRow("between grip and minimise") << QPoint(399, 20) << "";
+    QTest::newRow("minimise") << QPoint(414, 18) << "btnMin";
     QTest::newRow("below the caption") << QPoint(50, 40) << "";
 }
 
@@ -229,10 +229,10 @@ void ChromeTest::leftPressMovesRightClickOpensTheMenu() {
     QVERIFY(fm.btnMenu->isDown());
     QVERIFY(!fm.isCaptionDragging());
     fm.btnMenu->setDown(false);
-    MouseAt(fm, QTest::MousePress, Qt::LeftButton, {355, 20});
+    MouseAt(fm, QTest::MousePress, Qt::LeftButton, {399, 20});
     QVERIFY(!fm.isCaptionDragging());
     QVERIFY(!fm.btnMin->isDown());
-    MouseAt(fm, QTest::MouseRelease, Qt::LeftButton, {355, 20});
+    MouseAt(fm, QTest::MouseRelease, Qt::LeftButton, {399, 20});
 
     // A right click on the title opens the popup menu at the pointer.
     MouseAt(fm, QTest::MouseClick, Qt::RightButton, {50, 20});

@@ -112,12 +112,12 @@ void HiDpiTest::windowsGrowByTheScale() {
     w.fm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
     // Laid out in window pixels as ever; drawn with s x s screen pixels each.
-    QCOMPARE(w.fm.size(), QSize(416, 308));
+    QCOMPARE(w.fm.size(), QSize(460, 325));
     QCOMPARE(w.fm.devicePixelRatioF(), qreal(s));
-    QCOMPARE(w.fm.grab().size(), QSize(416, 308) * s);
+    QCOMPARE(w.fm.grab().size(), QSize(460, 325) * s);
     QCOMPARE(w.fmAbout.grab().size(), QSize(213, 197) * s);
     // The outline and the caption areas stay in window pixels.
-    QCOMPARE(w.fm.mask().boundingRect(), QRect(0, 0, 415, 307));
+    QCOMPARE(w.fm.mask().boundingRect(), QRect(0, 0, 459, 324));
     QCOMPARE(w.fm.childAt(50, 20), static_cast<QWidget*>(w.fm.CaptionRegion));
     QCOMPARE(w.fm.childAt(95, 15), static_cast<QWidget*>(w.fm.btnMenu));
 }
@@ -159,9 +159,9 @@ void HiDpiTest::artworkIsTheArtDrawnForTheScale() {
     // The title and the grip of both windows, as drawn for the scale.
     const QImage main = Grab(&w.fm);
     const QImage mainArt = art("main_back.png");
-    QCOMPARE(mainArt.size(), QSize(427, 316) * s);
+    QCOMPARE(mainArt.size(), QSize(471, 333) * s);
     QVERIFY(SamePixels(main, mainArt, QRect(20 * s, 4 * s, 60 * s, 24 * s)));
-    QVERIFY(SamePixels(main, mainArt, QRect(115 * s, 8 * s, 239 * s, 19 * s)));
+    QVERIFY(SamePixels(main, mainArt, QRect(115 * s, 8 * s, 283 * s, 19 * s)));
     const QImage about = Grab(&w.fmAbout);
     const QImage aboutArt = art("about_back.png");
     QVERIFY(SamePixels(about, aboutArt, QRect(20 * s, 4 * s, 40 * s, 24 * s)));

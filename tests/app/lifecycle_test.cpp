@@ -3,18 +3,23 @@
 // the tray, the popup menu and the status line.
 #include "tests/app/apptestenv.h"
 
+#include "app/helpwindow.h"
 #include "app/mainlayout.h"
 #include "app/platform/maskedit.h"
 #include "chrome/hints.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 
@@ -62,6 +67,15 @@ class LifecycleTest : public QObject {
     void minimiseIntoTheTrayShowsTheBalloonOnce();
     void menuOpensAtTheWindowCorner();
     void statusLineShowsTheLongHint();
+
+    void windowsShowOnTheScreen_data();
+    void windowsShowOnTheScreen();
+    void helpShowsItsOwnWindowWithoutALauncher();
+    void linkWithoutABrowserShowsTheAddress();
+    void qtDialogsSpeakTheLanguage_data();
+    void qtDialogsSpeakTheLanguage();
+    void menuAcceleratorsAreUnique_data();
+    void menuAcceleratorsAreUnique();
 };
 
 void LifecycleTest::firstRunDefaultsAndAllValuesWritten() {
@@ -522,6 +536,185 @@ void LifecycleTest::statusLineShowsTheLongHint() {
     QTRY_COMPARE(fm.labHint->text(), QStringLiteral("Type the number"));
     QTest::mouseMove(fm.labType);
     QTRY_COMPARE(fm.labHint->text(), QString());
+}
+
+// A stored position from a larger desktop, or one at another scale, puts
+// no window partly off the screen: each is moved onto its available area
+// as it shows.
+void LifecycleTest::windowsShowOnTheScreen_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::newRow("right and below") << QStringLiteral("600") << QStringLiteral("590");
+    QTest::newRow("left and above") << QStringLiteral("-300") << QStringLiteral("-200");
+}
+
+void LifecycleTest::windowsShowOnTheScreen() {
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    TAppTestEnv env;
+    env.storeSettings({{"Left", left}, {"Top", top}});
+    TWindows w(env, QStringLiteral("English"));
+    QCOMPARE(w.fm.pos(), QPoint(left.toInt(), top.toInt()));
+    w.fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    const QRect area = w.fm.screen()->availableGeometry();
+    QVERIFY2(area.contains(w.fm.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(w.fm.x())
+                                                            .arg(w.fm.y())
+                                                            .arg(w.fm.width())
+                                                            .arg(w.fm.height())));
+    // As little as it takes: one edge touches the area's edge.
+    QVERIFY(w.fm.geometry().right() == area.right() || w.fm.x() == area.left());
+    // The About window too, wherever it was put.
+    w.fmAbout.setPosition(area.right() - 20, area.bottom() - 20);
+    w.fmAbout.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fmAbout));
+    QVERIFY(area.contains(w.fmAbout.geometry()));
+}
+
+// Without a program for the help file or the guide's pages (no
+// xdg-open), F1 shows the guide in the program's own window, which follows
+// the links between its pages.
+void LifecycleTest::helpShowsItsOwnWindowWithoutALauncher() {
+    TAppTestEnv env;
+    QDir(env.appDir()).mkpath(QStringLiteral("help/English"));
+    QDir guide(QStringLiteral(ZIN_RUNTIME_DIR "/help/English"));
+    for (const QString& page : guide.entryList(QDir::Files))
+        QFile::copy(guide.filePath(page), env.appFile(QStringLiteral("help/English/") + page));
+    TWindows w(env, QStringLiteral("English"));
+    Tfm& fm = w.fm;
+    fm.HelpOpener = [](const QString&) { return false; };
+    fm.ChmHandlerQuery = [] { return false; };
+    fm.show();
+    QApplication::setActiveWindow(&fm);
+    QVERIFY(QTest::qWaitForWindowActive(&fm));
+    QTest::keyClick(fm.edNumber, Qt::Key_F1);
+    QTRY_VERIFY(fm.helpWindow() && fm.helpWindow()->isVisible());
+    QTextBrowser* browser = fm.helpWindow()->browser();
+    QCOMPARE(browser->source(),
+             QUrl::fromLocalFile(env.appFile(QStringLiteral("help/English/index.html"))));
+    QVERIFY(!browser->toPlainText().isEmpty());
+    // A click on the guide's first link to another page opens that page.
+    QString target;
+    int at = -1;
+    for (QTextBlock block = browser->document()->begin(); block.isValid() && at < 0;
+         block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QString href = format.anchorHref();
+            if (format.isAnchor() && href.endsWith(QLatin1String(".html"))) {
+                target = href;
+                at = it.fragment().position() + 1;
+                break;
+            }
+        }
+    QVERIFY(at > 0);
+    QTextCursor cursor(browser->document());
+    cursor.setPosition(at);
+    browser->setTextCursor(cursor);
+    browser->ensureCursorVisible();
+    const QPoint point = browser->cursorRect(cursor).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTRY_COMPARE(browser->source().fileName(), target);
+    // F1 again brings back the same window, not a second one.
+    QPointer<THelpWindow> first = fm.helpWindow();
+    fm.actHelp->trigger();
+    QCOMPARE(fm.helpWindow(), first.data());
+}
+
+// Without a browser the web link shows its address in a message box, where
+// it can be selected and copied.
+void LifecycleTest::linkWithoutABrowserShowsTheAddress() {
+    TAppTestEnv env;
+    TWindows w(env, QStringLiteral("English"));
+    Tfm& fm = w.fm;
+    fm.cbType->setCurrentIndex(btAutodetect);
+    fm.cbTypeChange();
+    fm.edNumber->setValue(QStringLiteral("5449000000996"));
+    fm.btnCheckClick();
+    QVERIFY(fm.edLink->isEnabled());
+    fm.edLink->Opener = [](const QString&) { return false; };
+    QString selectable;
+    TModalWatcher watcher([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                selectable = text->textInteractionFlags() & Qt::TextSelectableByMouse ? text->text()
+                                                                                      : QString();
+        }
+        QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
+    });
+    QTest::mouseClick(fm.edLink, Qt::LeftButton);
+    QTRY_COMPARE(watcher.seen, 1);
+    QVERIFY2(selectable.contains(fm.edLink->Link), qPrintable(selectable));
+}
+
+// Qt's own dialogs (files, printing) take the chosen language.
+void LifecycleTest::qtDialogsSpeakTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("print");
+    QTest::newRow("German") << "Deutsch"
+                            << "Abbrechen"
+                            << "Drucken";
+    QTest::newRow("French") << "Français"
+                            << "Annuler"
+                            << "Imprimer";
+    QTest::newRow("English") << "English"
+                             << "Cancel"
+                             << "Print";
+}
+
+void LifecycleTest::qtDialogsSpeakTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    QFETCH(QString, print);
+    TAppTestEnv env;
+    env.copyData(QStringLiteral("Deutsch.lng"));
+    env.copyData(QStringLiteral("Français.lng"));
+    // Switched to from another language, as from the menu.
+    TWindows w(env, language == QLatin1String("English") ? QStringLiteral("Deutsch")
+                                                         : QStringLiteral("English"));
+    QVERIFY(w.fm.SetLanguage(language));
+    QFileDialog dialog(&w.fm);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons && buttons->button(QDialogButtonBox::Cancel));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), print);
+}
+
+// No two visible items of a menu share an accelerator, in every language.
+void LifecycleTest::menuAcceleratorsAreUnique_data() {
+    QTest::addColumn<QString>("language");
+    for (const char* language : {"English", "Deutsch", "Français"})
+        QTest::newRow(language) << QString::fromUtf8(language);
+}
+
+void LifecycleTest::menuAcceleratorsAreUnique() {
+    QFETCH(QString, language);
+    TAppTestEnv env;
+    env.copyData(QStringLiteral("Deutsch.lng"));
+    env.copyData(QStringLiteral("Français.lng"));
+    TWindows w(env, language);
+    QList<QMenu*> menus{w.fm.Menu};
+    menus << w.fm.Menu->findChildren<QMenu*>();
+    for (const QMenu* menu : menus) {
+        QMap<QChar, QString> taken;
+        for (const QAction* item : menu->actions()) {
+            if (!item->isVisible() || item->isSeparator())
+                continue;
+            const QString text = item->text();
+            const qsizetype mark = text.indexOf(QLatin1Char('&'));
+            if (mark < 0 || mark + 1 >= text.size())
+                continue;
+            const QChar key = text[mark + 1].toLower();
+            QVERIFY2(
+                !taken.contains(key),
+                qPrintable(QStringLiteral("%1 and %2 share %3").arg(taken.value(key), text, key)));
+            taken.insert(key, text);
+        }
+        QVERIFY(menu != w.fm.Menu || taken.size() >= 7);
+    }
 }
 
 QTEST_MAIN(LifecycleTest)

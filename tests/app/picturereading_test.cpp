@@ -78,6 +78,7 @@ class PictureReadingTest : public QObject {
     void typeKeptWhenItFitsAndSwitchedWhenNot();
     void addOnReadWithItsSymbol();
     void severalSymbolsOfferAChoice();
+    void severalSymbolsOnAPdfPage();
     void noSymbolOrNoPictureChangesNothing();
     void pastedPicture();
     void droppedPictureWithoutAFile();
@@ -217,10 +218,69 @@ void PictureReadingTest::severalSymbolsOfferAChoice() {
     });
     Drop(w.fm, picture);
     QTRY_VERIFY(MemoLines(w.fm).size() > 1);
-    QCOMPARE(offered.size(), 2);
-    QVERIFY2(offered[0].startsWith(QStringLiteral("5449000000996  (")), qPrintable(offered[0]));
-    QVERIFY2(offered[1].startsWith(QStringLiteral("036000291452  (")), qPrintable(offered[1]));
+    // Each with its symbology and its place in words, not in pixels.
+    QCOMPARE(offered, (QStringList{QStringLiteral("1. EAN-13 5449000000996, left"),
+                                   QStringLiteral("2. UPC-A 036000291452, right")}));
     QCOMPARE(w.fm.edNumber->value(), QStringLiteral("036000291452"));
+    const QStringList described = Expected(w.fm, btAutodetect, "036000291452",
+                                           QStringLiteral("Read from the picture: both.png"));
+    QCOMPARE(MemoLines(w.fm), described);
+    // The Enter that closed the list is released in the number field, whose
+    // value is complete: that check keeps where the number was read, as
+    // does a language change.
+    const int checks = w.fm.CheckCount;
+    QTest::keyRelease(w.fm.edNumber, Qt::Key_Return);
+    QCOMPARE(w.fm.CheckCount, checks + 1);
+    QCOMPARE(MemoLines(w.fm), described);
+    QVERIFY(w.fm.SetLanguage(QStringLiteral("English")));
+    QCOMPARE(MemoLines(w.fm), described);
+    // Another value no longer came from the picture.
+    w.fm.edNumber->setValue(QStringLiteral("5449000000996"));
+    w.fm.btnCheckClick();
+    QVERIFY(!MemoLines(w.fm).join(QLatin1Char('\n')).contains(QStringLiteral("both.png")));
+}
+
+// Several symbols on a PDF page: the list and the description call it a
+// PDF file and name the page; symbols one above the other are told apart
+// by top and bottom.
+void PictureReadingTest::severalSymbolsOnAPdfPage() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QImage upper(MakeSymbol(dir + QStringLiteral("/u.png"), QStringLiteral("EANX"),
+                                  QStringLiteral("5449000000996")));
+    const QImage lower(MakeSymbol(dir + QStringLiteral("/d.png"), QStringLiteral("EANX"),
+                                  QStringLiteral("4006381333931")));
+    const QString pdf = dir + QStringLiteral("/labels.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        writer.newPage(); // the symbols are on page 2
+        painter.drawImage(QRect(300, 300, upper.width() * 2, upper.height() * 2), upper);
+        painter.drawImage(QRect(300, 1800, lower.width() * 2, lower.height() * 2), lower);
+    }
+    TWindows w(env, QStringLiteral("English"));
+    QStringList offered;
+    QString label;
+    TModalWatcher watcher([&](QWidget* modal) {
+        if (qobject_cast<QProgressDialog*>(modal))
+            return; // reading a PDF page may take a moment
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY2(dialog, modal->metaObject()->className());
+        label = dialog->labelText();
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(offered.value(1));
+        dialog->accept();
+    });
+    Drop(w.fm, pdf);
+    QTRY_VERIFY_WITH_TIMEOUT(MemoLines(w.fm).size() > 1, 60000);
+    QCOMPARE(label, QStringLiteral("The PDF file holds several barcodes. Pick one:"));
+    QCOMPARE(offered, (QStringList{QStringLiteral("1. EAN-13 5449000000996, top, page 2"),
+                                   QStringLiteral("2. EAN-13 4006381333931, bottom, page 2")}));
+    QCOMPARE(MemoLines(w.fm),
+             Expected(w.fm, btAutodetect, "4006381333931",
+                      QStringLiteral("Read from the PDF file: labels.pdf, page 2")));
 }
 
 void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {

@@ -5,14 +5,20 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/mainlayout.h"
+#include "app/platform/maskedit.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
+#include "imaging/scan/symbol.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -39,6 +45,11 @@ struct TRoom {
     int right;
 };
 
+// Where a line edit draws its cursor, in its own pixels.
+QRect CursorRect(const QLineEdit* field) {
+    return field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+}
+
 int Place(const char* name) {
     return findMainLayoutPlace(name)->Geometry.x();
 }
@@ -51,6 +62,8 @@ class TextFitTest : public QObject {
     void initTestCase();
     void everyTextFits_data();
     void everyTextFits();
+    void longestValueAndDescriptionShowWhole_data();
+    void longestValueAndDescriptionShowWhole();
 };
 
 void TextFitTest::initTestCase() {
@@ -140,6 +153,90 @@ void TextFitTest::everyTextFits() {
         QVERIFY2(TextWidth(chrome::menuFont(), text, scale) < fm.Menu->actionGeometry(item).width(),
                  qPrintable(item->text()));
     }
+}
+
+// The longest value the number field takes (a book number, a space and an
+// EAN-5 add-on) shows whole in the field, and the longest descriptions
+// (that book number with a corrected check digit, read from a picture) show
+// whole in the description box, without scrolling, in every language; a
+// line too long for the box may wrap. The
+// window is shown at the run's scale: ctest runs this at 1x, 2x and 3x.
+void TextFitTest::longestValueAndDescriptionShowWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("read"); // read from a picture: one more line
+    for (const QString& language : kLanguages) {
+        const QByteArray name = language.toUtf8();
+        QTest::addRow("%s book with add-on", name.data())
+            << language << QStringLiteral("9780306406157 51299") << false;
+        QTest::addRow("%s corrected, read", name.data())
+            << language << QStringLiteral("9780306406150 51299") << true;
+        QTest::addRow("%s serial with add-on", name.data())
+            << language << QStringLiteral("9770317847001 05") << true;
+        QTest::addRow("%s music with add-on", name.data())
+            << language << QStringLiteral("9790260000438 51299") << true;
+    }
+}
+
+void TextFitTest::longestValueAndDescriptionShowWhole() {
+    QFETCH(QString, language);
+    QFETCH(QString, number);
+    QFETCH(bool, read);
+    TAppTestEnv env;
+    env.copyData(QStringLiteral("Deutsch.lng"));
+    env.copyData(QStringLiteral("Français.lng"));
+    TWindows w(env, language);
+    Tfm& fm = w.fm;
+    fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    fm.cbType->setCurrentIndex(btAutodetect);
+    fm.cbTypeChange();
+    if (read) {
+        scan::TScannedSymbol symbol;
+        symbol.Type = btEAN13;
+        symbol.Number = number.left(13).toStdString();
+        symbol.AddOn = number.mid(14).toStdString();
+        fm.pictureSymbolRead(symbol, QStringLiteral("Etikett-Rückseite.png"));
+        number = fm.edNumber->value();
+    } else {
+        fm.edNumber->setValue(number);
+        fm.btnCheckClick();
+    }
+    QVERIFY(!fm.Image.empty());
+    // ZIN_TEXTFIT_SHOTS: a folder for a picture of each case, to look at.
+    if (const QString shots = qEnvironmentVariable("ZIN_TEXTFIT_SHOTS"); !shots.isEmpty())
+        fm.grab().save(QStringLiteral("%1/%2-%3x.png")
+                           .arg(shots, QString::fromUtf8(QTest::currentDataTag()))
+                           .arg(qRound(fm.devicePixelRatioF())));
+
+    // The field: the distance from the text's start to its end is the whole
+    // text's width only when the field did not scroll it.
+    TMaskEdit* field = fm.edNumber;
+    field->setCursorPosition(0);
+    const int start = CursorRect(field).center().x();
+    field->setCursorPosition(static_cast<int>(number.size()));
+    const int end = CursorRect(field).center().x();
+    const qreal advance = QFontMetricsF(field->font()).horizontalAdvance(number);
+    QVERIFY2(end - start >= advance - 1, qPrintable(QStringLiteral("\"%1\": %2 of %3 pixels shown")
+                                                        .arg(number)
+                                                        .arg(end - start)
+                                                        .arg(advance)));
+    QVERIFY(CursorRect(field).right() <= field->width());
+
+    // The description: every line whole and unwrapped, nothing to scroll.
+    QPlainTextEdit* memo = fm.memo;
+    QTRY_VERIFY(memo->document()->blockCount() >= 6);
+    // A line too long for the box wraps, and the box still holds them all.
+    int lines = 0;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    QVERIFY2(
+        memo->verticalScrollBar()->maximum() == 0,
+        qPrintable(QStringLiteral("%1 lines do not fit:\n%2").arg(lines).arg(memo->toPlainText())));
+    QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+    // The box lies wholly inside the panel, right of the picture.
+    QVERIFY(memo->geometry().right() < fm.Panel->width());
+    QVERIFY(memo->x() > fm.PanelImage->geometry().right());
 }
 
 QTEST_MAIN(TextFitTest)

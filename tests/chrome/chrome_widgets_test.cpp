@@ -362,25 +362,25 @@ void ChromeWidgetsTest::hintShowsTheToolTip() {
 void ChromeWidgetsTest::artwork() {
     const QColor face(214, 211, 206);
     const QImage main(QStringLiteral(":/chrome/main_back.png"));
-    QCOMPARE(main.size(), QSize(427, 316));
+    QCOMPARE(main.size(), QSize(471, 333));
     QVERIFY(main.colorCount() > 0 && main.colorCount() <= 256);
     QCOMPARE(main.pixelColor(0, 0), QColor(Qt::white));
-    QCOMPARE(main.pixelColor(420, 100), QColor(Qt::white));
+    QCOMPARE(main.pixelColor(464, 100), QColor(Qt::white));
     QCOMPARE(main.pixelColor(200, 150), face);
-    // The grip: alternating lines from x 115 to 353, y 8 to 26.
-    for (const int x : {115, 234, 353}) {
+    // The grip: alternating lines from x 115 to 397, y 8 to 26.
+    for (const int x : {115, 256, 397}) {
         QCOMPARE(main.pixelColor(x, 8), QColor(121, 121, 121));
         QCOMPARE(main.pixelColor(x, 9), face);
         QCOMPARE(main.pixelColor(x, 26), QColor(121, 121, 121));
     }
     QCOMPARE(main.pixelColor(114, 8), face);
-    QCOMPARE(main.pixelColor(354, 8), face);
-    QCOMPARE(main.pixelColor(234, 27), face);
-    // The rule at y 30 from x 17 to 404 and the groove below it.
+    QCOMPARE(main.pixelColor(398, 8), face);
+    QCOMPARE(main.pixelColor(256, 27), face);
+    // The rule at y 30 from x 17 to 448 and the groove below it.
     QCOMPARE(main.pixelColor(17, 30), QColor(8, 8, 8));
-    QCOMPARE(main.pixelColor(404, 30), QColor(8, 8, 8));
+    QCOMPARE(main.pixelColor(448, 30), QColor(8, 8, 8));
     QCOMPARE(main.pixelColor(16, 30), face);
-    QCOMPARE(main.pixelColor(405, 30), face);
+    QCOMPARE(main.pixelColor(449, 30), face);
     QVERIFY(main.pixelColor(200, 33).lightness() < face.lightness());
     QCOMPARE(main.pixelColor(200, 42), face);
     // The title: dark pixels only within x 0 to 83 of the title band.
@@ -395,8 +395,8 @@ void ChromeWidgetsTest::artwork() {
     }
     QVERIFY(titlePixels > 50);
     // The shadow along the right and bottom edges of the outline.
-    QVERIFY(main.pixelColor(414, 126).lightness() < 100);
-    QVERIFY(main.pixelColor(208, 306).lightness() < 100);
+    QVERIFY(main.pixelColor(458, 126).lightness() < 100);
+    QVERIFY(main.pixelColor(208, 323).lightness() < 100);
 
     const QImage about(QStringLiteral(":/chrome/about_back.png"));
     QCOMPARE(about.size(), QSize(215, 200));

@@ -1,7 +1,7 @@
 // Language files: the line format, the choice of file, help file and menu
 // items, and the shipped files.
-#include "data/language.h"
 #include "data/langids.h"
+#include "data/language.h"
 #include "tests/data/datatest.h"
 
 #include <gtest/gtest.h>

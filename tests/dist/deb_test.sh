@@ -41,7 +41,7 @@ done
 [[ "$names" == *" libxlsxwriter"* ]] || fail "Depends lacks libxlsxwriter's library"
 # Loaded at run time, so listed by hand: the TIFF and other image plugins
 # that reading pictures offers, and the window font.
-for package in qt6-image-formats-plugins fonts-dejavu-core; do
+for package in qt6-image-formats-plugins fonts-dejavu-core qt6-translations-l10n; do
   [[ "$names" == *" $package "* ]] || fail "Depends lacks $package"
 done
 # zbar is a test oracle only.
