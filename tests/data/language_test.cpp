@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -330,6 +334,63 @@ TEST(ShippedLanguages, TheTypeLineIsSpacedAsTheOtherLabels) {
         for (const int label : {msg::kInfoLine, msg::kIsbnLabel, msg::kIssnLabel, msg::kIsmnLabel})
             EXPECT_TRUE(table[static_cast<std::size_t>(label)].ends_with(end)) << label;
         EXPECT_EQ(table[msg::kTypeLine], table[msg::kTypeLabel] + end);
+    }
+}
+
+// The guide of each language agrees with the program: its page on the
+// window names every item of the menu as the language file captions it,
+// the contents page links every page, the help project compiles every page
+// and lists it in its contents, and there are pages on scaled screens and
+// on zintarra-check.
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string WithoutEntities(std::string text) {
+    for (const auto& [entity, plain] : std::vector<std::pair<std::string, std::string>>{
+             {"&#39;", "'"}, {"&nbsp;", " "}, {"&quot;", "\""}, {"&amp;", "&"}})
+        for (std::size_t at = text.find(entity); at != std::string::npos;
+             at = text.find(entity, at))
+            text.replace(at, entity.size(), plain);
+    return text;
+}
+
+TEST(ShippedGuides, EachGuideAgreesWithTheProgram) {
+    const std::filesystem::path help = ZIN_HELP_SOURCE;
+    for (const std::string language : {"English", "Deutsch", "Français"}) {
+        SCOPED_TRACE(language);
+        TLangStrings table;
+        ASSERT_TRUE(loadLanguage(ZIN_RUNTIME_DIR, language, table));
+        const std::filesystem::path guide = help / std::filesystem::u8path(language);
+        const std::string tray = WithoutEntities(ReadWhole(guide / "tray.html"));
+        for (const int item :
+             {msg::kOpenPictureItem, msg::kUseTrayIconItem, msg::kPrinterSetupItem,
+              msg::kExportForPrintItem, msg::kCopyPictureItem, msg::kAboutItem, msg::kHelpItem}) {
+            const std::string caption = stripAccelerator(table[static_cast<std::size_t>(item)]);
+            EXPECT_NE(tray.find("<td>" + caption + "</td>"), std::string::npos) << caption;
+        }
+        std::string project, contents;
+        for (const auto& entry : std::filesystem::directory_iterator(guide)) {
+            if (entry.path().extension() == ".hhp")
+                project = ReadWhole(entry.path());
+            if (entry.path().extension() == ".hhc")
+                contents = ReadWhole(entry.path());
+        }
+        const std::string index = ReadWhole(guide / "index.html");
+        std::vector<std::string> pages;
+        for (const auto& entry : std::filesystem::directory_iterator(guide))
+            if (entry.path().extension() == ".html")
+                pages.push_back(entry.path().filename().string());
+        for (const std::string& page : pages) {
+            SCOPED_TRACE(page);
+            if (page != "index.html")
+                EXPECT_NE(index.find("href=\"" + page + "\""), std::string::npos);
+            EXPECT_NE(project.find("\n" + page), std::string::npos);
+            EXPECT_NE(contents.find("value=\"" + page + "\""), std::string::npos);
+        }
+        for (const std::string page : {"hidpi.html", "checker.html"})
+            EXPECT_NE(std::find(pages.begin(), pages.end(), page), pages.end()) << page;
     }
 }
 
