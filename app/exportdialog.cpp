@@ -39,6 +39,7 @@ constexpr int kClientHeight = 320;
 constexpr int kTitleLeft = 15;
 constexpr int kTitleTop = 8;
 constexpr int kTitleGap = 6;
+constexpr int kTitleHeight = 19; // the grip's rows, which it covers
 constexpr int kControlWidth = 84;
 constexpr double kMmPerInch = 25.4;
 // A screen that claims fewer or more dots per inch than these has reported
@@ -117,6 +118,7 @@ void TfmExport::buildControls() {
     labTitle->setObjectName(QStringLiteral("labTitle"));
     labTitle->setFont(chrome::captionFont());
     labTitle->setAutoFillBackground(true);
+    labTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette titleColours = labTitle->palette();
     titleColours.setColor(QPalette::Window, chrome::kFaceColor);
     titleColours.setColor(QPalette::WindowText, chrome::kCaptionColor);
@@ -219,7 +221,7 @@ void TfmExport::relabel() {
     setWindowTitle(titleFromCaption(lang(msg::kExportForPrintItem)));
     labTitle->setText(windowTitle());
     labTitle->adjustSize();
-    labTitle->resize(labTitle->width() + kTitleGap, labTitle->height());
+    labTitle->resize(labTitle->width() + kTitleGap, kTitleHeight);
     labFormat->setText(lang(msg::kExportFormatLabel));
     labResolution->setText(lang(msg::kExportResolutionLabel));
     labMagnification->setText(lang(msg::kExportMagnificationLabel));

@@ -95,6 +95,8 @@ QByteArray FileStart(const QString& path, int size) {
 class ExportDialogTest : public QObject {
     Q_OBJECT
   private slots:
+    void titleFollowsTheLanguage_data();
+    void titleFollowsTheLanguage();
     void exportWritesTheChosenFormat_data();
     void exportWritesTheChosenFormat();
     void enterAsksForTheFileAndCancelWritesNothing();
@@ -109,6 +111,38 @@ class ExportDialogTest : public QObject {
     void itemsNeedAPicture();
     void copyPicturePutsPngAndSvg();
 };
+
+// The dialog's title in its caption band is the menu item's caption in the
+// user's language, shown whole.
+void ExportDialogTest::titleFollowsTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("French") << "Français"
+                            << "Exporter pour l'impression";
+    QTest::newRow("German") << "Deutsch"
+                            << "Für den Druck exportieren";
+    QTest::newRow("English") << "English"
+                             << "Export for print";
+}
+
+void ExportDialogTest::titleFollowsTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    TAppTestEnv env;
+    env.copyData(QStringLiteral("Deutsch.lng"));
+    env.copyData(QStringLiteral("Français.lng"));
+    TWindows w(env, language);
+    TfmExport dialog(Ean13(), TExportSettings{}, &w.fm);
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("labTitle"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), title);
+    QCOMPARE(dialog.windowTitle(), title);
+    QVERIFY(label->fontMetrics().horizontalAdvance(title) <= label->width());
+    // In the caption band, left of the close button.
+    QVERIFY(label->geometry().bottom() < 30);
+    QVERIFY(label->geometry().right() <
+            dialog.findChild<QWidget*>(QStringLiteral("btnClose"))->x());
+}
 
 void ExportDialogTest::exportWritesTheChosenFormat_data() {
     QTest::addColumn<QString>("format");
