@@ -44,24 +44,25 @@ bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::strin
     return saved && (!twoD_ || saveTwoD(type, number));
 }
 
-// The 2D symbol carries the number's GTIN-14: as the element string (01) or
-// as the Digital Link URI on GS1's resolver.
+// The 2D symbol of an EAN/UPC number carries its GTIN-14: as the element
+// string (01) or as the Digital Link URI on GS1's resolver.
 bool TPictureWriter::saveTwoD(TBarcodeType type, std::string_view number) {
+    return saveTwoD(twod::gtinData(gtin14(type, number)), number);
+}
+
+bool TPictureWriter::saveTwoD(const gs1::TGs1Data& data, std::string_view name) {
     const twod::TSymbolKindInfo& info = twod::kindInfo(*twoD_);
-    const std::string gtin = gtin14(type, number);
-    const std::string data = info.Link ? "https://id.gs1.org/01/" + gtin : "(01)" + gtin;
-    const twod::TModuleMatrix matrix = twod::encode(*twoD_, data);
     const int dpi = isRasterFormat(exportOptions_.Format) ? exportOptions_.Dpi : 0;
+    std::string error;
     const printlayout::TPrintLayout layout =
-        twod::computeLayout(matrix, *twoD_, {"(01) " + gtin}, {twoDX_, dpi, true});
-    const std::string name = std::string(number) + "-" + std::string(info.Name) +
+        twod::layoutFor(*twoD_, data, twod::kDefaultDomain, {twoDX_, dpi, true}, &error);
+    const std::string file = std::string(name) + "-" + std::string(info.Name) +
                              std::string(formatInfo(exportOptions_.Format).Suffix);
     const QString path =
-        QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(name));
-    return saveFile(path, [&](QFile& file) {
-        if (!layout.Valid)
-            return TStatus::failed(matrix.Error);
-        return writeExport(layout, exportOptions_.Format, file);
+        QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(file));
+    return saveFile(path, [&](QFile& out) {
+        return layout.Valid ? writeExport(layout, exportOptions_.Format, out)
+                            : TStatus::failed(error);
     });
 }
 

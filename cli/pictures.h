@@ -30,6 +30,9 @@ class TPictureWriter {
     // why, when it could not be written.
     bool save(TBarcodeType type, std::string_view number, std::string_view addOn);
     const std::string& error() const { return error_; }
+    // With --2d: writes the 2D symbol of GS1 data (a GS1 line, which has
+    // no linear picture) as DIR/NAME-SYMBOL and the format's suffix.
+    bool saveTwoD(const gs1::TGs1Data& data, std::string_view name);
 
   private:
     // Writes a file through write; the file is removed again when it could

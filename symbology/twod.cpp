@@ -72,6 +72,50 @@ TModuleMatrix encode(TSymbolKind kind, std::string_view data) {
     return matrix;
 }
 
+TContent contentFor(TSymbolKind kind, const gs1::TGs1Data& data, std::string_view domain) {
+    TContent content;
+    if (data.Verdict == gs1::TGs1Verdict::Failed) {
+        content.Error = data.Message;
+        return content;
+    }
+    content.Data =
+        kindInfo(kind).Link ? gs1::digitalLink(data, domain) : gs1::bracketedForSymbol(data);
+    if (content.Data.empty())
+        content.Error = "the data hold no primary key for a Digital Link URI";
+    for (const gs1::TElement& element : data.Elements)
+        content.Pieces.push_back("(" + element.Ai + ") " + element.Value);
+    return content;
+}
+
+std::optional<gs1::TGs1Data> gs1OfSymbolText(std::string_view text, bool fnc1First) {
+    if (fnc1First)
+        return gs1::parseElementString(text);
+    if (!text.starts_with("http://") && !text.starts_with("https://") &&
+        !text.starts_with("HTTP://") && !text.starts_with("HTTPS://"))
+        return std::nullopt;
+    gs1::TGs1Data data = gs1::parseGs1(text);
+    // A URI in which no AI was found is an ordinary web address.
+    if (data.Verdict == gs1::TGs1Verdict::Failed && data.Elements.empty())
+        return std::nullopt;
+    return data;
+}
+
+std::string typedFormOfGtin(std::string_view gtin14) {
+    if (gtin14.size() != 14)
+        return std::string(gtin14);
+    if (gtin14.starts_with("000000"))
+        return std::string(gtin14.substr(6));
+    if (gtin14.starts_with("00"))
+        return std::string(gtin14.substr(2));
+    if (gtin14.starts_with("0"))
+        return std::string(gtin14.substr(1));
+    return std::string(gtin14);
+}
+
+gs1::TGs1Data gtinData(std::string_view gtin14) {
+    return gs1::parseGs1("(01)" + std::string(gtin14));
+}
+
 namespace {
 
 using printlayout::TPrintLayout;
@@ -209,6 +253,17 @@ TPrintLayout sideBySide(const TPrintLayout& left, const TPrintLayout& right) {
         both.PixelHeight = std::max(left.PixelHeight, right.PixelHeight);
     }
     return both;
+}
+
+TPrintLayout layoutFor(TSymbolKind kind, const gs1::TGs1Data& data, std::string_view domain,
+                       const TLayoutOptions& options, std::string* error) {
+    const TContent content = contentFor(kind, data, domain);
+    TModuleMatrix matrix;
+    if (content.Error.empty())
+        matrix = encode(kind, content.Data);
+    if (error)
+        *error = content.Error.empty() ? matrix.Error : content.Error;
+    return computeLayout(matrix, kind, content.Pieces, options);
 }
 
 } // namespace twod

@@ -6,6 +6,7 @@
 // Plain C++, no Qt. The data is validated by the caller before it gets here.
 #pragma once
 
+#include "symbology/gs1.h"
 #include "symbology/printlayout.h"
 
 #include <array>
@@ -59,6 +60,32 @@ struct TModuleMatrix {
 // plain bytes. QR Code takes error correction level M.
 TModuleMatrix encode(TSymbolKind kind, std::string_view data);
 
+// What a symbol of the kind carries for GS1 data: the element string in
+// brackets with fixed-length AIs first (GS1 DataMatrix) or the Digital Link
+// URI on domain, and the human-readable pieces printed under it, one per AI
+// in the data's order: "(01) 09506000134352", "(17) 261231". Error tells why
+// there is nothing to encode (failed data, a URI without primary key).
+struct TContent {
+    std::string Data;
+    std::vector<std::string> Pieces;
+    std::string Error;
+};
+inline constexpr std::string_view kDefaultDomain = "https://id.gs1.org";
+TContent contentFor(TSymbolKind kind, const gs1::TGs1Data& data,
+                    std::string_view domain = kDefaultDomain);
+// The GS1 data of a checked EAN/UPC number: its GTIN-14 as (01).
+gs1::TGs1Data gtinData(std::string_view gtin14);
+
+// The GS1 data of a 2D symbol read: the element string of one that begins
+// with FNC1, or the Digital Link URI that its text is. Nothing for other
+// text (a web address that is no Digital Link, plain text): the caller
+// shows the text as it is.
+std::optional<gs1::TGs1Data> gs1OfSymbolText(std::string_view text, bool fnc1First);
+// A GTIN-14 in the form a typed number of its symbology has: the last 8
+// digits behind six zeros (EAN-8), 12 behind two (UPC-A), 13 behind one
+// (EAN-13); the 14 digits otherwise.
+std::string typedFormOfGtin(std::string_view gtin14);
+
 // GS1's X-dimensions for 2D symbols scanned at the till, in mm.
 inline constexpr double kMinX = 0.396;
 inline constexpr double kTargetX = 0.495;
@@ -83,6 +110,12 @@ printlayout::TPrintLayout computeLayout(const TModuleMatrix& matrix, TSymbolKind
 // zones; their tops level. Both must have the same resolution (0 for vector).
 printlayout::TPrintLayout sideBySide(const printlayout::TPrintLayout& left,
                                      const printlayout::TPrintLayout& right);
+
+// A symbol of the kind for the data laid out: contentFor, encode and
+// computeLayout in one; an invalid layout with error set when it fails.
+printlayout::TPrintLayout layoutFor(TSymbolKind kind, const gs1::TGs1Data& data,
+                                    std::string_view domain, const TLayoutOptions& options,
+                                    std::string* error = nullptr);
 
 // The height of the human-readable text in mm.
 inline constexpr double kTextHeight = 2.0;

@@ -207,6 +207,20 @@ std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pas
     return readOnce(resampled(grey, toOriginal, size), pass.Binariser, toOriginal, false);
 }
 
+// The QR Codes and Data Matrix symbols of the picture. They are looked for
+// on the picture as it is: their readers find them in any orientation.
+void addMatrixSymbols(const QImage& grey, std::vector<TScannedSymbol>& symbols) {
+    for (const TMatrixReading& reading : readMatrixSymbols(grey)) {
+        TScannedSymbol symbol;
+        symbol.Matrix = reading.Qr ? TMatrixFormat::QrCode : TMatrixFormat::DataMatrix;
+        symbol.Text = reading.Text;
+        symbol.Gs1 = reading.Gs1;
+        symbol.X = static_cast<int>(std::lround(reading.Box.center().x()));
+        symbol.Y = static_cast<int>(std::lround(reading.Box.center().y()));
+        symbols.push_back(std::move(symbol));
+    }
+}
+
 } // namespace
 
 int passCount() {
@@ -225,6 +239,7 @@ std::vector<TScannedSymbol> readSymbols(const QImage& grey, std::chrono::millise
             break;
         symbols = readTransformed(grey, pass);
     }
+    addMatrixSymbols(grey, symbols);
     // Reading order: top to bottom, and left to right in a row of labels.
     std::sort(symbols.begin(), symbols.end(), [](const TScannedSymbol& a, const TScannedSymbol& b) {
         return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;

@@ -15,7 +15,8 @@ namespace scan {
 using TKeepGoingFn = std::function<bool()>;
 
 // Every EAN-13, UPC-A, EAN-8 and UPC-E symbol of a Format_Grayscale8
-// picture, with add-ons, centres in the picture's pixels. The first pass is
+// picture, with add-ons, and every QR Code and Data Matrix, centres in the
+// picture's pixels. The first pass is
 // zxing-cpp's own default; when it finds nothing, further passes with other
 // binarisers, scales and rotations run until one finds a symbol or the retry
 // time is spent. Page is left at 0.

@@ -9,6 +9,15 @@
 
 namespace scan {
 
+enum class TMatrixFormat { None, QrCode, DataMatrix };
+
+// The name a record gives the format: "QR Code", "Data Matrix"; empty for None.
+inline const char* matrixFormatName(TMatrixFormat format) {
+    return format == TMatrixFormat::QrCode       ? "QR Code"
+           : format == TMatrixFormat::DataMatrix ? "Data Matrix"
+                                                 : "";
+}
+
 // One symbol found in a picture or on a PDF page.
 struct TScannedSymbol {
     TBarcodeType Type = btAutodetect; // the symbology read: btEAN13 to btUPCE
@@ -22,6 +31,10 @@ struct TScannedSymbol {
     // The print check's figures, when the scan was asked for them
     // (TScanOptions::Preflight); Figures.Measured false otherwise.
     preflight::TFigures Figures;
+    // A QR Code or Data Matrix (Type stays btAutodetect, Number empty):
+    TMatrixFormat Matrix = TMatrixFormat::None;
+    std::string Text; // its text; GS1 data with GS (0x1D) between elements
+    bool Gs1 = false; // it begins with FNC1 (symbology identifier ]d2 or ]Q3)
 };
 
 } // namespace scan

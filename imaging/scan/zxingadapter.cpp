@@ -2,9 +2,11 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QPolygonF>
 #include <QRect>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -191,6 +193,109 @@ std::vector<TReading> readAndBlank(QImage& grey, TBinariser binariser, int* read
     if (reads)
         *reads = count;
     return readings;
+}
+
+namespace {
+
+ZXing::ImageView viewOf(const QImage& grey) {
+    return ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                            static_cast<int>(grey.bytesPerLine()));
+}
+
+// Adds the 2D symbols of results, found in a part of the picture whose
+// top-left corner is offset, unless the same symbol was read before there.
+void addMatrixResults(const ZXing::Results& results, QPoint offset,
+                      std::vector<TMatrixReading>& found) {
+    for (const ZXing::Result& result : results) {
+        if (!result.isValid())
+            continue;
+        TMatrixReading reading;
+        reading.Qr = result.format() == ZXing::BarcodeFormat::QRCode;
+        reading.Text = result.text();
+        const std::string identifier = result.symbologyIdentifier();
+        reading.Gs1 = identifier == "]d2" || identifier == "]Q3";
+        const ZXing::Position& p = result.position();
+        QPolygonF corners;
+        for (const ZXing::PointI& corner : p)
+            corners << QPointF(corner.x + offset.x(), corner.y + offset.y());
+        reading.Box = corners.boundingRect();
+        const bool seen = std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
+            return r.Qr == reading.Qr && r.Text == reading.Text &&
+                   r.Box.adjusted(-2, -2, 2, 2).contains(reading.Box.center());
+        });
+        if (!seen)
+            found.push_back(std::move(reading));
+    }
+}
+
+// zxing-cpp 1.4 finds a Data Matrix only where the middle of the picture
+// lies on it. Square tiles bring each symbol to the middle of one: their
+// sides are a 1.5th, a 2.5th and a 4th of the picture's shorter side, for
+// symbols from about a third to two thirds of a tile, and they step a third
+// of a side, at most kMaxTilesAcross along each side (then spread evenly).
+// Tiles larger than kMaxTileSide are read shrunk to it.
+constexpr double kTileDivisions[] = {1.5, 2.5, 4};
+constexpr int kMinTileSide = 64;
+constexpr int kMaxTileSide = 400;
+constexpr int kMaxTilesAcross = 8;
+
+// Where the tiles of a side stand along a length: from 0 to length - side.
+std::vector<int> tileStarts(int length, int side) {
+    const int room = length - side;
+    const int count = std::min(kMaxTilesAcross, room / std::max(1, side / 3) + 1);
+    std::vector<int> starts;
+    for (int k = 0; k < count; ++k)
+        starts.push_back(count == 1 ? room / 2
+                                    : static_cast<int>(std::lround(static_cast<double>(room) * k /
+                                                                   (count - 1))));
+    return starts;
+}
+
+// The Data Matrix symbols of one tile, shrunk by scale, in the picture's
+// pixels.
+void addTileResults(const QImage& grey, const QRect& tile, double scale,
+                    const ZXing::DecodeHints& hints, std::vector<TMatrixReading>& found) {
+    QImage part = grey.copy(tile);
+    if (scale < 1)
+        part = part.scaled(part.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::vector<TMatrixReading> inTile;
+    addMatrixResults(ZXing::ReadBarcodes(viewOf(part), hints), {}, inTile);
+    for (TMatrixReading& reading : inTile) {
+        const QRectF box = reading.Box;
+        reading.Box = QRectF(box.topLeft() / scale, box.size() / scale).translated(tile.topLeft());
+        const bool seen = std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
+            return r.Qr == reading.Qr && r.Text == reading.Text &&
+                   r.Box.adjusted(-4, -4, 4, 4).contains(reading.Box.center());
+        });
+        if (!seen)
+            found.push_back(std::move(reading));
+    }
+}
+
+} // namespace
+
+std::vector<TMatrixReading> readMatrixSymbols(const QImage& grey) {
+    std::vector<TMatrixReading> found;
+    if (grey.width() < 1 || grey.height() < 1)
+        return found;
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::DataMatrix);
+    hints.setTryHarder(true);
+    addMatrixResults(ZXing::ReadBarcodes(viewOf(grey), hints), {}, found);
+    // zxing-cpp 1.4 looks for a Data Matrix outwards from the middle of the
+    // picture and misses one that stands well off it; tiles centred
+    // elsewhere bring it to the middle of one of them.
+    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    for (const double division : kTileDivisions) {
+        const int side = static_cast<int>(std::min(grey.width(), grey.height()) / division);
+        if (side < kMinTileSide)
+            break;
+        const double scale = std::min(1.0, static_cast<double>(kMaxTileSide) / side);
+        for (const int y : tileStarts(grey.height(), side))
+            for (const int x : tileStarts(grey.width(), side))
+                addTileResults(grey, QRect(x, y, side, side), scale, hints, found);
+    }
+    return found;
 }
 
 } // namespace scan

@@ -36,6 +36,18 @@ struct TReading {
 // and once more to find that none is left, as reads tells when given.
 std::vector<TReading> readAndBlank(QImage& grey, TBinariser binariser, int* reads = nullptr);
 
+// One QR Code or Data Matrix read.
+struct TMatrixReading {
+    bool Qr = false;  // QR Code, else Data Matrix
+    std::string Text; // as read; GS1 data with GS (0x1D) between elements
+    bool Gs1 = false; // FNC1 first: the symbology identifier is ]d2 or ]Q3
+    QRectF Box;       // the symbol, in the picture's pixels
+};
+
+// Every QR Code and Data Matrix of a Format_Grayscale8 picture, in any
+// orientation, each once.
+std::vector<TMatrixReading> readMatrixSymbols(const QImage& grey);
+
 // Enough for a sheet of labels; bounds the time a picture can take.
 inline constexpr int kMaxReads = 100;
 

@@ -8,6 +8,7 @@
 #include "imaging/scan/zxingadapter.h"
 #include "symbology/addon.h"
 #include "symbology/printlayout.h"
+#include "symbology/twod.h"
 #include "tests/imaging/scan/testpictures.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -100,6 +102,83 @@ TEST_F(ReaderTest, EachSymbologyAndDistortion) {
         SCOPED_TRACE(c.Expected.Name);
         expectOne(scanOf(c.File), c.Expected);
     }
+}
+
+// QR Code and Data Matrix symbols as zint draws them, and a photo-like
+// one: our own GS1 DataMatrix export printed to PDF, rasterised by
+// Ghostscript, turned, blurred and saved as JPEG. A Data Matrix beside an
+// EAN-13, away from the middle of the picture, is read with it.
+TEST_F(ReaderTest, QrCodeAndDataMatrixWithTheirTextAndGs1Mark) {
+    const std::string link = "https://id.gs1.org/01/09506000134352/10/ABC123?17=261231";
+    const auto ean = folder_.symbol("ean.png", "EANX", "5449000000996", 4);
+    const auto matrix = folder_.symbol("dm.png", "DATAMATRIX", "[01]09506000134352[10]LOT7[21]S1",
+                                       4, "--gs1 --quietzones");
+    const fs::path pdf = folder_.path("dm.pdf");
+    {
+        const printlayout::TPrintLayout layout = twod::layoutFor(
+            twod::TSymbolKind::Gs1DataMatrix,
+            gs1::parseGs1("(01)09506000134352(17)261231(10)ABC123"), twod::kDefaultDomain, {});
+        ASSERT_TRUE(writeExport(layout, TExportFormat::Pdf, QString::fromStdString(pdf.string())));
+    }
+    const fs::path printed = folder_.path("printed.png");
+    runOrFail("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r200 -sOutputFile=" +
+              quoted(printed) + " " + quoted(pdf));
+    struct TCase {
+        const char* Name;
+        fs::path File;
+        scan::TMatrixFormat Format;
+        std::string Text;
+        bool Gs1;
+    };
+    const TCase cases[] = {
+        {"GS1 DataMatrix", matrix, scan::TMatrixFormat::DataMatrix,
+         "010950600013435210LOT7\x1D"
+         "21S1",
+         true},
+        {"Digital Link QR", folder_.symbol("qr.png", "QRCODE", link, 4),
+         scan::TMatrixFormat::QrCode, link, false},
+        {"Digital Link Data Matrix",
+         folder_.symbol("dml.png", "DATAMATRIX", link, 4, "--quietzones"),
+         scan::TMatrixFormat::DataMatrix, link, false},
+        {"plain text QR", folder_.symbol("text.png", "QRCODE", "Hello till", 4),
+         scan::TMatrixFormat::QrCode, "Hello till", false},
+        {"photo of a printed GS1 DataMatrix",
+         folder_.convert("photo.jpg", quoted(printed),
+                         "-background white -rotate 17 -blur 0x1.2 -attenuate 0.4 +noise Gaussian "
+                         "-quality 75"),
+         scan::TMatrixFormat::DataMatrix, "01095060001343521726123110ABC123", true},
+        {"beside an EAN-13, off the middle",
+         folder_.convert("both.png", quoted(ean) + " " + quoted(matrix),
+                         "-background white -gravity north +append -gravity south -splice 0x600"),
+         scan::TMatrixFormat::DataMatrix,
+         "010950600013435210LOT7\x1D"
+         "21S1",
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TScanReport report = scanOf(c.File);
+        ASSERT_EQ(report.Status, TScanStatus::Found);
+        const auto found = std::find_if(report.Symbols.begin(), report.Symbols.end(),
+                                        [](const scan::TScannedSymbol& symbol) {
+                                            return symbol.Matrix != scan::TMatrixFormat::None;
+                                        });
+        ASSERT_NE(found, report.Symbols.end());
+        EXPECT_EQ(found->Matrix, c.Format);
+        EXPECT_EQ(found->Text, c.Text);
+        EXPECT_EQ(found->Gs1, c.Gs1);
+        EXPECT_EQ(found->Type, btAutodetect);
+        EXPECT_EQ(std::count_if(report.Symbols.begin(), report.Symbols.end(),
+                                [](const scan::TScannedSymbol& symbol) {
+                                    return symbol.Matrix != scan::TMatrixFormat::None;
+                                }),
+                  1);
+    }
+    // The EAN-13 beside the Data Matrix is read too.
+    const TScanReport both = scanOf(folder_.path("both.png"));
+    EXPECT_TRUE(std::any_of(
+        both.Symbols.begin(), both.Symbols.end(),
+        [](const scan::TScannedSymbol& symbol) { return symbol.Number == "5449000000996"; }));
 }
 
 TEST_F(ReaderTest, TwoSymbolsEachWithItsCentre) {

@@ -53,11 +53,12 @@ class TFolder {
     fs::path path(const std::string& name) const { return dir_ / name; }
 
     // zint's picture of data in symbology (zint's name, e.g. EANX, UPCA).
+    // extra: more of zint's options, such as "--gs1 --quietzones".
     fs::path symbol(const std::string& name, const std::string& symbology, const std::string& data,
-                    int scale = 2) const {
+                    int scale = 2, const std::string& extra = {}) const {
         const fs::path file = path(name);
-        runOrFail("zint -b " + symbology + " --scale=" + std::to_string(scale) + " -d '" + data +
-                  "' -o " + quoted(file));
+        runOrFail("zint -b " + symbology + " --scale=" + std::to_string(scale) + " " + extra +
+                  " -d '" + data + "' -o " + quoted(file));
         return file;
     }
 
