@@ -2,6 +2,7 @@
 // language, the message loop, and the main window's end.
 #include "app/about.h"
 #include "app/mainwindow.h"
+#include "app/twodwindow.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
 #include "platform/appdir.h"
@@ -32,6 +33,8 @@ int main(int argc, char* argv[]) {
     Tfm fm;
     TfmAbout fmAbout(fm.CheckCount);
     fm.setAboutWindow(&fmAbout);
+    TfmTwoD fmTwoD;
+    fm.setTwoDWindow(&fmTwoD);
     fm.SetLanguage(fm.CurrentLanguage);
 
     fm.show();

@@ -105,6 +105,8 @@ inline constexpr std::array kRelabelRows = {
     TRelabelRow{"mnExportForPrint", msg::kExportForPrintHint, TLabelPart::Hint},
     TRelabelRow{"mnCopyPicture",  msg::kCopyPictureItem,  TLabelPart::Caption},
     TRelabelRow{"mnCopyPicture",  msg::kCopyPictureHint,  TLabelPart::Hint},
+    TRelabelRow{"mnTwoD",         msg::kTwoDItem,         TLabelPart::Caption},
+    TRelabelRow{"mnTwoD",         msg::kTwoDHint,         TLabelPart::Hint},
     TRelabelRow{"mnAbout",        msg::kAboutItem,        TLabelPart::Caption},
     TRelabelRow{"mnAbout",        msg::kAboutHint,        TLabelPart::Hint},
     TRelabelRow{"actHelp",        msg::kHelpItem,         TLabelPart::Caption},

@@ -15,6 +15,7 @@
 #include "app/printcheck.h"
 #include "app/qttranslations.h"
 #include "app/tray.h"
+#include "app/twodwindow.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
 #include "chrome/internetlink.h"
@@ -330,6 +331,9 @@ void Tfm::describeNumber() {
             edProduct->setText(langText(*outcome.Product));
     }
     LastCheckType = outcome.WorkingType;
+    if (fmTwoD)
+        fmTwoD->setNumber(static_cast<TBarcodeType>(LastCheckType),
+                          outcome.Success ? LastCheckNumber : std::string());
 }
 
 void Tfm::showPicture(int panelWidth) {
@@ -505,6 +509,22 @@ void Tfm::ProcessSettings() {
     TrayIcon->setVisible(mnUseTrayIcon->isChecked());
 }
 
+// The 2D code window for the number checked last, beside the main window
+// the first time (where it glues), afterwards where it was left.
+void Tfm::mnTwoDClick() {
+    if (!fmTwoD)
+        return;
+    fmTwoD->setNumber(static_cast<TBarcodeType>(LastCheckType),
+                      Image.empty() ? std::string() : LastCheckNumber);
+    if (!fmTwoD->property("placed").toBool()) {
+        fmTwoD->setProperty("placed", true);
+        fmTwoD->setPosition(x() + width(), y());
+    }
+    fmTwoD->show();
+    fmTwoD->raise();
+    fmTwoD->activateWindow();
+}
+
 void Tfm::mnAboutClick() {
     if (fmAbout)
         fmAbout->showModal();
@@ -624,6 +644,10 @@ void Tfm::pastePicture() {
 }
 
 void Tfm::pictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& name) {
+    if (symbol.Matrix != scan::TMatrixFormat::None) {
+        matrixSymbolRead(symbol, name);
+        return;
+    }
     const TReadInput read = readNumberInput(SelectedType, symbol.Type, symbol.Number, symbol.AddOn);
     if (read.Type != SelectedType) {
         cbType->setCurrentIndex(read.Type);
@@ -639,4 +663,40 @@ void Tfm::pictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& n
     notes_.ReadFrom = toStd(name);
     notes_.ReadPage = symbol.Page;
     btnCheckClick();
+}
+
+// A QR Code or Data Matrix read: the GTIN of GS1 data is checked as a typed
+// number, and under the check's lines stand the symbol's name, its data
+// bracketed, each AI described and the verdict of GS1's rules; a symbol
+// without GS1 data shows its text.
+void Tfm::matrixSymbolRead(const scan::TScannedSymbol& symbol, const QString& name) {
+    const std::optional<gs1::TGs1Data> data = twod::gs1OfSymbolText(symbol.Text, symbol.Gs1);
+    const std::string gtin = data ? gs1::gtin14(*data) : std::string();
+    if (!gtin.empty()) {
+        if (SelectedType != btAutodetect) {
+            cbType->setCurrentIndex(btAutodetect);
+            cbTypeChange();
+        }
+        edNumber->setValue(fromStd(twod::typedFormOfGtin(gtin)));
+        btnCheckClick();
+    } else {
+        memo->clear();
+    }
+    QStringList lines;
+    lines << lang(msg::kTwoDReadLine)
+                 .replace(QLatin1String("%s"),
+                          QLatin1String(scan::matrixFormatName(symbol.Matrix)));
+    if (!data) {
+        lines << fromStd(symbol.Text) << lang(msg::kTwoDNotGs1);
+    } else {
+        lines << fromStd(gs1::bracketed(*data));
+        for (const auto& [title, value] : gs1::describe(*data, LangStrings))
+            lines << langText(title) + QStringLiteral(": ") + langText(value);
+        if (data->Verdict != gs1::TGs1Verdict::Valid)
+            lines << fromStd(data->Message);
+        if (gtin.empty())
+            lines << lang(msg::kTwoDNoGtin);
+    }
+    lines << langText(scan::sourceLine(toStd(name), symbol.Page));
+    memo->appendPlainText(lines.join(QLatin1Char('\n')));
 }

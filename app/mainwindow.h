@@ -36,6 +36,7 @@ class TFlatSpeedButton;
 class TfmAbout;
 class TfmList;
 class THelpWindow;
+class TfmTwoD;
 class TImageView;
 class TInternetLink;
 class TJetButton;
@@ -58,6 +59,8 @@ class Tfm : public TCustomGlueForm {
 
     // The About window, whose texts SetLanguage relabels too.
     void setAboutWindow(TfmAbout* about) { fmAbout = about; }
+    // The 2D code window, which follows the number checked and the language.
+    void setTwoDWindow(TfmTwoD* twoD) { fmTwoD = twoD; }
 
     // Whether a notification area exists; replaceable where none can be
     // asked for.
@@ -136,6 +139,8 @@ class Tfm : public TCustomGlueForm {
     void btnCloseClick();
     void mnUseTrayIconClick();
     void mnAboutClick();
+    void mnTwoDClick();
+    void matrixSymbolRead(const scan::TScannedSymbol& symbol, const QString& name);
     void TrayIconClick();
     void actHelpExecute();
     // The web link found no program for its address.
@@ -191,6 +196,7 @@ class Tfm : public TCustomGlueForm {
     // Reads pictures opened from the menu, dropped on the window or pasted.
     TPictureReading* PictureReading = nullptr;
     QAction* mnAbout = nullptr;
+    QAction* mnTwoD = nullptr;
     QAction* actHelp = nullptr;
     QAction* mnHelp = nullptr; // the menu's entry for actHelp
     QSystemTrayIcon* TrayIcon = nullptr;
@@ -265,6 +271,7 @@ class Tfm : public TCustomGlueForm {
         QString LeftOut;      // digits a fixed type's mask had no room for
     };
     TValueNotes notes_;
+    TfmTwoD* fmTwoD = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QAction* checkedLanguageItem_ = nullptr;
     TTrayAvailability trayAvailable_;

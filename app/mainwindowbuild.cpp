@@ -22,6 +22,7 @@
 #include "app/platform/shell.h"
 #include "app/printcheck.h"
 #include "app/tray.h"
+#include "app/twodwindow.h"
 #include "chrome/captionregion.h"
 #include "chrome/chromelook.h"
 #include "chrome/flatcontrols.h"
@@ -310,6 +311,7 @@ void Tfm::buildMenu() {
     addMenuItem(&Tfm::mnExportForPrint, "mnExportForPrint", "&Export for print...",
                 &Tfm::mnExportForPrintClick);
     addMenuItem(&Tfm::mnCopyPicture, "mnCopyPicture", "&Copy picture", &Tfm::mnCopyPictureClick);
+    addMenuItem(&Tfm::mnTwoD, "mnTwoD", "&2D code...", &Tfm::mnTwoDClick);
     // Both need a symbol: they are offered while there is a picture.
     connect(Menu, &QMenu::aboutToShow, this, [this] {
         mnExportForPrint->setEnabled(!Image.empty() && !dialogOpen_);
@@ -383,4 +385,6 @@ void Tfm::relabel() {
         fmList_->relabel();
     if (fmPrintCheck_)
         fmPrintCheck_->relabel();
+    if (fmTwoD)
+        fmTwoD->relabel();
 }

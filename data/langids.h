@@ -219,6 +219,33 @@ inline constexpr int kPcFindings = 593;
 inline constexpr int kPcNotMeasured = 594;
 inline constexpr int kPcPlace = 595;
 inline constexpr int kPcEstimate = 596; // marks a figure as an estimate
+// The 2D code window and 2D symbols read from pictures.
+inline constexpr int kTwoDItem = 520;
+inline constexpr int kTwoDHint = 521;
+inline constexpr int kTwoDTitle = 522;
+inline constexpr int kTwoDLotLabel = 523;
+inline constexpr int kTwoDExpiryLabel = 524;
+inline constexpr int kTwoDBestBeforeLabel = 525;
+inline constexpr int kTwoDSerialLabel = 526;
+inline constexpr int kTwoDWeightLabel = 527;
+inline constexpr int kTwoDMoreLabel = 528;
+inline constexpr int kTwoDSymbolLabel = 529;
+inline constexpr int kTwoDDomainLabel = 530;
+inline constexpr int kTwoDElementStringLabel = 531;
+inline constexpr int kTwoDUriLabel = 532;
+inline constexpr int kTwoDXLabel = 533;
+inline constexpr int kTwoDTogetherLabel = 534;
+inline constexpr int kTwoDExportButton = 535;
+inline constexpr int kTwoDCopyButton = 536;
+inline constexpr int kTwoDValid = 537;
+inline constexpr int kTwoDNoNumber = 538;
+inline constexpr int kTwoDBadWeight = 539;
+inline constexpr int kTwoDBadDomain = 540;
+inline constexpr int kTwoDExportFailed = 541;
+// A pattern: "%s" takes the symbol's name ("QR Code").
+inline constexpr int kTwoDReadLine = 542;
+inline constexpr int kTwoDNotGs1 = 543;
+inline constexpr int kTwoDNoGtin = 544;
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
@@ -425,6 +452,31 @@ inline constexpr std::array kUsedEntries = {
     kPlaceMiddleCentre,
     kAddressToCopy,
     kQtLanguageCode,
+    kTwoDItem,
+    kTwoDHint,
+    kTwoDTitle,
+    kTwoDLotLabel,
+    kTwoDExpiryLabel,
+    kTwoDBestBeforeLabel,
+    kTwoDSerialLabel,
+    kTwoDWeightLabel,
+    kTwoDMoreLabel,
+    kTwoDSymbolLabel,
+    kTwoDDomainLabel,
+    kTwoDElementStringLabel,
+    kTwoDUriLabel,
+    kTwoDXLabel,
+    kTwoDTogetherLabel,
+    kTwoDExportButton,
+    kTwoDCopyButton,
+    kTwoDValid,
+    kTwoDNoNumber,
+    kTwoDBadWeight,
+    kTwoDBadDomain,
+    kTwoDExportFailed,
+    kTwoDReadLine,
+    kTwoDNotGs1,
+    kTwoDNoGtin,
 };
 // clang-format on
 

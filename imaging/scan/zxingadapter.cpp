@@ -229,40 +229,96 @@ void addMatrixResults(const ZXing::Results& results, QPoint offset,
 }
 
 // zxing-cpp 1.4 finds a Data Matrix only where the middle of the picture
-// lies on it. Square tiles bring each symbol to the middle of one: their
-// sides are a 1.5th, a 2.5th and a 4th of the picture's shorter side, for
-// symbols from about a third to two thirds of a tile, and they step a third
-// of a side, at most kMaxTilesAcross along each side (then spread evenly).
-// Tiles larger than kMaxTileSide are read shrunk to it.
-constexpr double kTileDivisions[] = {1.5, 2.5, 4};
-constexpr int kMinTileSide = 64;
-constexpr int kMaxTileSide = 400;
-constexpr int kMaxTilesAcross = 8;
+// lies close to the symbol's middle. So the picture is searched for blocks
+// of ink that could be one: cells holding dark pixels, joined with their
+// neighbours into regions (a symbol with its light quiet zone around it is
+// one; so is a word of text); each region no more than three times as long
+// as it is wide is read once more, cut out around its middle with room for
+// the quiet zone.
+constexpr int kCellsAcross = 80;
+constexpr double kMaxAspect = 3.0;
+// The largest regions only: bounds the time a page of text can take.
+constexpr std::size_t kMaxRegions = 48;
 
-// Where the tiles of a side stand along a length: from 0 to length - side.
-std::vector<int> tileStarts(int length, int side) {
-    const int room = length - side;
-    const int count = std::min(kMaxTilesAcross, room / std::max(1, side / 3) + 1);
-    std::vector<int> starts;
-    for (int k = 0; k < count; ++k)
-        starts.push_back(count == 1 ? room / 2
-                                    : static_cast<int>(std::lround(static_cast<double>(room) * k /
-                                                                   (count - 1))));
-    return starts;
+// Which cells of side cell hold a pixel darker than the middle between the
+// picture's darkest and lightest.
+std::vector<char> inkedCells(const QImage& grey, int cell, int columns, int rows) {
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        const auto [low, high] = std::minmax_element(line, line + grey.width());
+        darkest = std::min<int>(darkest, *low);
+        lightest = std::max<int>(lightest, *high);
+    }
+    const int threshold = (darkest + lightest) / 2;
+    std::vector<char> inked(static_cast<std::size_t>(columns * rows), 0);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] < threshold)
+                inked[static_cast<std::size_t>((y / cell) * columns + x / cell)] = 1;
+    }
+    return inked;
 }
 
-// The Data Matrix symbols of one tile, shrunk by scale, in the picture's
+// The regions of inked cells, each cell joined with the eight around it,
+// in pixels.
+std::vector<QRect> inkRegions(const QImage& grey) {
+    const int cell = std::max(4, std::min(grey.width(), grey.height()) / kCellsAcross);
+    const int columns = (grey.width() + cell - 1) / cell, rows = (grey.height() + cell - 1) / cell;
+    std::vector<char> textured = inkedCells(grey, cell, columns, rows);
+    std::vector<QRect> regions;
+    std::vector<int> stack;
+    for (int start = 0; start < columns * rows; ++start) {
+        if (textured[static_cast<std::size_t>(start)] != 1)
+            continue;
+        QRect box(start % columns, start / columns, 1, 1);
+        textured[static_cast<std::size_t>(start)] = 2;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % columns, y = at / columns;
+            box |= QRect(x, y, 1, 1);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= columns || ny >= rows ||
+                        textured[static_cast<std::size_t>(ny * columns + nx)] != 1)
+                        continue;
+                    textured[static_cast<std::size_t>(ny * columns + nx)] = 2;
+                    stack.push_back(ny * columns + nx);
+                }
+        }
+        const double aspect = static_cast<double>(std::max(box.width(), box.height())) /
+                              std::min(box.width(), box.height());
+        if (std::min(box.width(), box.height()) >= 2 && aspect <= kMaxAspect)
+            regions.emplace_back(box.x() * cell, box.y() * cell, box.width() * cell,
+                                 box.height() * cell);
+    }
+    std::sort(regions.begin(), regions.end(), [](const QRect& a, const QRect& b) {
+        return a.width() * a.height() > b.width() * b.height();
+    });
+    if (regions.size() > kMaxRegions)
+        regions.resize(kMaxRegions);
+    return regions;
+}
+
+// The Data Matrix symbols of one part of the picture, in the picture's
 // pixels.
-void addTileResults(const QImage& grey, const QRect& tile, double scale,
-                    const ZXing::DecodeHints& hints, std::vector<TMatrixReading>& found) {
-    QImage part = grey.copy(tile);
-    if (scale < 1)
-        part = part.scaled(part.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    std::vector<TMatrixReading> inTile;
-    addMatrixResults(ZXing::ReadBarcodes(viewOf(part), hints), {}, inTile);
-    for (TMatrixReading& reading : inTile) {
-        const QRectF box = reading.Box;
-        reading.Box = QRectF(box.topLeft() / scale, box.size() / scale).translated(tile.topLeft());
+void addPartResults(const QImage& grey, const QRect& part, const ZXing::DecodeHints& hints,
+                    std::vector<TMatrixReading>& found) {
+    // Outside the picture is white paper, so the part keeps its middle.
+    QImage piece(part.size(), QImage::Format_Grayscale8);
+    piece.fill(255);
+    const QRect inside = part & grey.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(piece.scanLine(y - part.top()) + (inside.left() - part.left()),
+                    grey.constScanLine(y) + inside.left(), static_cast<size_t>(inside.width()));
+    std::vector<TMatrixReading> inPart;
+    addMatrixResults(ZXing::ReadBarcodes(viewOf(piece), hints), {}, inPart);
+    for (TMatrixReading& reading : inPart) {
+        reading.Box.translate(part.topLeft());
         const bool seen = std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
             return r.Qr == reading.Qr && r.Text == reading.Text &&
                    r.Box.adjusted(-4, -4, 4, 4).contains(reading.Box.center());
@@ -282,18 +338,12 @@ std::vector<TMatrixReading> readMatrixSymbols(const QImage& grey) {
     hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::DataMatrix);
     hints.setTryHarder(true);
     addMatrixResults(ZXing::ReadBarcodes(viewOf(grey), hints), {}, found);
-    // zxing-cpp 1.4 looks for a Data Matrix outwards from the middle of the
-    // picture and misses one that stands well off it; tiles centred
-    // elsewhere bring it to the middle of one of them.
+    // A Data Matrix away from the middle of the picture: each block of ink
+    // that may be one, read alone.
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-    for (const double division : kTileDivisions) {
-        const int side = static_cast<int>(std::min(grey.width(), grey.height()) / division);
-        if (side < kMinTileSide)
-            break;
-        const double scale = std::min(1.0, static_cast<double>(kMaxTileSide) / side);
-        for (const int y : tileStarts(grey.height(), side))
-            for (const int x : tileStarts(grey.width(), side))
-                addTileResults(grey, QRect(x, y, side, side), scale, hints, found);
+    for (const QRect& region : inkRegions(grey)) {
+        const int margin = std::max(region.width(), region.height()) * 3 / 10;
+        addPartResults(grey, region.adjusted(-margin, -margin, margin, margin), hints, found);
     }
     return found;
 }
