@@ -133,6 +133,13 @@ bool TBatchRun::writeRecord(const TRecord& record, std::string_view line, bool c
         writer_.write(record, leading_);
     }
     const TCheckFacts& facts = checker_.facts();
+    // A GS1 line has no linear symbol: with --2d its 2D symbol alone.
+    if (const gs1::TGs1Data* data = checker_.gs1Data(); data && !options_.Scan) {
+        if (options_.PictureDir.empty() || !options_.TwoD ||
+            data->Verdict == gs1::TGs1Verdict::Failed)
+            return true;
+        return pictures_.saveTwoD(*data, TPictureWriter::twoDName(*data));
+    }
     if (options_.PictureDir.empty() || !facts.Success)
         return true;
     return pictures_.save(static_cast<TBarcodeType>(facts.WorkingType), checker_.number(),

@@ -1,5 +1,7 @@
 #include "cli/checker.h"
 
+#include "symbology/twod.h"
+
 #include <algorithm>
 
 namespace {
@@ -89,6 +91,12 @@ const TRecord& TBatchChecker::checkGs1(std::string_view input, bool cut) {
     gs1Data_ = gs1::parseGs1(cut ? std::string_view() : input);
     if (cut)
         gs1Data_.Message = "the line is too long for GS1 data";
+    fillGs1Record(cut ? std::string_view(shortened_) : input);
+    return record_;
+}
+
+// The record of GS1 data held in gs1Data_, read from input.
+void TBatchChecker::fillGs1Record(std::string_view input) {
     facts_ = TCheckFacts{};
     const bool good = gs1Data_.Verdict != gs1::TGs1Verdict::Failed;
     allValid_ = allValid_ && gs1Data_.Verdict == gs1::TGs1Verdict::Valid;
@@ -96,7 +104,7 @@ const TRecord& TBatchChecker::checkGs1(std::string_view input, bool cut) {
     gs1Text_ = good ? gs1::bracketed(gs1Data_) : std::string();
     digitalLink_ = good ? gs1::digitalLink(gs1Data_) : std::string();
     record_ = TRecord{};
-    record_[fInput] = cut ? std::string_view(shortened_) : input;
+    record_[fInput] = input;
     record_[fResult] = gs1ResultName(gs1Data_.Verdict);
     record_[fNumber] = number_;
     record_[fType] = gs1Data_.DigitalLinkInput ? "GS1 Digital Link" : "GS1";
@@ -105,7 +113,6 @@ const TRecord& TBatchChecker::checkGs1(std::string_view input, bool cut) {
     record_[fDigitalLink] = digitalLink_;
     plain_ = 1u << fResult | 1u << fType | 1u << fGs1 | 1u << fDigitalLink;
     gs1Prefix(record_);
-    return record_;
 }
 
 // The prefix of the company that issued the GTIN: its digits after the
@@ -125,10 +132,45 @@ void TBatchChecker::gs1Prefix(TRecord& record) {
 
 const TRecord& TBatchChecker::checkRead(const scan::TScannedSymbol& symbol,
                                         const TScanFields& fields) {
+    if (symbol.Matrix != scan::TMatrixFormat::None)
+        return checkMatrix(symbol, fields);
     TReadInput read = readNumberInput(type_, symbol.Type, symbol.Number, symbol.AddOn);
     // The record's input field shows the number read: kept until the next check.
     readNumber_ = std::move(read.Number);
     return checkAs(read.Type, readNumber_, false, fields);
+}
+
+// A QR Code or Data Matrix read: its text is the input; GS1 data in it (an
+// element string after FNC1, a Digital Link URI) is checked as a GS1 line
+// is; other text is a no-type record.
+const TRecord& TBatchChecker::checkMatrix(const scan::TScannedSymbol& symbol,
+                                          const TScanFields& fields) {
+    readNumber_ = symbol.Text;
+    const std::optional<gs1::TGs1Data> data = twod::gs1OfSymbolText(readNumber_, symbol.Gs1);
+    if (data) {
+        lastGs1_ = true;
+        gs1Data_ = *data;
+        fillGs1Record(readNumber_);
+    } else {
+        lastGs1_ = false;
+        allValid_ = false;
+        facts_ = TCheckFacts{};
+        number_.clear();
+        record_ = TRecord{};
+        record_[fInput] = readNumber_;
+        record_[fResult] = "no-type";
+        plain_ = 1u << fResult | 1u << fType;
+    }
+    record_[fType] = scan::matrixFormatName(symbol.Matrix);
+    record_[fFile] = fields.File;
+    record_[fPage] = fields.Page;
+    record_[fPosition] = fields.Position;
+    if (fields.Expected) {
+        const bool match = data && expectedMatches(*fields.Expected, number_);
+        allValid_ = allValid_ && match;
+        record_[fExpected] = match ? "match" : "mismatch";
+    }
+    return record_;
 }
 
 const TRecord& TBatchChecker::unread(std::string_view result, std::string_view message,

@@ -80,6 +80,8 @@ class TBatchChecker {
 
   private:
     const TRecord& checkGs1(std::string_view input, bool cut);
+    void fillGs1Record(std::string_view input);
+    const TRecord& checkMatrix(const scan::TScannedSymbol& symbol, const TScanFields& fields);
     void gs1Prefix(TRecord& record);
     const TPrefixText& prefixFields();
     const TRecord& checkAs(int type, std::string_view input, bool cut, const TScanFields& fields);

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdint>
+#include <cstdio>
+
 TPictureWriter::TPictureWriter(const TOptions& options)
     : folder_(options.PictureDir), printGrade_(printGrade(options)),
       exportOptions_(options.Picture), twoD_(options.TwoD), twoDX_(options.TwoDX) {}
@@ -48,6 +51,21 @@ bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::strin
 // string (01) or as the Digital Link URI on GS1's resolver.
 bool TPictureWriter::saveTwoD(TBarcodeType type, std::string_view number) {
     return saveTwoD(twod::gtinData(gtin14(type, number)), number);
+}
+
+std::string TPictureWriter::twoDName(const gs1::TGs1Data& data) {
+    std::string name = gs1::gtin14(data);
+    if (name.empty())
+        name = "gs1";
+    if (data.Elements.size() == 1 && data.Elements.front().Ai == "01")
+        return name;
+    // FNV-1a, 32 bits: short, and the same on every run and machine.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : gs1::bracketed(data))
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", hash);
+    return name + "_" + hex;
 }
 
 bool TPictureWriter::saveTwoD(const gs1::TGs1Data& data, std::string_view name) {

@@ -33,6 +33,10 @@ class TPictureWriter {
     // With --2d: writes the 2D symbol of GS1 data (a GS1 line, which has
     // no linear picture) as DIR/NAME-SYMBOL and the format's suffix.
     bool saveTwoD(const gs1::TGs1Data& data, std::string_view name);
+    // The NAME of a GS1 line's 2D picture: its GTIN-14, followed by "_" and
+    // a hash of its element string when it holds more AIs than (01), so
+    // lines of one GTIN with different lots keep their own pictures.
+    static std::string twoDName(const gs1::TGs1Data& data);
 
   private:
     // Writes a file through write; the file is removed again when it could

@@ -1483,6 +1483,69 @@ TEST_F(CliScanTest, AddOnIsCheckedWithItsSymbolWhateverTheType) {
     }
 }
 
+// QR Code and Data Matrix symbols: type QR Code or Data Matrix, the
+// symbol's text as input, GS1 data checked as a GS1 line is (GTIN, gs1,
+// digital_link; a wrong check digit corrected), other text a no-type record.
+TEST_F(CliScanTest, TwoDSymbolsGiveRecordsWithTheirGs1Fields) {
+    const std::string link = "https://id.gs1.org/01/09506000134352/10/ABC123?17=261231";
+    struct TCase {
+        fs::path File;
+        std::vector<std::string> Expected; // type, input, result, number, gs1, digital_link
+    };
+    const TCase cases[] = {
+        {pictures_.symbol("dm.png", "DATAMATRIX", "[01]09506000134352[10]LOT7[21]S1", 4,
+                          "--gs1 --quietzones"),
+         {"Data Matrix",
+          "010950600013435210LOT7\x1D"
+          "21S1",
+          "valid", "09506000134352", "(01)09506000134352(10)LOT7(21)S1",
+          "https://id.gs1.org/01/09506000134352/10/LOT7/21/S1"}},
+        {pictures_.symbol("qr.png", "QRCODE", link, 4),
+         {"QR Code", link, "valid", "09506000134352", "(01)09506000134352(10)ABC123(17)261231",
+          link}},
+        {pictures_.symbol("bad.png", "DATAMATRIX", "[01]09506000134351", 4,
+                          "--gs1 --gs1nocheck --quietzones"),
+         {"Data Matrix", "0109506000134351", "corrected", "09506000134352", "(01)09506000134352",
+          "https://id.gs1.org/01/09506000134352"}},
+        {pictures_.symbol("text.png", "QRCODE", "Hello till", 4),
+         {"QR Code", "Hello till", "no-type", "", "", ""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File.string());
+        const TRun r = run(withData(
+            {"--scan", "--fields", "type,input,result,number,gs1,digital_link", c.File.string()}));
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(record(r, 1), c.Expected) << r.Out;
+    }
+}
+
+// A GS1 line with --2d gives its 2D picture alone, named by its GTIN and a
+// hash of its data; a failed GS1 line none.
+TEST_F(CliTest, TwoDPictureOfAGs1LineAlone) {
+    const fs::path folder = dir_ / "gs1twod";
+    const TRun r = run(withData({"--picture", folder.string(), "--picture-format", "pdf", "--2d",
+                                 "datamatrix", "(01)09506000134352(17)261231(10)ABC123",
+                                 "(01)09506000134352", "(01)09506000134352(17)261331"}));
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "09506000134352-datamatrix.pdf");
+    EXPECT_TRUE(names[1].starts_with("09506000134352_") && names[1].ends_with("-datamatrix.pdf"))
+        << names[1];
+    EXPECT_EQ(readTwoD(folder / names[0]), "]d2 0109506000134352");
+    // The three lines of text under this one put the page's middle off the
+    // symbol, where zxing-cpp's reader does not look; zintarra-check's own
+    // reading finds it.
+    const TRun scan =
+        run(withData({"--scan", "--fields", "type,input,gs1", (folder / names[1]).string()}));
+    EXPECT_EQ(record(scan, 1),
+              (std::vector<std::string>{"Data Matrix", "01095060001343521726123110ABC123",
+                                        "(01)09506000134352(17)261231(10)ABC123"}));
+}
+
 TEST_F(CliScanTest, PdfPagesAsJsonAndModulesStayLast) {
     const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157", "5449000000996"});
     const TRun json = run(withData({"--scan", "--format", "json", "--modules", pdf.string()}));
