@@ -217,6 +217,8 @@ void addMatrixSymbols(const QImage& grey, std::vector<TScannedSymbol>& symbols) 
         symbol.Gs1 = reading.Gs1;
         symbol.X = static_cast<int>(std::lround(reading.Box.center().x()));
         symbol.Y = static_cast<int>(std::lround(reading.Box.center().y()));
+        symbol.BarsLeft = reading.Box.left(), symbol.BarsTop = reading.Box.top();
+        symbol.BarsRight = reading.Box.right(), symbol.BarsBottom = reading.Box.bottom();
         symbols.push_back(std::move(symbol));
     }
 }

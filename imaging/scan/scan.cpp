@@ -227,6 +227,8 @@ void checkPicture(const QImage& image, double scaleBack, const TScanOptions& opt
         fileDpi = image.dotsPerMeterX() * printlayout::kMmPerInch / 1000;
     const double dpi = fileDpi / scaleBack;
     for (TScannedSymbol& symbol : report.Symbols) {
+        if (symbol.Matrix != TMatrixFormat::None) // the print check measures EAN/UPC symbols
+            continue;
         const QRectF bars = barsOf(symbol, scaleBack);
         const QRect area = areaAround(bars).toAlignedRect() & image.rect();
         preflight::TSymbolArea symbolArea;
@@ -249,6 +251,8 @@ void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& r
     const QSizeF points = document.pagePointSize(page);
     for (size_t i = first; i < report.Symbols.size(); ++i) {
         TScannedSymbol& symbol = report.Symbols[i];
+        if (symbol.Matrix != TMatrixFormat::None) // the print check measures EAN/UPC symbols
+            continue;
         const QRectF bars = barsOf(symbol, 1);
         double dpi = kPreflightDpi;
         const QRectF around = areaAround(bars);
