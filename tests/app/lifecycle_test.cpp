@@ -109,8 +109,8 @@ void LifecycleTest::firstRunDefaultsAndAllValuesWritten() {
     QCOMPARE(s->value("number").toString(), QStringLiteral("5449000000996"));
     QCOMPARE(s->value("UseTrayIcon").toString(), QStringLiteral("1"));
     QCOMPARE(s->value("MinimizeNotify").toString(), QStringLiteral("0"));
-    QVERIFY(QFile::exists(env.appFile(QStringLiteral("products.dat"))));
-    QCOMPARE(FirstBadStoreLine(env.appFile(QStringLiteral("products.dat"))), QString());
+    // Nothing was stored: a first run leaves no product store behind.
+    QVERIFY(!QFile::exists(env.appFile(QStringLiteral("products.dat"))));
 }
 
 void LifecycleTest::positionAdjustments_data() {
@@ -204,6 +204,8 @@ void LifecycleTest::productStoreFailureKeepsTheSettings() {
     TWindows w(env);
     Tfm& fm = w.fm;
     fm.btnCheckClick();
+    // A name stored: the store changed and is written at exit, which fails.
+    fm.ProductList.storeProductName(fm.LastCheckType, fm.LastCheckNumber, "Cola");
     TModalWatcher watcher;
     QVERIFY(!fm.FormDestroy());
     QCOMPARE(watcher.seen, 1);

@@ -308,7 +308,7 @@ void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {
     Drop(w.fm, text);
     QTRY_COMPARE(watcher.texts.size(), 2);
     QCOMPARE(watcher.texts[1],
-             QStringLiteral("notes.png cannot be read: ") + lang(msg::kScanNotAPicture));
+             QStringLiteral("The file notes.png cannot be read: ") + lang(msg::kScanNotAPicture));
     QCOMPARE(watcher.icons[1], QMessageBox::Warning);
     QCOMPARE(MemoLines(w.fm), before);
     QCOMPARE(w.fm.CheckCount, checks);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QStandardPaths>
 
 class PrintCheckTest : public QObject {
@@ -67,7 +68,10 @@ void PrintCheckTest::reportBesideTheMainWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
                              60000);
     TfmPrintCheck& report = *w.fm.printCheckWindow();
-    QCOMPARE(report.x(), w.fm.x() + w.fm.width());
+    // Against the main window's right edge, or moved just onto the screen
+    // where that edge leaves no room.
+    const QRect screen = w.fm.screen()->availableGeometry();
+    QCOMPARE(report.x(), std::min(w.fm.x() + w.fm.width(), screen.right() + 1 - report.width()));
     const QString text = report.Figures->text();
     QVERIFY2(text.contains(QStringLiteral("4006381333931")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));

@@ -657,6 +657,9 @@ TEST(BilevelTiff, OwnExportsAt4800DpiAnd200PercentReadBack) {
         printlayout::TPrintOptions options;
         options.Dpi = 4800;
         options.Magnification = 200;
+        // The largest picture the export can write: 200 % exactly, not the
+        // nearest X inside GS1's range.
+        options.XInGs1Range = false;
         const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
             {c.type, c.number, c.addOn, addon::moduleString(c.addOn)}, options);
         const QString path = dir.filePath(QStringLiteral("export.tif"));
