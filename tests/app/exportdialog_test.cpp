@@ -59,8 +59,10 @@ struct TSaveAnswer {
             dialog->reject();
             return;
         }
-        if (!typed.isEmpty())
-            dialog->selectFile(typed);
+        if (!typed.isEmpty()) {
+            ChooseInFileDialog(dialog, typed);
+            return;
+        }
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     }
 };
