@@ -49,6 +49,7 @@ TPictureReading::TPictureReading(QWidget* window)
     : QObject(window), window_(window), progressTimer_(new QTimer(this)) {
     progressTimer_->setSingleShot(true);
     connect(progressTimer_, &QTimer::timeout, this, &TPictureReading::showProgress);
+    readers_.startAhead();
 }
 
 TPictureReading::~TPictureReading() {
@@ -77,13 +78,16 @@ void TPictureReading::chooseFile() {
 }
 
 void TPictureReading::readFile(const QString& path) {
-    start([path](const scan::TProgressFn& progress) { return scan::scanFile(path, {}, progress); },
+    start([this, path](
+              const scan::TProgressFn& progress) { return readers_.readFile(path, {}, progress); },
           QFileInfo(path).fileName());
 }
 
 void TPictureReading::readImage(const QImage& image) {
     start(
-        [image](const scan::TProgressFn& progress) { return scan::scanImage(image, {}, progress); },
+        [this, image](const scan::TProgressFn& progress) {
+            return readers_.readImage(image, {}, progress);
+        },
         QString());
 }
 
@@ -137,6 +141,10 @@ void TPictureReading::finished() {
 
 void TPictureReading::report(const scan::TScanReport& result) {
     const QString name = name_.isEmpty() ? title() : name_;
+    if (result.Status != scan::TScanStatus::Cancelled && result.PagesNotRead > 0)
+        QMessageBox::information(window_, QStringLiteral("Zintarra"),
+                                 name + QStringLiteral(": ") +
+                                     langText(scan::pagesNotReadText(result)));
     switch (result.Status) {
     case scan::TScanStatus::Cancelled:
         return;
