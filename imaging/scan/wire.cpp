@@ -172,7 +172,8 @@ QByteArray encodeRequest(const TReadRequest& request) {
     QDataStream out(&bytes, QIODevice::WriteOnly);
     begin(out);
     out << request.Path << qint64(request.Options.MaxPixels)
-        << qint32(request.Options.RetryMilliseconds) << qint32(request.Options.MaxPages);
+        << qint32(request.Options.RetryMilliseconds) << qint32(request.Options.MaxPages)
+        << request.Options.Preflight << request.Options.Dpi;
     writePicture(out, request.Picture);
     return bytes;
 }
@@ -183,7 +184,8 @@ bool decodeRequest(const QByteArray& bytes, TReadRequest& request) {
         return false;
     qint64 maxPixels = 0;
     qint32 retry = 0, maxPages = 0;
-    in >> request.Path >> maxPixels >> retry >> maxPages;
+    in >> request.Path >> maxPixels >> retry >> maxPages >> request.Options.Preflight >>
+        request.Options.Dpi;
     if (in.status() != QDataStream::Ok || maxPixels < 1 || retry < 0 || maxPages < 1)
         return false;
     request.Options.MaxPixels = maxPixels;

@@ -22,14 +22,36 @@ preflight::TFigures allFigures() {
     f.QuietLeftNeeded = 11;
     f.QuietRightNeeded = 7;
     double value = 0.5;
-    for (double* field : {&f.Dpi, &f.XMm, &f.Magnification, &f.BarHeightMm,
-                          &f.NominalBarHeightMm, &f.Truncation, &f.QuietLeft, &f.QuietRight,
-                          &f.BarGainMm, &f.Rmin, &f.Rmax, &f.SymbolContrast, &f.MinEdgeContrast,
-                          &f.Modulation, &f.Defects, &f.Decodability, &f.LumaContrast, &f.Grade,
-                          &f.PageXMm, &f.PageYMm, &f.Angle, &f.Overlay.BarsLeft,
-                          &f.Overlay.BarsRight, &f.Overlay.BarTop, &f.Overlay.BarBottom,
-                          &f.Overlay.QuietLeft, &f.Overlay.QuietRight, &f.Overlay.RequiredLeft,
-                          &f.Overlay.RequiredRight, &f.Overlay.ModulePixels})
+    for (double* field : {&f.Dpi,
+                          &f.XMm,
+                          &f.Magnification,
+                          &f.BarHeightMm,
+                          &f.NominalBarHeightMm,
+                          &f.Truncation,
+                          &f.QuietLeft,
+                          &f.QuietRight,
+                          &f.BarGainMm,
+                          &f.Rmin,
+                          &f.Rmax,
+                          &f.SymbolContrast,
+                          &f.MinEdgeContrast,
+                          &f.Modulation,
+                          &f.Defects,
+                          &f.Decodability,
+                          &f.LumaContrast,
+                          &f.Grade,
+                          &f.PageXMm,
+                          &f.PageYMm,
+                          &f.Angle,
+                          &f.Overlay.BarsLeft,
+                          &f.Overlay.BarsRight,
+                          &f.Overlay.BarTop,
+                          &f.Overlay.BarBottom,
+                          &f.Overlay.QuietLeft,
+                          &f.Overlay.QuietRight,
+                          &f.Overlay.RequiredLeft,
+                          &f.Overlay.RequiredRight,
+                          &f.Overlay.ModulePixels})
         *field = value += 1.25;
     f.Findings = {"truncated", "quiet-zone"};
     f.Verdict = preflight::TSign::Warning;
@@ -39,17 +61,16 @@ preflight::TFigures allFigures() {
 
 bool sameFigures(const preflight::TFigures& a, const preflight::TFigures& b) {
     const auto o = [](const preflight::TOverlay& v) {
-        return std::tuple(v.BarsLeft, v.BarsRight, v.BarTop, v.BarBottom, v.QuietLeft,
-                          v.QuietRight, v.RequiredLeft, v.RequiredRight, v.ModulePixels);
+        return std::tuple(v.BarsLeft, v.BarsRight, v.BarTop, v.BarBottom, v.QuietLeft, v.QuietRight,
+                          v.RequiredLeft, v.RequiredRight, v.ModulePixels);
     };
     const auto t = [](const preflight::TFigures& f) {
-        return std::tuple(f.Measured, f.Problem, f.Dpi, f.Vector, f.ScanLines, f.FailedLines,
-                          f.XMm, f.Magnification, f.BarHeightMm, f.NominalBarHeightMm,
-                          f.Truncation, f.QuietLeft, f.QuietRight, f.QuietLeftNeeded,
-                          f.QuietRightNeeded, f.BarGainMm, f.Rmin, f.Rmax, f.SymbolContrast,
-                          f.MinEdgeContrast, f.Modulation, f.Defects, f.Decodability,
-                          f.LumaContrast, f.Grade, f.PageXMm, f.PageYMm, f.Angle, f.Findings,
-                          f.Verdict, f.CropPng);
+        return std::tuple(f.Measured, f.Problem, f.Dpi, f.Vector, f.ScanLines, f.FailedLines, f.XMm,
+                          f.Magnification, f.BarHeightMm, f.NominalBarHeightMm, f.Truncation,
+                          f.QuietLeft, f.QuietRight, f.QuietLeftNeeded, f.QuietRightNeeded,
+                          f.BarGainMm, f.Rmin, f.Rmax, f.SymbolContrast, f.MinEdgeContrast,
+                          f.Modulation, f.Defects, f.Decodability, f.LumaContrast, f.Grade,
+                          f.PageXMm, f.PageYMm, f.Angle, f.Findings, f.Verdict, f.CropPng);
     };
     return t(a) == t(b) && o(a.Overlay) == o(b.Overlay);
 }
@@ -125,12 +146,16 @@ TEST(Wire, RequestsComeBackAsTheyWent) {
     file.Options.MaxPixels = 12345;
     file.Options.RetryMilliseconds = 0;
     file.Options.MaxPages = 7;
+    file.Options.Preflight = true;
+    file.Options.Dpi = 1199.5;
     TReadRequest back;
     ASSERT_TRUE(decodeRequest(encodeRequest(file), back));
     EXPECT_EQ(back.Path, file.Path);
     EXPECT_EQ(back.Options.MaxPixels, 12345);
     EXPECT_EQ(back.Options.RetryMilliseconds, 0);
     EXPECT_EQ(back.Options.MaxPages, 7);
+    EXPECT_TRUE(back.Options.Preflight);
+    EXPECT_EQ(back.Options.Dpi, 1199.5);
     EXPECT_TRUE(back.Picture.isNull());
 
     // Pictures in memory, in each format sent as it is and in one that is
