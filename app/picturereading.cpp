@@ -102,6 +102,7 @@ TPictureReading::TPictureReading(QWidget* window)
     : QObject(window), window_(window), progressTimer_(new QTimer(this)) {
     progressTimer_->setSingleShot(true);
     connect(progressTimer_, &QTimer::timeout, this, &TPictureReading::showProgress);
+    readers_.startAhead();
 }
 
 TPictureReading::~TPictureReading() {
@@ -139,8 +140,8 @@ void TPictureReading::readFile(const QString& path, bool check, double dpi) {
     options.Preflight = check;
     options.Dpi = dpi;
     start(
-        [path, options](const scan::TProgressFn& progress) {
-            return scan::scanFile(path, options, progress);
+        [this, path, options](const scan::TProgressFn& progress) {
+            return readers_.readFile(path, options, progress);
         },
         QFileInfo(path).fileName());
 }
@@ -151,7 +152,9 @@ void TPictureReading::readImage(const QImage& image) {
     path_.clear();
     check_ = false;
     start(
-        [image](const scan::TProgressFn& progress) { return scan::scanImage(image, {}, progress); },
+        [this, image](const scan::TProgressFn& progress) {
+            return readers_.readImage(image, {}, progress);
+        },
         QString());
 }
 
@@ -205,6 +208,10 @@ void TPictureReading::finished() {
 
 void TPictureReading::report(const scan::TScanReport& result) {
     const QString name = name_.isEmpty() ? title() : name_;
+    if (result.Status != scan::TScanStatus::Cancelled && result.PagesNotRead > 0)
+        QMessageBox::information(window_, QStringLiteral("Zintarra"),
+                                 name + QStringLiteral(": ") +
+                                     langText(scan::pagesNotReadText(result)));
     switch (result.Status) {
     case scan::TScanStatus::Cancelled:
         return;

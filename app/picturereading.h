@@ -1,9 +1,12 @@
-// Reading a barcode from a picture for the main window: the reading runs off
-// the user-interface thread, with a progress dialog and Cancel when it lasts
-// more than a moment; several symbols are offered in a short list; a file
-// without a symbol or that cannot be read is reported in a message box.
+// Reading a barcode from a picture for the main window: the picture is
+// decoded in a reader process (imaging/scan/readerpool.h), waited for off
+// the user-interface thread, with a progress dialog and Cancel, which ends
+// the reader at once, when it lasts more than a moment; several symbols are
+// offered in a short list; a file without a symbol or that cannot be read
+// (the reader failing too) is reported in a message box.
 #pragma once
 
+#include "imaging/scan/readerpool.h"
 #include "imaging/scan/scan.h"
 
 #include <QFutureWatcher>
@@ -59,6 +62,8 @@ class TPictureReading : public QObject {
     int pick(const std::vector<scan::TScannedSymbol>& symbols);
 
     QWidget* window_;
+    // One reader: the window reads one file at a time.
+    scan::TReaderPool readers_{{}, 1};
     std::unique_ptr<QFutureWatcher<scan::TScanReport>> watcher_;
     QPointer<QProgressDialog> progress_;
     QTimer* progressTimer_;

@@ -38,10 +38,12 @@ class TBatchRun final : public TLineSink {
           checker_(options.Type,
                    std::find(fields_.begin(), fields_.end(), fModules) != fields_.end(),
                    PrefixTable, Tables, Products),
-          pictures_(options),
-          scanner_(checker_, [this](const TRecord& record, std::string_view line) {
-              return writeRecord(record, line, false);
-          }) {
+          pictures_(options), scanner_(
+                                  checker_,
+                                  [this](const TRecord& record, std::string_view line) {
+                                      return writeRecord(record, line, false);
+                                  },
+                                  options) {
         if (!options.PictureDir.empty())
             checker_.drawInto(pictures_.windowImage());
         if (options.Preflight)

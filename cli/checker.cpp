@@ -183,6 +183,7 @@ const TRecord& TBatchChecker::unread(std::string_view result, std::string_view m
     record_[fFile] = fields.File;
     record_[fResult] = result;
     record_[fMessage] = message;
+    record_[fPage] = fields.Page;
     if (fields.Expected)
         record_[fExpected] = "mismatch";
     return record_;

@@ -77,7 +77,8 @@ bool takesValue(std::string_view name) {
            name == "--picture" || name == "--picture-format" || name == "--language" ||
            name == "--data" || name == "--products" || name == "--magnification" ||
            name == "--dpi" || name == "--bwr" || name == "--expect" || name == "--fields" ||
-           name == "--2d" || name == "--x-dimension";
+           name == "--2d" || name == "--x-dimension" || name == "--reader-memory" ||
+           name == "--reader-timeout" || name == "--max-pages";
 }
 
 // Applies a choice from a list of names; the error when v names none.
@@ -172,6 +173,22 @@ std::optional<std::string> applyFields(std::string_view v, TOptions& options) {
     }
 }
 
+// The reader's limits: whole numbers, the memory at least kMinReaderMemoryMiB.
+constexpr int kMinReaderMemoryMiB = 256;
+
+std::optional<std::string> applyReaderLimit(std::string_view name, std::string_view v,
+                                            TOptions& options) {
+    const auto number = positiveNumber(v);
+    const int least = name == "--reader-memory" ? kMinReaderMemoryMiB : 1;
+    if (!number || *number < least)
+        return std::string(name) + " must be a whole number from " + std::to_string(least) +
+               ", not '" + std::string(v) + "'";
+    (name == "--reader-memory"    ? options.ReaderMemoryMiB
+     : name == "--reader-timeout" ? options.ReaderTimeoutSeconds
+                                  : options.MaxPages) = *number;
+    return std::nullopt;
+}
+
 // Applies the value v of an option that takes one; the error when v does
 // not fit.
 std::optional<std::string> applyValue(std::string_view name, std::string_view v,
@@ -188,6 +205,8 @@ std::optional<std::string> applyValue(std::string_view name, std::string_view v,
         return applyFields(v, options);
     if (name == "--2d" || name == "--x-dimension")
         return applyTwoD(name, v, options);
+    if (name == "--reader-memory" || name == "--reader-timeout" || name == "--max-pages")
+        return applyReaderLimit(name, v, options);
     if (name == "--column" || name == "--expect") {
         const auto column = positiveNumber(v);
         if (!column)
@@ -378,6 +397,12 @@ begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
                          first field (or by --column)
   --preflight            with --scan: the print check of every symbol read
                          (see Print check below)
+  --reader-memory MIB    with --scan: memory each reader process may take
+                         (default 2048, at least 256)
+  --reader-timeout S     with --scan: seconds a reader may take for a
+                         picture or for each PDF page (default 30)
+  --max-pages N          with --scan: PDF pages read from each file
+                         (default 200); the pages after them are not read
   --help                 show this help and exit
   --version              show the version and exit
 
@@ -469,6 +494,14 @@ not-decodable (a scan line fails the reference decode), number-mismatch
 figures, no verdict and the reason in findings: no-resolution (a picture
 without resolution and no --dpi) or no-pattern. A fail verdict or a symbol
 not measured makes the exit status 1.
+Pictures and PDFs are decoded in reader processes (zintarra-reader, beside
+zintarra-check), one per file being read, kept for the next file. A reader
+that runs out of memory, takes too long or stops on a fault in a decoder
+gives the file an unreadable record naming the reason, and the run goes on.
+Only regular files are read (not FIFOs or devices); compressed SVG is
+inflated to at most 64 MiB. A PDF with more pages than --max-pages gives
+the records of the pages read and an unreadable record, on the first page
+not read, telling how many were left.
 
 A run that lasts more than a second draws a progress line on standard error
 when that is a terminal: lines checked, or with --scan files read and how

@@ -38,6 +38,12 @@ struct TOptions {
     // --2d: a 2D symbol of the GTIN beside each picture, at --x-dimension mm.
     std::optional<twod::TSymbolKind> TwoD;
     double TwoDX = twod::kTargetX;
+    // The reader processes that read pictures and PDFs: memory and time
+    // for each (--reader-memory, --reader-timeout), PDF pages read
+    // (--max-pages).
+    int ReaderMemoryMiB = 2048;
+    int ReaderTimeoutSeconds = 30;
+    int MaxPages = 200;
 };
 
 enum class TCommand { Run, Help, Version, UsageError };

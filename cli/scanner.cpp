@@ -47,9 +47,27 @@ void preflightTexts(const preflight::TFigures& f,
 
 } // namespace
 
-TScanner::TScanner(TBatchChecker& checker, TEmit take)
-    : checker_(checker), emit_(std::move(take)),
-      queue_([this](const TScanQueue::TRead& read) { return write(read); }) {}
+namespace {
+
+scan::TReaderLimits limitsOf(const TOptions& options) {
+    scan::TReaderLimits limits;
+    limits.MemoryBytes = qint64(options.ReaderMemoryMiB) << 20;
+    limits.TimeoutSeconds = options.ReaderTimeoutSeconds;
+    return limits;
+}
+
+scan::TScanOptions scanOptionsOf(const TOptions& options) {
+    scan::TScanOptions scanOptions;
+    scanOptions.MaxPages = options.MaxPages;
+    return scanOptions;
+}
+
+} // namespace
+
+TScanner::TScanner(TBatchChecker& checker, TEmit take, const TOptions& options)
+    : checker_(checker), emit_(std::move(take)), maxPages_(options.MaxPages),
+      queue_([this](const TScanQueue::TRead& read) { return write(read); }, limitsOf(options),
+             scanOptionsOf(options)) {}
 
 TScanner::TProgressLink::TProgressLink(TScanner& scanner, TProgress& progress) : scanner_(scanner) {
     scanner_.queue_.setProgress(&progress);
@@ -68,7 +86,7 @@ bool TScanner::scanFile(std::string_view file, std::optional<std::string_view> e
 
 void TScanner::checkPrint(double dpi) {
     checkPrint_ = true;
-    scan::TScanOptions options;
+    scan::TScanOptions options = queue_.options();
     options.Preflight = true;
     options.Dpi = dpi;
     queue_.setOptions(options);
@@ -77,17 +95,29 @@ void TScanner::checkPrint(double dpi) {
 bool TScanner::write(const TScanQueue::TRead& read) {
     const scan::TScanReport& report = read.Report;
     TScanFields fields{read.File, {}, {}, read.Expected};
+    bool written;
     if (report.Status == scan::TScanStatus::NotFound)
-        return emit_(checker_.unread("not-found",
-                                     formatPattern(LangStrings[msg::kScanNotFound], read.File),
-                                     fields),
-                     read.Line);
-    if (report.Status != scan::TScanStatus::Found) {
+        written = emit_(checker_.unread("not-found",
+                                        formatPattern(LangStrings[msg::kScanNotFound], read.File),
+                                        fields),
+                        read.Line);
+    else if (report.Status != scan::TScanStatus::Found) {
         // "The file NAME cannot be read: " and the reason.
         message_ = formatPattern(LangStrings[msg::kScanCannotRead], read.File);
         message_ += scan::reasonText(report);
-        return emit_(checker_.unread("unreadable", message_, fields), read.Line);
-    }
+        written = emit_(checker_.unread("unreadable", message_, fields), read.Line);
+    } else
+        written = writeSymbols(read, fields);
+    if (!written || report.PagesNotRead <= 0)
+        return written;
+    // The pages after the page limit, on the first of them.
+    page_ = std::to_string(maxPages_ + 1);
+    TScanFields rest{read.File, page_, {}, read.Expected};
+    return emit_(checker_.unread("unreadable", scan::pagesNotReadText(report), rest), read.Line);
+}
+
+bool TScanner::writeSymbols(const TScanQueue::TRead& read, TScanFields& fields) {
+    const scan::TScanReport& report = read.Report;
     for (const scan::TScannedSymbol& symbol : report.Symbols) {
         page_ = symbol.Page > 0 ? std::to_string(symbol.Page) : std::string();
         position_ = std::to_string(symbol.X) + "," + std::to_string(symbol.Y);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/checker.h"
+#include "cli/options.h"
 #include "cli/scanqueue.h"
 
 #include <array>
@@ -21,7 +22,8 @@ class TScanner {
     // file (empty for an argument); false stops the run.
     using TEmit = std::function<bool(const TRecord& record, std::string_view line)>;
 
-    TScanner(TBatchChecker& checker, TEmit take);
+    // options: the reader's limits and the PDF page limit.
+    TScanner(TBatchChecker& checker, TEmit take, const TOptions& options = {});
 
     // While it lives, waiting for a file reports to progress how far its
     // reading has come.
@@ -52,9 +54,11 @@ class TScanner {
 
   private:
     bool write(const TScanQueue::TRead& read);
+    bool writeSymbols(const TScanQueue::TRead& read, TScanFields& fields);
 
     TBatchChecker& checker_;
     TEmit emit_;
+    int maxPages_;
     std::string page_;
     std::string position_;
     bool checkPrint_ = false;

@@ -39,7 +39,10 @@ struct TScanQueue::TJob {
     std::future<scan::TScanReport> Report;
 };
 
-TScanQueue::TScanQueue(TWriteFn write) : write_(std::move(write)), ahead_(coresToUse()) {}
+TScanQueue::TScanQueue(TWriteFn write, const scan::TReaderLimits& limits,
+                       const scan::TScanOptions& options)
+    : write_(std::move(write)), ahead_(coresToUse()), options_(options),
+      readers_(limits, coresToUse()) {}
 
 TScanQueue::~TScanQueue() {
     cancelAll();
@@ -65,7 +68,7 @@ bool TScanQueue::push(std::string file, std::optional<std::string> expected,
     // The pool takes copyable work only; the task that fills the future is
     // shared.
     auto task = std::make_shared<std::packaged_task<scan::TScanReport()>>([this, reading, path] {
-        return scan::scanFile(path, options_, [this, reading](int done, int total) {
+        return readers_.readFile(path, options_, [this, reading](int done, int total) {
             reading->Permille = total > 0 ? done * 1000 / total : 0;
             return !cancelled_.load();
         });

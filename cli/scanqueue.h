@@ -1,8 +1,10 @@
-// Files read for symbols on worker threads, a few ahead of the one whose
-// records are written: reading a folder of artwork keeps every core busy
-// while the records keep the order of the files.
+// Files read for symbols by reader processes (imaging/scan/readerpool.h),
+// each waited for on a worker thread, a few ahead of the one whose records
+// are written: reading a folder of artwork keeps every core busy while the
+// records keep the order of the files.
 #pragma once
 
+#include "imaging/scan/readerpool.h"
 #include "imaging/scan/scan.h"
 
 #include <atomic>
@@ -28,7 +30,9 @@ class TScanQueue {
     // Writes the records of one file read; false stops the run.
     using TWriteFn = std::function<bool(const TRead&)>;
 
-    explicit TScanQueue(TWriteFn write);
+    // limits: of each reader; options: of each reading.
+    explicit TScanQueue(TWriteFn write, const scan::TReaderLimits& limits = {},
+                        const scan::TScanOptions& options = {});
     // What is still being read is cancelled and waited for.
     ~TScanQueue();
     TScanQueue(const TScanQueue&) = delete;
@@ -41,8 +45,9 @@ class TScanQueue {
     // Where each file written is counted, and where waiting for a file
     // reports how far its reading has come; may be null.
     void setProgress(TProgress* progress) { progress_ = progress; }
-    // How the files are read (the print check and its resolution); set
-    // before the first file.
+    // How the files are read (the print check and its resolution, the page
+    // limit); set before the first file.
+    const scan::TScanOptions& options() const { return options_; }
     void setOptions(const scan::TScanOptions& options) { options_ = options; }
 
     // Starts reading file, and writes the files before it while more than
@@ -60,8 +65,11 @@ class TScanQueue {
     TWriteFn write_;
     int ahead_;
     TProgress* progress_ = nullptr;
-    scan::TScanOptions options_;
     std::uint64_t written_ = 0;
     std::atomic<bool> cancelled_{false};
+    scan::TScanOptions options_;
+    // Before the jobs: the readings under way are stopped and waited for
+    // (by cancelAll) before the readers go.
+    scan::TReaderPool readers_;
     std::deque<std::unique_ptr<TJob>> jobs_;
 };

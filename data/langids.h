@@ -149,6 +149,15 @@ inline constexpr int kPlaceMiddleCentre = 350;
 inline constexpr int kAddressToCopy = 351; // above an address no program could open
 // The language's code ("de") for Qt's own dialogs; empty or "en": Qt's English.
 inline constexpr int kQtLanguageCode = 352;
+// The reader process and the limits of reading pictures.
+inline constexpr int kReaderOutOfMemory = 300;   // reason, a pattern: "%s" takes the limit in MiB
+inline constexpr int kReaderTimedOut = 301;      // reason, a pattern: "%s" takes the seconds
+inline constexpr int kReaderFault = 302;         // reason: a crash in a decoder
+inline constexpr int kScanNotAFile = 303;        // reason: a FIFO, a device or a folder
+inline constexpr int kScanInflatesTooMuch = 304; // reason, a pattern: "%s" takes the cap in MiB
+inline constexpr int kScanLinksNotAFile = 305;   // reason, a pattern: "%s" takes the name linked
+inline constexpr int kReaderMissing = 306;    // reason, a pattern: "%s" takes the system's reason
+inline constexpr int kScanPagesNotRead = 307; // a pattern: "%s" takes the pages not read
 
 // The list window.
 inline constexpr int kListItem = 650; // menu caption; also a dialog's title
@@ -324,6 +333,14 @@ inline constexpr std::array kUsedEntries = {
     kExportBarWidthReductionLabel,
     kExportLightMarginsLabel,
     kExportXDimensionAdjusted,
+    kReaderOutOfMemory,
+    kReaderTimedOut,
+    kReaderFault,
+    kScanNotAFile,
+    kScanInflatesTooMuch,
+    kScanLinksNotAFile,
+    kReaderMissing,
+    kScanPagesNotRead,
     kStatusLineDescription,
     kGs1MonthFirst,
     kGs1DatePattern,

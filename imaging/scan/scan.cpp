@@ -3,12 +3,15 @@
 #include "data/langids.h"
 #include "data/language.h"
 #include "imaging/preflight/measure.h"
+#include "imaging/scan/limits.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/tiffreader.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
@@ -298,63 +301,132 @@ std::optional<TScanReport> scanBilevelTiff(QFile& file, const TScanOptions& opti
     return report;
 }
 
-TScanReport scanPicture(QFile& file, const TScanOptions& options, const TProgressFn& progress) {
-    if (auto report = scanBilevelTiff(file, options, progress))
-        return std::move(*report);
-    allowDecodingTheLimit();
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return unreadable(TUnreadable::NotAPicture);
-    // Huge pictures are shrunk while they are decoded where the decoder can
-    // do that in steps of 1/2, 1/4 or 1/8 (JPEG). Others are decoded whole
-    // when they take no more memory than a colour picture of the limit's
-    // size (a 1-bit TIFF of a page at 1200 dpi does) and shrunk as they turn
-    // grey; the rest are refused before any pixel is read. Memory stays
-    // bounded by the limit.
+// How a picture is decoded within the pixel limit.
+struct TDecoding {
+    int Shrink = 1;       // shrunk by this much as it turns grey
+    double ScaleBack = 1; // the decoded picture's pixels to the file's
+};
+
+// Sets reader up to decode within the pixel limit, or gives the reason it
+// cannot be. Huge pictures are shrunk while they are decoded where the
+// decoder can do that in steps of 1/2, 1/4 or 1/8 (baseline JPEG; a
+// progressive one keeps the whole picture's coefficients at any scale, so
+// it is held to the limit itself). Others are decoded whole when they take
+// no more memory than a colour picture of the limit's size (a 1-bit TIFF of
+// a page at 1200 dpi does) and shrunk as they turn grey; the rest are
+// refused before any pixel is read. The size checked is the one the file
+// declares, in whole pixels.
+std::optional<TScanReport> planDecoding(QImageReader& reader, const TScanOptions& options,
+                                        TDecoding& decoding) {
     const QSize size = reader.size();
-    double scaleBack = 1;
-    int shrink = 1;
-    if (size.isValid() && pixelsOf(size) > options.MaxPixels) {
-        const int step = shrinkStep(size, options.MaxPixels);
-        if (reader.format() == "jpeg" && step != 0) {
-            reader.setScaledSize(size / step);
-            scaleBack = double(size.width()) / (size.width() / step);
-        } else if (decodedBytes(reader, size) <= options.MaxPixels * 4) {
-            shrink = shrinkFactor(size, options.MaxPixels);
-        } else {
-            return unreadable(TUnreadable::TooLarge, sizeText(size));
-        }
-    } else if (size.isValid() && decodedBytes(reader, size) > options.MaxPixels * 4) {
+    if (size.isValid() && pixelsOf(size) <= options.MaxPixels &&
+        decodedBytes(reader, size) > options.MaxPixels * 4)
         // Within the pixel limit but deeper than a colour picture (16 bits
         // a channel): more memory than the limit grants, and more than
         // Qt's allocation limit lets it decode.
         return unreadable(TUnreadable::TooLarge, sizeText(size));
+    if (!size.isValid() || pixelsOf(size) <= options.MaxPixels)
+        return std::nullopt;
+    const int step = shrinkStep(size, options.MaxPixels);
+    if (reader.format() == "jpeg") {
+        if (step == 0 || isProgressiveJpeg(*reader.device()))
+            return unreadable(TUnreadable::TooLarge, sizeText(size));
+        reader.setScaledSize(size / step);
+        decoding.ScaleBack = double(size.width()) / (size.width() / step);
+    } else if (decodedBytes(reader, size) <= options.MaxPixels * 4) {
+        decoding.Shrink = shrinkFactor(size, options.MaxPixels);
+    } else {
+        return unreadable(TUnreadable::TooLarge, sizeText(size));
     }
+    return std::nullopt;
+}
+
+TScanReport readPicture(QImageReader& reader, const TScanOptions& options,
+                        const TProgressFn& progress) {
+    if (!reader.canRead())
+        return unreadable(TUnreadable::NotAPicture);
+    TDecoding decoding;
+    if (auto refused = planDecoding(reader, options, decoding))
+        return *refused;
+    const QSize size = reader.size();
     const QImage image = reader.read();
     if (image.isNull()) {
         // A decoder may need more memory than the format promised and stop
         // at the allocation limit.
-        if (shrink > 1)
+        if (decoding.Shrink > 1)
             return unreadable(TUnreadable::TooLarge, sizeText(size));
         return unreadable(TUnreadable::NotAPicture);
     }
     TScanReport report;
     TTally tally(progress, 1);
-    readPage(image, shrink, scaleBack, 0, options, tally, report);
+    readPage(image, decoding.Shrink, decoding.ScaleBack, 0, options, tally, report);
     if (options.Preflight && !tally.cancelled())
-        checkPicture(image, scaleBack, options, report);
+        checkPicture(image, decoding.ScaleBack, options, report);
     finish(report, tally);
     return report;
+}
+
+// An SVG drawing a picture from a FIFO or a device would wait or read
+// without end.
+std::optional<TScanReport> refusedLinks(const QByteArray& svg, const QString& path) {
+    const QString link = svgLinkNotAFile(svg, QFileInfo(path).absolutePath());
+    if (link.isEmpty())
+        return std::nullopt;
+    return unreadable(TUnreadable::LinksNotAFile, link.toStdString());
+}
+
+// Gzip data (svgz, whatever the name) inflated within the cap, and read as
+// the SVG they must be.
+TScanReport scanCompressed(QFile& file, const QString& path, const TScanOptions& options,
+                           const TProgressFn& progress) {
+    QByteArray svg;
+    switch (inflateCapped(file, kMaxInflatedBytes, svg)) {
+    case TInflated::TooLarge:
+        return unreadable(TUnreadable::InflatesTooMuch, std::to_string(kMaxInflatedBytes >> 20));
+    case TInflated::Damaged:
+        return unreadable(TUnreadable::NotAPicture);
+    case TInflated::Whole:
+        break;
+    }
+    if (isGzip(svg))
+        return unreadable(TUnreadable::NotAPicture);
+    if (auto refused = refusedLinks(svg, path))
+        return *refused;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    return readPicture(reader, options, progress);
+}
+
+TScanReport scanPicture(QFile& file, const QString& path, const TScanOptions& options,
+                        const TProgressFn& progress) {
+    allowDecodingTheLimit();
+    if (isGzip(file.peek(2)))
+        return scanCompressed(file, path, options, progress);
+    if (auto report = scanBilevelTiff(file, options, progress))
+        return std::move(*report);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    if (reader.canRead() && reader.format() == "svg") {
+        if (file.size() > kMaxInflatedBytes)
+            return unreadable(TUnreadable::InflatesTooMuch,
+                              std::to_string(kMaxInflatedBytes >> 20));
+        if (auto refused = refusedLinks(file.peek(file.size()), path))
+            return *refused;
+    }
+    return readPicture(reader, options, progress);
 }
 
 TScanReport scanPdf(const QString& path, const TScanOptions& options, const TProgressFn& progress) {
     QPdfDocument document;
     if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
         return unreadable(TUnreadable::NotAPicture);
+    // Pages after the limit are counted, not read.
+    const int pages = std::min(document.pageCount(), std::max(options.MaxPages, 1));
     TScanReport report;
-    TTally tally(progress, document.pageCount());
-    for (int page = 0; page < document.pageCount() && !tally.cancelled(); ++page) {
+    report.PagesNotRead = document.pageCount() - pages;
+    TTally tally(progress, pages);
+    for (int page = 0; page < pages && !tally.cancelled(); ++page) {
         const QSizeF full = document.pagePointSize(page) * (kRenderDpi / 72.0);
         const QSize pixels = pageRenderSize(document.pagePointSize(page), options.MaxPixels);
         const size_t first = report.Symbols.size();
@@ -379,16 +451,23 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
 
 TScanReport scanFile(const QString& path, const TScanOptions& options,
                      const TProgressFn& progress) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable(TUnreadable::System, file.errorString().toStdString());
+    QFile file;
+    std::string detail;
+    switch (openRegularFile(path, file, detail)) {
+    case TOpened::NotAFile:
+        return unreadable(TUnreadable::NotAFile);
+    case TOpened::Failed:
+        return unreadable(TUnreadable::System, detail);
+    case TOpened::Regular:
+        break;
+    }
     if (file.size() == 0)
         return unreadable(TUnreadable::Empty);
     if (file.peek(kPdfMarkWindow).contains("%PDF-")) {
         file.close();
         return scanPdf(path, options, progress);
     }
-    return scanPicture(file, options, progress);
+    return scanPicture(file, path, options, progress);
 }
 
 TScanReport scanImage(const QImage& image, const TScanOptions& options,
@@ -434,11 +513,31 @@ std::string reasonText(const TScanReport& report) {
         return LangStrings[msg::kScanEmptyFile];
     case TUnreadable::TooLarge:
         return formatPattern(LangStrings[msg::kScanTooLarge], report.Detail);
+    case TUnreadable::OutOfMemory:
+        return formatPattern(LangStrings[msg::kReaderOutOfMemory], report.Detail);
+    case TUnreadable::TimedOut:
+        return formatPattern(LangStrings[msg::kReaderTimedOut], report.Detail);
+    case TUnreadable::ReaderFault:
+        return LangStrings[msg::kReaderFault];
+    case TUnreadable::NotAFile:
+        return LangStrings[msg::kScanNotAFile];
+    case TUnreadable::InflatesTooMuch:
+        return formatPattern(LangStrings[msg::kScanInflatesTooMuch], report.Detail);
+    case TUnreadable::LinksNotAFile:
+        return formatPattern(LangStrings[msg::kScanLinksNotAFile], report.Detail);
+    case TUnreadable::NoReader:
+        return formatPattern(LangStrings[msg::kReaderMissing], report.Detail);
     case TUnreadable::NotAPicture:
     case TUnreadable::None:
         break;
     }
     return LangStrings[msg::kScanNotAPicture];
+}
+
+std::string pagesNotReadText(const TScanReport& report) {
+    if (report.PagesNotRead <= 0)
+        return {};
+    return formatPattern(LangStrings[msg::kScanPagesNotRead], std::to_string(report.PagesNotRead));
 }
 
 std::string sourceLine(const std::string& name, int page) {

@@ -17,14 +17,30 @@ namespace scan {
 
 enum class TScanStatus { Found, NotFound, Unreadable, Cancelled };
 
-// Why a file could not be read.
-enum class TUnreadable { None, System, Empty, NotAPicture, TooLarge };
+// Why a file could not be read. The reasons from OutOfMemory on are found
+// by the reader process (imaging/scan/readerpool.h) or while it reads.
+enum class TUnreadable {
+    None,
+    System,
+    Empty,
+    NotAPicture,
+    TooLarge,
+    OutOfMemory,     // the reader ran out of memory; Detail: its limit in MiB
+    TimedOut,        // the reader took too long; Detail: its time in seconds
+    ReaderFault,     // the reader stopped on a fault in a decoder
+    NotAFile,        // a FIFO, a device or a folder, not a regular file
+    InflatesTooMuch, // compressed data inflating beyond the cap; Detail: the cap in MiB
+    LinksNotAFile,   // an SVG drawing a picture from what is no regular file; Detail: its name
+    NoReader,        // the reader process cannot be started; Detail: the system's reason
+};
+inline constexpr int kUnreadableCount = static_cast<int>(TUnreadable::NoReader) + 1;
 
 struct TScanReport {
     TScanStatus Status = TScanStatus::NotFound;
     std::vector<TScannedSymbol> Symbols; // in reading order: page, then top to bottom
     TUnreadable Reason = TUnreadable::None;
-    std::string Detail; // System: the system's message; TooLarge: "W x H"
+    std::string Detail;   // System: the system's message; TooLarge: "W x H"
+    int PagesNotRead = 0; // PDF pages after the page limit, which were not read
 };
 
 struct TScanOptions {
@@ -43,11 +59,17 @@ struct TScanOptions {
     // dpi for a symbol at 200 %).
     bool Preflight = false;
     double Dpi = 0;
+    // PDF pages read at most; the pages after them are counted, not read.
+    int MaxPages = 200;
 };
 
 // Vector artwork is measured at this resolution where the area fits: a
 // hundredth of a millimetre a pixel.
 inline constexpr int kPreflightDpi = 2400;
+
+// Compressed (gzip) pictures, such as svgz, are inflated to at most this
+// many bytes.
+inline constexpr qint64 kMaxInflatedBytes = qint64(64) << 20;
 
 // Resolution at which PDF pages are rendered, in dots per inch.
 inline constexpr int kRenderDpi = 300;
@@ -73,6 +95,10 @@ TScanReport scanImage(const QImage& image, const TScanOptions& options = {},
 // The reason of an unreadable report in the current language, without the
 // file name: "the file is empty." and the like.
 std::string reasonText(const TScanReport& report);
+
+// The note on the PDF pages a report left unread after the page limit, in
+// the current language; empty when it read every page.
+std::string pagesNotReadText(const TScanReport& report);
 
 // Where the number came from, for the description: "Read from the picture:
 // label.png", "Read from the PDF file: label.pdf, page 2". name may be empty

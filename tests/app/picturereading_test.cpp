@@ -2,6 +2,7 @@
 // and its file dialog, dropped on the window, pasted; several symbols, none,
 // and a file that is no picture. The pictures are made by zint.
 #include "tests/app/apptestenv.h"
+#include "tests/imaging/scan/hostilefiles.h"
 
 #include "app/picturereading.h"
 #include "app/platform/maskedit.h"
@@ -11,8 +12,10 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QListView>
@@ -83,6 +86,8 @@ class PictureReadingTest : public QObject {
     void pastedPicture();
     void droppedPictureWithoutAFile();
     void longReadingShowsProgressAndCancels();
+    void identicalLabelsAreAllOffered();
+    void loopingPdfCancelledThenTheWindowReadsOn();
 };
 
 // A folder for the test's pictures inside the test's program folder.
@@ -209,6 +214,9 @@ void PictureReadingTest::severalSymbolsOfferAChoice() {
     TWindows w(env, QStringLiteral("English"));
     QStringList offered;
     TModalWatcher watcher([&](QWidget* modal) {
+        // The progress of a reading that lasts a moment may show first.
+        if (qobject_cast<QProgressDialog*>(modal))
+            return;
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->labelText(), lang(msg::kScanPickSymbol));
@@ -407,6 +415,112 @@ void PictureReadingTest::longReadingShowsProgressAndCancels() {
         QCOMPARE(MemoLines(w.fm), before);
         QCOMPARE(w.fm.edNumber->value(), QStringLiteral("12345670"));
     }
+}
+
+void PictureReadingTest::identicalLabelsAreAllOffered() {
+    // A row of three identical labels and a second row of one more.
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QImage label(MakeSymbol(dir + QStringLiteral("/one.png"), QStringLiteral("EANX"),
+                                  QStringLiteral("5449000000996")));
+    QImage sheet(3 * (label.width() + 40), 2 * (label.height() + 40), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        for (int column = 0; column < 3; ++column)
+            painter.drawImage(column * (label.width() + 40), 0, label);
+        painter.drawImage(0, label.height() + 40, label);
+    }
+    const QString picture = dir + QStringLiteral("/sheet.png");
+    QVERIFY(sheet.save(picture));
+    TWindows w(env, QStringLiteral("English"));
+    QStringList offered;
+    TModalWatcher watcher([&](QWidget* modal) {
+        // The progress of a reading that lasts a moment may show first.
+        if (qobject_cast<QProgressDialog*>(modal))
+            return;
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(dialog);
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(offered.value(3));
+        dialog->accept();
+    });
+    Drop(w.fm, picture);
+    QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
+    QCOMPARE(offered.size(), 4);
+    for (const QString& item : offered)
+        QVERIFY2(item.startsWith(QStringLiteral("5449000000996  (")), qPrintable(item));
+    QCOMPARE(offered.removeDuplicates(), 0); // four places
+    QCOMPARE(w.fm.edNumber->value(), QStringLiteral("5449000000996"));
+}
+
+namespace {
+
+// Readers started by this process that still run.
+int ReadersRunning() {
+    int count = 0;
+    const QString parent = QString::number(QCoreApplication::applicationPid());
+    for (const QFileInfo& process : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs)) {
+        QFile status(process.filePath() + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(status.readAll());
+        if (text.startsWith(QStringLiteral("Name:\tzintarra-reader")) &&
+            text.contains(QStringLiteral("\nPPid:\t") + parent + QLatin1Char('\n')))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+void PictureReadingTest::loopingPdfCancelledThenTheWindowReadsOn() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QString loop = QString::fromStdString(
+        hostile::selfContainingPageTree((dir + QStringLiteral("/loop.pdf")).toStdString())
+            .string());
+    const QString fifo = QString::fromStdString(
+        hostile::fifo((dir + QStringLiteral("/fifo")).toStdString()).string());
+    const QString good = MakeSymbol(dir + QStringLiteral("/good.png"), QStringLiteral("EANX"),
+                                    QStringLiteral("5449000000996"));
+    auto w = std::make_unique<TWindows>(env, QStringLiteral("English"));
+    {
+        // The page tree loops for ever inside the PDF library: Cancel ends
+        // its reader, without a message.
+        QPointer<QProgressDialog> progress;
+        TModalWatcher watcher([&](QWidget* modal) {
+            progress = qobject_cast<QProgressDialog*>(modal);
+            if (!progress)
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        });
+        Drop(w->fm, loop);
+        QTRY_VERIFY_WITH_TIMEOUT(progress, 20000);
+        QCOMPARE(ReadersRunning(), 1);
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        cancel->click();
+        QTRY_VERIFY(!w->fm.PictureReading->busy());
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(ReadersRunning(), 0);
+    }
+    {
+        // A FIFO is named for what it is; the window goes on.
+        TModalWatcher watcher;
+        Drop(w->fm, fifo);
+        QTRY_VERIFY(!w->fm.PictureReading->busy() && watcher.seen == 1);
+        QCOMPARE(watcher.texts,
+                 QStringList{QStringLiteral("fifo cannot be read: ") + lang(msg::kScanNotAFile)});
+    }
+    // A good picture is read afterwards.
+    Drop(w->fm, good);
+    QTRY_COMPARE(w->fm.edNumber->value(), QStringLiteral("5449000000996"));
+    QTRY_VERIFY(!w->fm.PictureReading->busy());
+    // Closing the window while a reader loops ends that reader.
+    Drop(w->fm, loop);
+    QTRY_COMPARE(ReadersRunning(), 1);
+    w.reset();
+    QCOMPARE(ReadersRunning(), 0);
 }
 
 QTEST_MAIN(PictureReadingTest)

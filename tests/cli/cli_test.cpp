@@ -12,6 +12,7 @@
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 #include "tests/imaging/preflight/artwork.h"
+#include "tests/imaging/scan/hostilefiles.h"
 #include "tests/imaging/scan/testpictures.h"
 #include "tools/parencode.h"
 
@@ -39,6 +40,7 @@
 #include <set>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -1888,4 +1890,124 @@ TEST_F(CliScanTest, PreflightFieldsStandBeforeModules) {
     const TRun usage = run(withData({"--preflight", clean.string()}));
     EXPECT_EQ(usage.Status, 2);
     EXPECT_EQ(usage.Out, "");
+}
+
+namespace {
+
+// The reasons of records as the checker writes them.
+std::string reason(int entry, const std::string& arg = {}) {
+    const std::string& text = LangStrings[static_cast<size_t>(entry)];
+    return arg.empty() ? text : formatPattern(text, arg);
+}
+
+} // namespace
+
+// Every hostile file together, then good ones: the run ends by itself, each
+// file has its record with the reason, and every good symbol is read. Time
+// and peak memory (of the checker and its readers) are reported.
+TEST_F(CliScanTest, HostileFilesThenGoodOnesEachGetTheirRecords) {
+    const std::string folder = pictures_.path("").string();
+    struct TFile {
+        fs::path File;
+        std::vector<std::string> Messages; // one per record; any of several for "|"
+    };
+    const std::vector<TFile> hostileFiles = {
+        {hostile::fifo(pictures_.path("fifo")), {reason(msg::kScanNotAFile)}},
+        {"/dev/zero", {reason(msg::kScanNotAFile)}},
+        {hostile::svgLinking(pictures_.path("fifo.svg"), "fifo"),
+         {reason(msg::kScanLinksNotAFile, "fifo")}},
+        {hostile::gzipBomb(pictures_.path("bomb.svgz"), 100),
+         {reason(msg::kScanInflatesTooMuch, "64")}},
+        {hostile::gzipBomb(pictures_.path("bomb.png"), 100),
+         {reason(msg::kScanInflatesTooMuch, "64")}},
+        {hostile::progressiveJpeg(pictures_.path("progressive.jpg"), 30000, 30000),
+         {reason(msg::kScanTooLarge, "30000 x 30000")}},
+        {hostile::selfContainingPageTree(pictures_.path("tree.pdf")),
+         {reason(msg::kReaderTimedOut, "10")}},
+        {hostile::formDrawingItselfTwice(pictures_.path("form.pdf")),
+         {reason(msg::kReaderTimedOut, "10") + "|" + reason(msg::kReaderOutOfMemory, "2048") + "|" +
+          reason(msg::kReaderFault)}},
+        {hostile::manyPages(pictures_.path("many.pdf"), 10000),
+         {formatPattern(LangStrings[msg::kScanNotFound], pictures_.path("many.pdf").string()),
+          reason(msg::kScanPagesNotRead, "9800")}},
+    };
+    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
+    const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157", "5449000000996"});
+    std::vector<std::string> args = {"--reader-timeout", "10", "--scan"};
+    for (const TFile& file : hostileFiles)
+        args.push_back(file.File.string());
+    for (const fs::path& good : {ean13, upca, pdf})
+        args.push_back(good.string());
+
+    const auto start = std::chrono::steady_clock::now();
+    const TRun r = run(withData(args));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("hostile run: %.1f s, peak memory of the checker or a reader %ld MiB\n", seconds,
+                usage.ru_maxrss >> 10);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "");
+    const auto header = split(splitLines(r.Out).at(0), '\t');
+    const auto column = [&header](const char* name) {
+        return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const size_t message = column("message"), page = column("page");
+    ASSERT_LT(page, header.size());
+    size_t line = 1;
+    for (const TFile& file : hostileFiles)
+        for (const std::string& expected : file.Messages) {
+            const auto fields = record(r, line++);
+            ASSERT_EQ(fields.size(), header.size()) << r.Out;
+            EXPECT_EQ(fields[0], file.File.string());
+            EXPECT_EQ(fields[2], expected.starts_with("No barcode") ? "not-found" : "unreadable");
+            // Reasons follow "The file NAME cannot be read: ".
+            std::string said = fields[message];
+            const std::string prefix =
+                formatPattern(LangStrings[msg::kScanCannotRead], file.File.string());
+            if (said.starts_with(prefix))
+                said.erase(0, prefix.size());
+            EXPECT_NE(("|" + expected + "|").find("|" + said + "|"), std::string::npos)
+                << file.File << ": " << fields[message];
+        }
+    // The page limit's record stands on the first page not read.
+    EXPECT_EQ(record(r, line - 1)[page], "201");
+    const std::vector<std::pair<fs::path, std::string>> goodRecords = {{ean13, "5449000000996"},
+                                                                       {upca, "036000291452"},
+                                                                       {pdf, "9780306406157"},
+                                                                       {pdf, "5449000000996"}};
+    for (const auto& [file, number] : goodRecords) {
+        const auto fields = record(r, line++);
+        EXPECT_EQ(fields.at(0), file.string());
+        EXPECT_EQ(fields.at(1), number);
+        EXPECT_EQ(fields.at(2), "valid");
+    }
+    EXPECT_EQ(splitLines(r.Out).size(), line);
+    // A reader is held to its address space: no process of the run came
+    // near the memory the unbounded decoders took (gigabytes).
+    EXPECT_LT(usage.ru_maxrss >> 10, 2048);
+}
+
+TEST_F(CliTest, ReaderLimitsAreOptions) {
+    const std::string help = run({"--help"}).Out;
+    for (const char* option : {"--reader-memory MIB", "--reader-timeout S", "--max-pages N"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Error;
+    };
+    const TCase cases[] = {
+        {{"--reader-memory", "255"}, "--reader-memory must be a whole number from 256, not '255'"},
+        {{"--reader-timeout", "0"}, "--reader-timeout must be a whole number from 1, not '0'"},
+        {{"--max-pages", "x"}, "--max-pages must be a whole number from 1, not 'x'"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.push_back("5449000000996");
+        const TRun r = run(withData(args));
+        EXPECT_EQ(r.Status, 2) << c.Error;
+        EXPECT_NE(r.Err.find(c.Error), std::string::npos) << r.Err;
+    }
 }

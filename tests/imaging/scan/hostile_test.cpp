@@ -1,0 +1,138 @@
+// Hostile files read by the real reader process (zintarra-reader) through
+// the reader pool: each is refused or contained with its reason, in bounded
+// time, and the next, good picture is read by the same pool.
+#include "imaging/scan/reader.h"
+#include "imaging/scan/readerpool.h"
+#include "tests/imaging/scan/hostilefiles.h"
+#include "tests/imaging/scan/testpictures.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace scan;
+namespace fs = std::filesystem;
+
+const QString kReader = QStringLiteral(ZIN_RUNTIME_DIR "/zintarra-reader");
+
+QString q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+class HostileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!testpictures::toolsPresent())
+            GTEST_SKIP() << "zint, ImageMagick's convert or Ghostscript is missing";
+        good_ = folder_.symbol("good.png", "EANX", "5449000000996");
+    }
+    // The report of file, then that the pool still reads the good picture.
+    TScanReport readThenGood(TReaderPool& pool, const fs::path& file) {
+        const TScanReport report = pool.readFile(q(file));
+        const TScanReport good = pool.readFile(q(good_));
+        EXPECT_EQ(good.Status, TScanStatus::Found) << file;
+        EXPECT_EQ(good.Symbols.size(), 1u) << file;
+        return report;
+    }
+    testpictures::TFolder folder_;
+    fs::path good_;
+};
+
+TEST_F(HostileTest, RefusedBeforeDecodingWithTheirReason) {
+    const fs::path fifo = hostile::fifo(folder_.path("fifo"));
+    struct TCase {
+        fs::path File;
+        TUnreadable Reason;
+        std::string Detail;
+    };
+    const TCase cases[] = {
+        // Opening a FIFO without a writer would wait for ever; a device never ends.
+        {fifo, TUnreadable::NotAFile, ""},
+        {"/dev/zero", TUnreadable::NotAFile, ""},
+        {folder_.path(""), TUnreadable::NotAFile, ""},
+        // An SVG drawing from them, by a relative name or an address.
+        {hostile::svgLinking(folder_.path("fifo.svg"), "fifo"), TUnreadable::LinksNotAFile, "fifo"},
+        {hostile::svgLinking(folder_.path("zero.svg"), "file:///dev/zero"),
+         TUnreadable::LinksNotAFile, "file:///dev/zero"},
+        // 1.3 MB of gzip data inflating to 300 MiB, as svgz and named .png.
+        {hostile::gzipBomb(folder_.path("bomb.svgz"), 300), TUnreadable::InflatesTooMuch, "64"},
+        {hostile::gzipBomb(folder_.path("bomb.png"), 300), TUnreadable::InflatesTooMuch, "64"},
+        // A few hundred bytes declaring 30000 x 30000 pixels in three
+        // components: no shrinking on decoding holds its buffers.
+        {hostile::progressiveJpeg(folder_.path("progressive.jpg"), 30000, 30000),
+         TUnreadable::TooLarge, "30000 x 30000"},
+    };
+    TReaderPool pool({}, 1, kReader);
+    for (const TCase& c : cases) {
+        const TScanReport report = readThenGood(pool, c.File);
+        EXPECT_EQ(report.Status, TScanStatus::Unreadable) << c.File;
+        EXPECT_EQ(report.Reason, c.Reason) << c.File;
+        EXPECT_EQ(report.Detail, c.Detail) << c.File;
+    }
+    // Nothing there failed the reader: it read them all.
+    EXPECT_EQ(pool.startedCount(), 1);
+}
+
+TEST_F(HostileTest, ASmallSvgzStillReads) {
+    // The cap leaves real compressed artwork alone: zint's SVG, gzipped.
+    const fs::path svg = folder_.path("label.svg");
+    testpictures::runOrFail("zint -b EANX -d 5449000000996 -o " + testpictures::quoted(svg));
+    testpictures::runOrFail("gzip -k -S z " + testpictures::quoted(svg)); // label.svgz
+    TReaderPool pool({}, 1, kReader);
+    const TScanReport report = pool.readFile(q(folder_.path("label.svgz")));
+    ASSERT_EQ(report.Status, TScanStatus::Found);
+    EXPECT_EQ(report.Symbols.at(0).Number, "5449000000996");
+}
+
+TEST_F(HostileTest, LoopingPdfsEndAtTheDeadline) {
+    TReaderLimits limits;
+    limits.TimeoutSeconds = 2;
+    TReaderPool pool(limits, 1, kReader);
+    const TScanReport tree =
+        readThenGood(pool, hostile::selfContainingPageTree(folder_.path("tree.pdf")));
+    EXPECT_EQ(tree.Status, TScanStatus::Unreadable);
+    EXPECT_EQ(tree.Reason, TUnreadable::TimedOut);
+    EXPECT_EQ(tree.Detail, "2");
+    // A form drawing itself twice grows as 2^n: it ends at the deadline or
+    // at the memory limit, whichever comes first.
+    const TScanReport form =
+        readThenGood(pool, hostile::formDrawingItselfTwice(folder_.path("form.pdf")));
+    EXPECT_EQ(form.Status, TScanStatus::Unreadable);
+    const std::set<TUnreadable> contained = {TUnreadable::TimedOut, TUnreadable::OutOfMemory,
+                                             TUnreadable::ReaderFault};
+    EXPECT_TRUE(contained.count(form.Reason)) << int(form.Reason);
+}
+
+TEST_F(HostileTest, PagesAfterTheLimitAreCountedNotRead) {
+    const fs::path many = hostile::manyPages(folder_.path("many.pdf"), 10000);
+    TReaderPool pool({}, 1, kReader);
+    for (const int limit : {200, 3}) {
+        TScanOptions options;
+        options.MaxPages = limit;
+        int total = 0;
+        const TScanReport report = pool.readFile(q(many), options, [&total](int, int all) {
+            total = all;
+            return true;
+        });
+        EXPECT_EQ(report.Status, TScanStatus::NotFound) << limit;
+        EXPECT_EQ(report.PagesNotRead, 10000 - limit);
+        EXPECT_EQ(total, limit * passCount()); // the work of the pages read only
+    }
+}
+
+TEST_F(HostileTest, RunningOutOfMemoryIsNamedAndANewReaderReadsOn) {
+    // 60 MiB inflated, under the cap, above what a reader of 128 MiB holds
+    // beside Qt and the decoders.
+    TReaderLimits limits;
+    limits.MemoryBytes = qint64(128) << 20;
+    TReaderPool pool(limits, 1, kReader);
+    const TScanReport report = readThenGood(pool, hostile::gzipBomb(folder_.path("mid.svgz"), 60));
+    EXPECT_EQ(report.Status, TScanStatus::Unreadable);
+    EXPECT_EQ(report.Reason, TUnreadable::OutOfMemory);
+    EXPECT_EQ(report.Detail, "128");
+    EXPECT_EQ(pool.startedCount(), 2);
+}
+
+} // namespace

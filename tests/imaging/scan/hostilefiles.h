@@ -1,0 +1,143 @@
+// Small hostile files, written by the tests that use them: PDFs whose page
+// tree or form contains itself, a PDF of thousands of pages, gzip data
+// inflating far beyond their size, a progressive JPEG declaring a huge
+// picture, SVGs drawing pictures from a FIFO or a device, and FIFOs.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace hostile {
+
+namespace fs = std::filesystem;
+
+inline fs::path failed(const std::string& what) {
+    std::fprintf(stderr, "cannot make %s\n", what.c_str());
+    return {};
+}
+
+inline void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A PDF of the given objects, numbered from 1 (1 is the catalogue), with
+// its cross-reference table.
+inline std::string pdfOf(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+inline std::string streamObject(const std::string& dictionary, const std::string& data) {
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+// A page tree whose pages include the tree itself.
+inline fs::path selfContainingPageTree(const fs::path& path) {
+    writeBytes(path, pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] >>"}));
+    return path;
+}
+
+// A page drawing a form that draws itself twice: 2^n copies at depth n.
+inline fs::path formDrawingItselfTwice(const fs::path& path) {
+    writeBytes(path, pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R "
+                            "/Resources << /XObject << /X 5 0 R >> >> >>",
+                            streamObject("", "/X Do"),
+                            streamObject("/Type /XObject /Subtype /Form /BBox [0 0 72 72] "
+                                         "/Resources << /XObject << /X 5 0 R >> >>",
+                                         "q /X Do Q q 0.5 0 0 0.5 0 0 cm /X Do Q")}));
+    return path;
+}
+
+// count blank pages of half an inch.
+inline fs::path manyPages(const fs::path& path, int count) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int page = 0; page < count; ++page)
+        kids += std::to_string(page + 3) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) +
+                      " >>");
+    for (int page = 0; page < count; ++page)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 36 36] >>");
+    writeBytes(path, pdfOf(objects));
+    return path;
+}
+
+// Gzip data of an SVG holding a comment of mebibytes MiB: about 1/1000 of
+// that on disk.
+inline fs::path gzipBomb(const fs::path& path, int mebibytes) {
+    gzFile out = gzopen(path.c_str(), "wb1");
+    if (!out)
+        return failed(path.string());
+    const std::string head =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!--";
+    gzwrite(out, head.data(), static_cast<unsigned>(head.size()));
+    const std::string spaces(1 << 20, ' ');
+    for (int i = 0; i < mebibytes; ++i)
+        gzwrite(out, spaces.data(), static_cast<unsigned>(spaces.size()));
+    gzputs(out, "--></svg>");
+    gzclose(out);
+    return path;
+}
+
+// A progressive JPEG of a few hundred bytes whose frame header declares
+// width x height pixels (ImageMagick writes it small; the header is then
+// changed).
+inline fs::path progressiveJpeg(const fs::path& path, int width, int height) {
+    const std::string command =
+        "convert -size 16x16 xc:gray -interlace JPEG '" + path.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return failed(command);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t frame = bytes.find("\xff\xc2");
+    if (frame == std::string::npos)
+        return failed("a progressive JPEG: " + path.string());
+    bytes[frame + 5] = static_cast<char>(height >> 8);
+    bytes[frame + 6] = static_cast<char>(height & 0xff);
+    bytes[frame + 7] = static_cast<char>(width >> 8);
+    bytes[frame + 8] = static_cast<char>(width & 0xff);
+    writeBytes(path, bytes);
+    return path;
+}
+
+// An SVG drawing a picture from link.
+inline fs::path svgLinking(const fs::path& path, const std::string& link) {
+    writeBytes(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+                     "<image x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"" +
+                         link + "\"/></svg>");
+    return path;
+}
+
+inline fs::path fifo(const fs::path& path) {
+    return ::mkfifo(path.c_str(), 0600) == 0 ? path : failed(path.string());
+}
+
+} // namespace hostile
