@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -448,8 +449,12 @@ void PictureReadingTest::identicalLabelsAreAllOffered() {
     Drop(w.fm, picture);
     QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
     QCOMPARE(offered.size(), 4);
+    // "1. EAN-13 5449000000996, top left": every label, each at its place.
     for (const QString& item : offered)
-        QVERIFY2(item.startsWith(QStringLiteral("5449000000996  (")), qPrintable(item));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d\. EAN-13 5449000000996, \S)"))
+                     .match(item)
+                     .hasMatch(),
+                 qPrintable(item));
     QCOMPARE(offered.removeDuplicates(), 0); // four places
     QCOMPARE(w.fm.edNumber->value(), QStringLiteral("5449000000996"));
 }
@@ -509,8 +514,8 @@ void PictureReadingTest::loopingPdfCancelledThenTheWindowReadsOn() {
         TModalWatcher watcher;
         Drop(w->fm, fifo);
         QTRY_VERIFY(!w->fm.PictureReading->busy() && watcher.seen == 1);
-        QCOMPARE(watcher.texts,
-                 QStringList{QStringLiteral("fifo cannot be read: ") + lang(msg::kScanNotAFile)});
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("The file fifo cannot be read: ") +
+                                            lang(msg::kScanNotAFile)});
     }
     // A good picture is read afterwards.
     Drop(w->fm, good);
