@@ -3,11 +3,14 @@
 #include "data/meaning.h"
 #include "symbology/addon.h"
 
-#include <QDir>
-#include <QFile>
+#include "cli/sysio.h"
 
+#include <QDir>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 TPictureWriter::TPictureWriter(const TOptions& options)
     : folder_(options.PictureDir), printGrade_(printGrade(options)),
@@ -17,33 +20,48 @@ bool TPictureWriter::makeFolder(const std::string& folder) {
     return QDir().mkpath(QString::fromStdString(folder));
 }
 
-// A picture that cannot be written whole is removed again. No sync to
-// disk per file: thousands of pictures would each wait for the disk.
-template <class TWrite> bool TPictureWriter::saveFile(const QString& path, TWrite write) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return pictureError(path, file.errorString());
-    const TStatus written = write(file);
-    QString reason = QString::fromStdString(written.message());
-    if (!written && reason.isEmpty())
-        reason = QStringLiteral("the picture could not be encoded");
-    file.close();
-    if (reason.isEmpty() && file.error() == QFileDevice::NoError)
-        return true;
-    if (file.error() != QFileDevice::NoError)
-        reason = file.errorString();
-    file.remove();
-    return pictureError(path, reason);
+// The picture is encoded into one buffer, kept across pictures, and handed
+// to the system in one write through the plain file calls. A picture that
+// cannot be written whole is removed again. No sync to disk per file:
+// thousands of pictures would each wait for the disk.
+template <class TWrite> bool TPictureWriter::saveFile(const std::string& name, TWrite write) {
+    std::string path = folder_;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (!path.empty())
+        path += '/';
+    path += name;
+    bytes_.clear();
+    if (const TStatus written = write(bytes_); !written) {
+        const std::string& reason = written.message();
+        return pictureError(path, reason.empty() ? "the picture could not be encoded" : reason);
+    }
+    const int fd = sysio::openForWriting(path);
+    if (fd < 0)
+        return pictureError(path, std::strerror(errno));
+    for (std::size_t done = 0; done < bytes_.size();) {
+        const std::ptrdiff_t n = sysio::writeSome(fd, bytes_.data() + done, bytes_.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            sysio::closeFile(fd);
+            std::remove(path.c_str());
+            return pictureError(path, std::strerror(error));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    sysio::closeFile(fd);
+    return true;
 }
 
 // The file is named by pictureFileName: NUMBER+ADDON and the suffix.
 bool TPictureWriter::save(TBarcodeType type, std::string_view number, std::string_view addOn) {
-    const QString path = QDir(QString::fromStdString(folder_))
-                             .filePath(QString::fromStdString(
-                                 pictureFileName(number, addOn, exportOptions_.Format)));
-    const bool saved = saveFile(path, [&](QFile& file) {
-        return printGrade_ ? writePrintGrade(type, number, addOn, file) : writeWindowPicture(file);
-    });
+    const bool saved =
+        saveFile(pictureFileName(number, addOn, exportOptions_.Format), [&](std::string& out) {
+            return printGrade_ ? writePrintGrade(type, number, addOn, out)
+                               : writeWindowPicture(out);
+        });
     return saved && (!twoD_ || saveTwoD(type, number));
 }
 
@@ -76,31 +94,29 @@ bool TPictureWriter::saveTwoD(const gs1::TGs1Data& data, std::string_view name) 
         twod::layoutFor(*twoD_, data, twod::kDefaultDomain, {twoDX_, dpi, true}, &error);
     const std::string file = std::string(name) + "-" + std::string(info.Name) +
                              std::string(formatInfo(exportOptions_.Format).Suffix);
-    const QString path =
-        QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(file));
-    return saveFile(path, [&](QFile& out) {
-        return layout.Valid ? writeExport(layout, exportOptions_.Format, out)
+    return saveFile(file, [&](std::string& out) {
+        return layout.Valid ? encodeExport(layout, exportOptions_.Format, out)
                             : TStatus::failed(error);
     });
 }
 
 // The window's picture, one bit per pixel where it is black and white.
-TStatus TPictureWriter::writeWindowPicture(QFile& file) {
+TStatus TPictureWriter::writeWindowPicture(std::string& out) {
     QImage picture = pictureToMonoImage(image_.picture());
     if (picture.isNull())
         picture = pictureToImage(image_.picture());
-    return writePicture(picture, exportOptions_.Format, file);
+    return encodePicture(picture, exportOptions_.Format, out);
 }
 
 TStatus TPictureWriter::writePrintGrade(TBarcodeType type, std::string_view number,
-                                        std::string_view addOn, QFile& file) {
+                                        std::string_view addOn, std::string& out) {
     const printlayout::TPrintLayout layout =
         exportLayout({type, std::string(number), std::string(addOn), addon::moduleString(addOn)},
                      exportOptions_);
-    return writeExport(layout, exportOptions_.Format, file);
+    return encodeExport(layout, exportOptions_.Format, out);
 }
 
-bool TPictureWriter::pictureError(const QString& path, const QString& reason) {
-    error_ = (QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason).toStdString();
+bool TPictureWriter::pictureError(const std::string& path, const std::string& reason) {
+    error_ = QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + ": " + reason;
     return false;
 }

@@ -9,13 +9,9 @@
 #include "symbology/printlayout.h"
 #include "symbology/twod.h"
 
-#include <QString>
-
 #include <optional>
 #include <string>
 #include <string_view>
-
-class QFile;
 
 class TPictureWriter {
   public:
@@ -41,13 +37,14 @@ class TPictureWriter {
   private:
     // Writes a file through write; the file is removed again when it could
     // not be written whole.
-    template <class TWrite> bool saveFile(const QString& path, TWrite write);
+    // name is the file's name inside the picture folder.
+    template <class TWrite> bool saveFile(const std::string& name, TWrite write);
     // The --2d picture of the number's GTIN: DIR/NUMBER-SYMBOL.suffix.
     bool saveTwoD(TBarcodeType type, std::string_view number);
-    TStatus writeWindowPicture(QFile& file);
+    TStatus writeWindowPicture(std::string& out);
     TStatus writePrintGrade(TBarcodeType type, std::string_view number, std::string_view addOn,
-                            QFile& file);
-    bool pictureError(const QString& path, const QString& reason);
+                            std::string& out);
+    bool pictureError(const std::string& path, const std::string& reason);
 
     std::string folder_;
     bool printGrade_;
@@ -56,4 +53,6 @@ class TPictureWriter {
     double twoDX_;
     TImage image_;
     std::string error_;
+    // The bytes of the picture being written, kept for the next one.
+    std::string bytes_;
 };

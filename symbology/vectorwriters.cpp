@@ -3,8 +3,10 @@
 #include "symbology/ocrbglyphs.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -18,21 +20,33 @@ constexpr double kPointsPerMm = 72.0 / printlayout::kMmPerInch;
 
 // A number with at most four decimals and no trailing zeros: a tenth of a
 // micrometre in millimetres, far below any printer's resolution. Glyph
-// scales (millimetres per font unit) take eight.
+// scales (millimetres per font unit) take eight. The value is rounded to a
+// whole count of the last decimal and that integer written digit by digit:
+// the same text as printing the rounded value with that many decimals, at a
+// fraction of the cost of the floating-point conversion.
 void number(std::string& out, double value, int decimals = 4) {
-    char buffer[48];
-    const double unit = std::pow(10.0, decimals);
-    const double rounded = std::round(value * unit) / unit;
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0.0 : rounded,
-                                   std::chars_format::fixed, decimals);
-    if (ec != std::errc())
+    static constexpr std::int64_t kUnits[] = {1,      10,      100,      1000,     10000,
+                                              100000, 1000000, 10000000, 100000000};
+    const std::int64_t unit = kUnits[decimals];
+    const double scaled = std::round(value * static_cast<double>(unit));
+    if (!(std::abs(scaled) < 9e18))
         return;
-    char* last = end;
-    while (last[-1] == '0')
-        --last;
-    if (last[-1] == '.')
-        --last;
-    out.append(buffer, last);
+    auto count = static_cast<std::int64_t>(scaled);
+    if (count < 0) {
+        out += '-';
+        count = -count;
+    }
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, count / unit).ptr;
+    std::int64_t fraction = count % unit;
+    if (fraction != 0) {
+        *end++ = '.';
+        for (std::int64_t digit = unit / 10; fraction != 0; digit /= 10) {
+            *end++ = static_cast<char>('0' + fraction / digit);
+            fraction %= digit;
+        }
+    }
+    out.append(buffer, end);
 }
 
 // The scale of a glyph transform, followed by a space.
@@ -54,9 +68,12 @@ void numbers(std::string& out, std::initializer_list<double> values) {
 // (the EPS prolog defines those names), so every file only places them.
 struct TGlyphText {
     char Char = 0;
+    std::string Name;
     std::string Svg;
     std::string Ps;
 };
+
+std::string glyphName(char c);
 
 const std::vector<TGlyphText>& glyphTexts() {
     static const std::vector<TGlyphText> kTexts = [] {
@@ -64,6 +81,7 @@ const std::vector<TGlyphText>& glyphTexts() {
         for (const ocrb::TGlyph& g : ocrb::kGlyphs) {
             TGlyphText text;
             text.Char = g.Char;
+            text.Name = glyphName(g.Char);
             for (std::size_t i = 0; i < g.Size;) {
                 const int op = g.Ops[i++];
                 const int points = op == ocrb::CubicTo ? 3 : (op == ocrb::Close ? 0 : 1);
@@ -83,11 +101,16 @@ const std::vector<TGlyphText>& glyphTexts() {
     return kTexts;
 }
 
+// The outline text of a character, or null for one the font lacks.
 const TGlyphText* glyphText(char c) {
-    for (const TGlyphText& text : glyphTexts())
-        if (text.Char == c)
-            return &text;
-    return nullptr;
+    static const std::array<const TGlyphText*, 256> kByChar = [] {
+        std::array<const TGlyphText*, 256> table{};
+        for (const TGlyphText& text : glyphTexts())
+            if (!table[static_cast<unsigned char>(text.Char)])
+                table[static_cast<unsigned char>(text.Char)] = &text;
+        return table;
+    }();
+    return kByChar[static_cast<unsigned char>(c)];
 }
 
 // Index in glyphTexts() of each character the layout places, once each.
@@ -111,6 +134,14 @@ std::string glyphName(char c) {
     constexpr const char* kHex = "0123456789abcdef";
     const auto code = static_cast<unsigned char>(c);
     return std::string("gx") + kHex[code >> 4] + kHex[code & 15];
+}
+
+// Appends the file's name of a character's glyph.
+void appendName(std::string& out, char c) {
+    if (const TGlyphText* text = glyphText(c))
+        out += text->Name;
+    else
+        out += glyphName(c);
 }
 
 } // namespace
@@ -143,13 +174,20 @@ void writeSvg(const TPrintLayout& layout, std::string& out) {
     const std::vector<const TGlyphText*> used = usedGlyphs(layout);
     if (!used.empty()) {
         out += "<defs>\n";
-        for (const TGlyphText* text : used)
-            out += "<path id=\"" + glyphName(text->Char) + "\" d=\"" + text->Svg + "\"/>\n";
+        for (const TGlyphText* text : used) {
+            out += "<path id=\"";
+            out += text->Name;
+            out += "\" d=\"";
+            out += text->Svg;
+            out += "\"/>\n";
+        }
         out += "</defs>\n";
     }
     for (const auto& glyph : layout.Glyphs) {
         const printlayout::TGlyphTransform t = printlayout::glyphTransform(glyph);
-        out += "<use xlink:href=\"#" + glyphName(glyph.Char) + "\" transform=\"matrix(";
+        out += "<use xlink:href=\"#";
+        appendName(out, glyph.Char);
+        out += "\" transform=\"matrix(";
         scale(out, t.Scale);
         out += "0 0 ";
         scale(out, -t.Scale);
@@ -172,8 +210,13 @@ void writeEps(const TPrintLayout& layout, std::string& out) {
     out += "\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n"
            "save\n/m {moveto} bind def /l {lineto} bind def /c {curveto} bind def\n"
            "/h {closepath} bind def\n";
-    for (const TGlyphText* text : usedGlyphs(layout))
-        out += "/" + glyphName(text->Char) + " {\n" + text->Ps + "} bind def\n";
+    for (const TGlyphText* text : usedGlyphs(layout)) {
+        out += '/';
+        out += text->Name;
+        out += " {\n";
+        out += text->Ps;
+        out += "} bind def\n";
+    }
     // Millimetres with y downwards from the page's top-left corner.
     numbers(out, {0, height});
     out += "translate ";
@@ -192,7 +235,9 @@ void writeEps(const TPrintLayout& layout, std::string& out) {
         out += "translate ";
         scale(out, t.Scale);
         scale(out, -t.Scale);
-        out += "scale newpath " + glyphName(glyph.Char) + " fill grestore\n";
+        out += "scale newpath ";
+        appendName(out, glyph.Char);
+        out += " fill grestore\n";
     }
     out += "restore\nshowpage\n%%EOF\n";
 }
@@ -218,7 +263,9 @@ void writePdf(const TPrintLayout& layout, std::string& out) {
             content += "0 0 ";
             scale(content, -t.Scale);
             numbers(content, {t.Left, t.Baseline});
-            content += "cm\n" + text->Ps + "f Q\n";
+            content += "cm\n";
+            content += text->Ps;
+            content += "f Q\n";
         }
     }
 

@@ -76,7 +76,7 @@ QString exportFilter(TExportFormat format) {
                                          QLatin1String(formatInfo(format).Patterns));
 }
 
-TStatus writePicture(const QImage& picture, TExportFormat format, QIODevice& device) {
+TStatus encodePicture(const QImage& picture, TExportFormat format, std::string& out) {
     if (!isRasterFormat(format) || picture.isNull())
         return fail(QStringLiteral("no picture to write"));
     const bool bilevel = picture.format() == QImage::Format_Mono &&
@@ -84,8 +84,6 @@ TStatus writePicture(const QImage& picture, TExportFormat format, QIODevice& dev
     if (format != TExportFormat::Tiff || !bilevel) {
         // Qt's image format names are the formats' own names.
         const std::string_view name = formatInfo(format).Name;
-        // Encoded in memory first: Qt's writers say only "Unknown error"
-        // when the device refuses a write, so the bytes are written here.
         QByteArray encoded;
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
@@ -93,27 +91,26 @@ TStatus writePicture(const QImage& picture, TExportFormat format, QIODevice& dev
         if (!writer.write(picture.format() == QImage::Format_Mono ? withCleanRows(picture)
                                                                   : picture))
             return fail(writer.errorString());
-        return writeAll(device, encoded.constData(), encoded.size());
+        out.append(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        return {};
     }
-    std::string out;
-    out.reserve(static_cast<std::size_t>(picture.sizeInBytes() / 8) + 512);
+    out.reserve(out.size() + static_cast<std::size_t>(picture.sizeInBytes() / 8) + 512);
     if (!printexport::writeTiff(picture, out))
         return fail(QStringLiteral("the picture could not be encoded"));
-    return writeAll(device, out);
+    return {};
 }
 
-TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat format,
-                    QIODevice& device) {
+TStatus encodeExport(const printlayout::TPrintLayout& layout, TExportFormat format,
+                     std::string& out) {
     if (!layout.Valid)
         return fail(QStringLiteral("the number cannot be drawn"));
     if (isRasterFormat(format)) {
         const QImage image = renderRaster(layout);
         if (image.isNull())
             return fail(QStringLiteral("a picture needs a resolution in dpi"));
-        return writePicture(image, format, device);
+        return encodePicture(image, format, out);
     }
-    std::string out;
-    out.reserve(16384);
+    out.reserve(out.size() + 16384);
     switch (format) {
     case TExportFormat::Svg:
         vectorwriters::writeSvg(layout, out);
@@ -125,6 +122,23 @@ TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat forma
         vectorwriters::writeEps(layout, out);
         break;
     }
+    return {};
+}
+
+// Encoded in memory first: Qt's writers say only "Unknown error" when the
+// device refuses a write, so the bytes are written here.
+TStatus writePicture(const QImage& picture, TExportFormat format, QIODevice& device) {
+    std::string out;
+    if (TStatus encoded = encodePicture(picture, format, out); !encoded)
+        return encoded;
+    return writeAll(device, out);
+}
+
+TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat format,
+                    QIODevice& device) {
+    std::string out;
+    if (TStatus encoded = encodeExport(layout, format, out); !encoded)
+        return encoded;
     return writeAll(device, out);
 }
 

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+#include <string>
+
 class QIODevice;
 
 // The formats are those of symbology/exportformats.h; these give their
@@ -35,6 +37,11 @@ TStatus writeExport(const printlayout::TPrintLayout& layout, TExportFormat forma
 // black) as Group 4 through libtiff, anything else through Qt's writers
 // (which keep a 1-bit picture 1-bit in BMP and PNG).
 TStatus writePicture(const QImage& picture, TExportFormat format, QIODevice& device);
+// The same two, appending the file's bytes to out: for callers that write
+// many files and keep one buffer. On failure out may hold a part.
+TStatus encodeExport(const printlayout::TPrintLayout& layout, TExportFormat format,
+                     std::string& out);
+TStatus encodePicture(const QImage& picture, TExportFormat format, std::string& out);
 // The export as bytes (for the clipboard); empty on failure.
 QByteArray exportBytes(const printlayout::TPrintLayout& layout, TExportFormat format);
 

@@ -2,13 +2,15 @@
 // server with a cups-pdf queue, started by this test in a temporary folder
 // and stopped after it. The window's Print button and a print-grade export at
 // 100 % go through the queue, and the symbol is measured in the PDF that the
-// queue wrote, rasterised by pdftoppm. Without CUPS, cups-pdf, pdftoppm or
+// queue wrote, rasterised by pdftoppm, and by the print check. Without CUPS, cups-pdf, pdftoppm or
 // the rights to run the cups-pdf backend (root), the test says why and exits
 // 77, which CTest reports as skipped.
 #include "tests/app/apptestenv.h"
 
 #include "app/platform/maskedit.h"
+#include "imaging/preflight/figures.h"
 #include "imaging/printexport/printexport.h"
+#include "imaging/scan/scan.h"
 #include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
@@ -349,7 +351,8 @@ void CupsPrintTest::printButtonPrintsThePictureAtScreenSize() {
 }
 
 // An export at 100 % (PDF, vectors) printed on the queue at its own size:
-// GS1's nominal module of 0.330 mm and bar height of 22.85 mm, within 1 %.
+// GS1's nominal module of 0.330 mm and bar height of 22.85 mm, within 1 %,
+// measured on the page and by the print check on the PDF the queue wrote.
 void CupsPrintTest::exportAtHundredPercentPrintsAtGs1Size() {
     printlayout::TPrintSymbol symbol;
     symbol.Type = btEAN13;
@@ -381,6 +384,27 @@ void CupsPrintTest::exportAtHundredPercentPrintsAtGs1Size() {
     QVERIFY2(within(m.NormalBar, printlayout::kNominalBarHeight, 0.01),
              qPrintable(QString::number(m.NormalBar)));
     QVERIFY(m.LongBar > m.NormalBar);
+
+    // The print check reads the queue's PDF as the artwork it is: the
+    // number, GS1's size within 1 %, the full bar height and clear quiet
+    // zones, whatever turn the print system gave the page.
+    scan::TScanOptions check;
+    check.Preflight = true;
+    const scan::TScanReport report = scan::scanFile(pdf, check);
+    QCOMPARE(report.Symbols.size(), size_t(1));
+    const scan::TScannedSymbol& read = report.Symbols[0];
+    QCOMPARE(read.Number, symbol.Number);
+    const preflight::TFigures& f = read.Figures;
+    QVERIFY2(f.Measured, f.Problem.c_str());
+    qInfo("Print check of the printed PDF: magnification %.2f %%, X %.4f mm, bar height %.3f mm, "
+          "quiet zones %.1f / %.1f, bar gain %.4f mm, turned %.1f degrees, findings '%s', %s",
+          f.Magnification, f.XMm, f.BarHeightMm, f.QuietLeft, f.QuietRight, f.BarGainMm, f.Angle,
+          preflight::findingsText(f).c_str(), preflight::signName(f.Verdict));
+    QVERIFY(f.Vector);
+    QVERIFY2(std::abs(f.Magnification - 100) <= 1, qPrintable(QString::number(f.Magnification)));
+    QVERIFY2(f.Truncation < 1, qPrintable(QString::number(f.Truncation)));
+    QCOMPARE(preflight::findingsText(f), std::string());
+    QCOMPARE(f.Verdict, preflight::TSign::Pass);
 }
 
 int main(int argc, char** argv) {
