@@ -14,6 +14,8 @@
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 namespace preflight {
 
@@ -87,19 +89,18 @@ void turn(TUpright& up, int quarterTurns) {
     splitPlanes(up);
 }
 
-// A tilt smaller than this is left to the scan lines' own slope: their
-// widths are corrected by its cosine, and a bar's ends stay within the
+// A tilt smaller than this (degrees) is left to the scan lines' own slope:
+// their widths are corrected by its cosine, and a bar's ends stay within the
 // middle half of its width over the bar height.
 constexpr double kLeastTilt = 0.1;
 
-// The picture turned by the angle that brings the bars, at angle across
-// (barsAngle()), to the nearest quarter turn; the corners that come in are
-// paper. The bars' box becomes the box around the turned one.
-void untilt(TUpright& up, double angle) {
-    const double tilt = angle - 90 * std::round(angle / 90);
-    if (std::abs(tilt) < kLeastTilt)
+// The picture turned clockwise by degrees (less than kLeastTilt: not at
+// all); the corners that come in are paper. The bars' box becomes the box
+// around the turned one.
+void untilt(TUpright& up, double degrees) {
+    if (std::abs(degrees) < kLeastTilt)
         return;
-    const QTransform rotation = QTransform().rotate(-tilt);
+    const QTransform rotation = QTransform().rotate(degrees);
     const QTransform toNew = QImage::trueMatrix(rotation, up.Colour.width(), up.Colour.height());
     const QSize size = rotation.mapRect(QRectF(up.Colour.rect())).toAlignedRect().size();
     QImage turned(size, QImage::Format_RGB32);
@@ -112,7 +113,7 @@ void untilt(TUpright& up, double angle) {
     up.Colour = turned;
     up.Bars = toNew.mapRect(up.Bars);
     up.ToArea = toNew.inverted() * up.ToArea;
-    up.Turned = -tilt;
+    up.Turned = degrees;
 }
 
 // Whether the bars stand across the rows: more change along rows than
@@ -441,6 +442,88 @@ TAddOnPlace measureAddOn(TFigures& f, const TUpright& up, double right, double y
     return place;
 }
 
+// The digit and set ('A' or 'B') of a 7-module pattern (first module in
+// the highest bit); none for a pattern of neither set.
+std::optional<std::pair<char, char>> addOnDigit(unsigned bits) {
+    for (const upcean::TNumberSet set : {upcean::setA, upcean::setB})
+        for (size_t d = 0; d < 10; ++d)
+            if (upcean::SetPatterns[size_t(set)][d] == bits)
+                return std::make_pair(char('0' + d), set == upcean::setA ? 'A' : 'B');
+    return std::nullopt;
+}
+
+// The digits an add-on's modules ('1' dark, from its guard to its last bar)
+// show: the guard, two or five digits of sets A and B with delineators
+// between them, and the sets those that the digits call for (EAN-2: the
+// value modulo 4; EAN-5: the check value). Empty for anything else.
+std::string readAddOnModules(std::string_view modules) {
+    const size_t digits = modules.size() == size_t(addon::kEan5Modules)   ? 5
+                          : modules.size() == size_t(addon::kEan2Modules) ? 2
+                                                                          : 0;
+    if (digits == 0 || modules.substr(0, 4) != addon::kAddOnGuard)
+        return {};
+    std::string text, sets;
+    for (size_t k = 0; k < digits; ++k) {
+        const size_t at = 4 + 9 * k;
+        if (k > 0 && modules.substr(at - 2, 2) != addon::kDelineator)
+            return {};
+        unsigned bits = 0;
+        for (size_t i = 0; i < size_t(upcean::kPatternModules); ++i)
+            bits = bits << 1 | unsigned(modules[at + i] == '1');
+        const auto digit = addOnDigit(bits);
+        if (!digit)
+            return {};
+        text += digit->first, sets += digit->second;
+    }
+    return addon::setsOf(text) == sets ? text : std::string();
+}
+
+// An add-on right of the symbol's bars (ending at right) on row y that the
+// reader did not name: the elements after the gap turned into modules by
+// their widths and read as an EAN-5, else an EAN-2 add-on. Its digits, or
+// empty; glimpsed is set where an add-on guard stands there.
+std::string addOnOnRow(const TUpright& up, double y, int band, double right, double module,
+                       bool& glimpsed) {
+    const std::vector<double> profile = rowProfile(up.Luma, y, band);
+    const std::vector<double> part = slice(
+        profile, right + 0.5 * module,
+        right + (kAddOnGapMax + kLookBeyond + addon::kMaxModules + kAddOnQuietRight) * module);
+    if (part.empty())
+        return {};
+    const auto [low, high] = std::minmax_element(part.begin(), part.end());
+    const std::vector<TElement> elements =
+        elementsOf(part, (*low + *high) / 2, 0.05 * (*high - *low));
+    auto e = std::find_if(elements.begin(), elements.end(), [](const TElement& el) { return el.Dark; });
+    if (*high - *low < 0.02 || e == elements.end() ||
+        e->First > (kAddOnGapMax + kLookBeyond) * module)
+        return {};
+    std::string modules;
+    for (; e != elements.end() && modules.size() <= size_t(addon::kMaxModules); ++e)
+        modules.append(size_t(std::clamp(std::lround((e->Last - e->First + 1) / module), 1L, 9L)),
+                       e->Dark ? '1' : '0');
+    glimpsed = glimpsed || std::string_view(modules).substr(0, 4) == addon::kAddOnGuard;
+    // An EAN-2 is followed by light, where an EAN-5 goes on with a delineator.
+    std::string digits = readAddOnModules(std::string_view(modules).substr(0, addon::kEan5Modules));
+    if (digits.empty() && (modules.size() <= size_t(addon::kEan2Modules) ||
+                           modules[size_t(addon::kEan2Modules)] == '0'))
+        digits = readAddOnModules(std::string_view(modules).substr(0, addon::kEan2Modules));
+    return digits;
+}
+
+// An add-on that the reader did not name, looked for on rows low in the
+// bars, where add-on bars stand.
+std::string findAddOn(const TUpright& up, double right, double y0, double slope, double top,
+                      double bottom, double module, bool& glimpsed) {
+    const int band = static_cast<int>(std::lround(module * 0.2));
+    for (const double at : {0.75, 0.6, 0.9}) {
+        const double y = top + at * (bottom - top);
+        std::string digits = addOnOnRow(up, y, band, right + slope * (y - y0), module, glimpsed);
+        if (!digits.empty())
+            return digits;
+    }
+    return {};
+}
+
 // The upright symbol with its quiet zones and digits, and its add-on, at
 // most kCropWidth pixels wide, as PNG, with the overlay in its pixels.
 constexpr int kCropWidth = 900;
@@ -508,9 +591,70 @@ void addPlace(TFigures& f, const TUpright& up, const TSymbolArea& area, const QR
     f.Angle = std::fmod(720.0 - std::round(upright * 10) / 10, 360.0);
 }
 
+// What the scan lines across the upright symbol give.
+struct TScan {
+    TUpright Up;
+    TGridFit Fit;        // of the first line that showed the pattern
+    double Row = 0;      // that line's row
+    double Top = 0, Bottom = 0; // the normal bars' ends
+    std::vector<TLine> Lines;
+    double Slope = 0; // of the symbol's left edge over the rows
+};
+
+// The picture turned clockwise by degrees, stood upright by quarter turns,
+// and kScanLines lines measured over the inspection band, 10 % to 90 % of
+// the bar height (ISO/IEC 15416).
+std::optional<TScan> scanUpright(const QImage& colour, const QRectF& bars, double degrees,
+                                 const TPattern& pattern) {
+    TScan scan;
+    scan.Up.Colour = colour;
+    scan.Up.Bars = bars;
+    untilt(scan.Up, degrees);
+    splitPlanes(scan.Up);
+    const auto band = [](double module) { return static_cast<int>(std::lround(module * 0.2)); };
+    const auto start = standUpright(scan.Up, pattern.Runs, band(bars.width() / pattern.Modules));
+    if (!start)
+        return std::nullopt;
+    scan.Fit = fitGrid(start->first.Edges, pattern.Runs);
+    scan.Row = start->second;
+    const std::vector<double> middle = rowProfile(scan.Up.Luma, scan.Row, band(scan.Fit.Module));
+    const auto [low, high] = std::minmax_element(middle.begin(), middle.end());
+    std::tie(scan.Top, scan.Bottom) =
+        barEnds(scan.Up.Luma, scan.Fit, pattern.Runs,
+                [&](int module) { return pattern.Sequence[size_t(module)].Long; }, scan.Row,
+                127.5 * (*low + *high));
+    for (int i = 0; i < kScanLines; ++i)
+        scan.Lines.push_back(measureLine(
+            scan.Up, scan.Top + (scan.Bottom - scan.Top) * (0.1 + 0.8 * i / (kScanLines - 1)),
+            pattern, scan.Fit, band(scan.Fit.Module)));
+    scan.Slope = slopeOf(scan.Lines);
+    return scan;
+}
+
+// The symbol scanned upright: first turned by the bars' direction, then, as
+// long as the scan lines still find the symbol leaning, by their slope once
+// more (twice at most), each time from the picture as it came.
+std::optional<TScan> scanTurned(const QImage& colour, const QRectF& bars,
+                                const TPattern& pattern) {
+    const double angle = barsAngle(colour, bars);
+    std::optional<TScan> scan = scanUpright(colour, bars, 90 * std::round(angle / 90) - angle,
+                                            pattern);
+    for (int again = 0; scan && again < 2; ++again) {
+        const double lean = std::atan(scan->Slope) * 180 / std::numbers::pi;
+        if (std::abs(lean) < kLeastTilt)
+            break;
+        std::optional<TScan> better = scanUpright(colour, bars, scan->Up.Turned + lean, pattern);
+        if (!better)
+            break;
+        scan = std::move(better);
+    }
+    return scan;
+}
+
 } // namespace
 
-TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number) {
+TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number,
+                       bool* addOnBeyond) {
     TFigures f;
     f.Dpi = area.Dpi;
     f.Vector = area.Vector;
@@ -524,43 +668,33 @@ TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::st
         f.Problem = "no-resolution";
         return f;
     }
-    TUpright up;
-    up.Colour = opaque(area.Image);
-    up.Bars = area.Bars;
-    untilt(up, barsAngle(up.Colour, up.Bars));
-    splitPlanes(up);
-    const auto band = [](double module) { return static_cast<int>(std::lround(module * 0.2)); };
-    const auto start = standUpright(up, pattern.Runs, band(area.Bars.width() / pattern.Modules));
-    if (!start) {
+    const QImage colour = opaque(area.Image);
+    const std::optional<TScan> scan = scanTurned(colour, area.Bars, pattern);
+    if (!scan) {
         f.Problem = "no-pattern";
         return f;
     }
-    const TGridFit fit = fitGrid(start->first.Edges, pattern.Runs);
-    const std::vector<double> middle = rowProfile(up.Luma, start->second, band(fit.Module));
-    const auto [low, high] = std::minmax_element(middle.begin(), middle.end());
-    const auto [top, bottom] =
-        barEnds(up.Luma, fit, pattern.Runs,
-                [&](int module) { return pattern.Sequence[size_t(module)].Long; }, start->second,
-                127.5 * (*low + *high));
-    // Scan lines evenly over the inspection band, 10 % to 90 % of the bar
-    // height (ISO/IEC 15416).
-    std::vector<TLine> lines;
-    for (int i = 0; i < kScanLines; ++i)
-        lines.push_back(measureLine(up, top + (bottom - top) * (0.1 + 0.8 * i / (kScanLines - 1)),
-                                    pattern, fit, band(fit.Module)));
-    const double slope = slopeOf(lines);
-    const double cosine = 1 / std::sqrt(1 + slope * slope);
-    addLines(f, lines, fit, cosine);
+    const TUpright& up = scan->Up;
+    const TGridFit& fit = scan->Fit;
+    const double cosine = 1 / std::sqrt(1 + scan->Slope * scan->Slope);
+    addLines(f, scan->Lines, fit, cosine);
     f.Measured = true;
     f.QuietLeftNeeded = pattern.NeedLeft, f.QuietRightNeeded = pattern.NeedRight;
-    addHeight(f, type, (bottom - top) * cosine * kMmPerInch / area.Dpi);
+    addHeight(f, type, (scan->Bottom - scan->Top) * cosine * kMmPerInch / area.Dpi);
     const double right = fit.Origin + fit.Module * pattern.Modules;
+    bool glimpsed = false;
+    if (f.AddOn.Digits.empty())
+        f.AddOn.Digits = findAddOn(up, right, scan->Row, scan->Slope, scan->Top, scan->Bottom,
+                                   fit.Module, glimpsed);
+    if (addOnBeyond)
+        *addOnBeyond = glimpsed && f.AddOn.Digits.empty();
     const TAddOnPlace addOn =
-        area.AddOn.empty() ? TAddOnPlace{}
-                           : measureAddOn(f, up, right, start->second, slope, top, bottom,
-                                          fit.Module, cosine);
-    addCrop(f, up, fit, pattern, top, bottom, addOn);
-    addPlace(f, up, area, QRectF(QPointF(fit.Origin, top), QPointF(right, bottom)), slope);
+        f.AddOn.Digits.empty() ? TAddOnPlace{}
+                               : measureAddOn(f, up, right, scan->Row, scan->Slope, scan->Top,
+                                              scan->Bottom, fit.Module, cosine);
+    addCrop(f, up, fit, pattern, scan->Top, scan->Bottom, addOn);
+    addPlace(f, up, area, QRectF(QPointF(fit.Origin, scan->Top), QPointF(right, scan->Bottom)),
+             scan->Slope);
     judge(f);
     return f;
 }

@@ -26,10 +26,15 @@ struct TSymbolArea {
 };
 
 // Measures the symbol of type showing number (as read, full length) in the
-// area, turned by any angle, and its add-on where the area names one, and
-// judges the figures (judge()). A symbol whose bars do not show the number's
-// pattern on any line comes back with Measured false.
-TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number);
+// area, turned by any angle, and its add-on: the one the area names, or one
+// read here beside the symbol (a reader may pass over an add-on too near or
+// too far, or with a mark after it), and judges the figures (judge()). A
+// symbol whose bars do not show the number's pattern on any line comes back
+// with Measured false. addOnBeyond, where given, tells whether an add-on's
+// guard stood beside the symbol but its digits could not be read: the area
+// may end inside the add-on.
+TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number,
+                       bool* addOnBeyond = nullptr);
 
 // The direction across the bars in box, in degrees clockwise from the
 // picture's rows, from 0 up to 180: 0 for bars standing upright (or upside

@@ -263,18 +263,22 @@ void checkPicture(const QImage& image, double scaleBack, const TScanOptions& opt
         if (symbol.Matrix != TMatrixFormat::None) // the print check measures EAN/UPC symbols
             continue;
         const QRectF bars = barsOf(symbol, scaleBack);
-        const QRect area = areaAround(bars, preflight::barsAngle(image, bars), symbol.Type,
-                                      !symbol.AddOn.empty())
-                               .toAlignedRect() &
-                           image.rect();
-        preflight::TSymbolArea symbolArea;
-        symbolArea.Image = image.copy(area);
-        symbolArea.Dpi = dpi;
-        symbolArea.Bars = bars.translated(-area.topLeft());
-        if (dpi > 0)
-            symbolArea.OriginMm = QPointF(area.topLeft()) * (printlayout::kMmPerInch / dpi);
-        symbolArea.AddOn = symbol.AddOn;
-        symbol.Figures = preflight::measureSymbol(symbolArea, symbol.Type, symbol.Number);
+        const double angle = preflight::barsAngle(image, bars);
+        // Once more with room for an add-on where one showed at the edge.
+        bool beyond = !symbol.AddOn.empty();
+        for (int pass = 0; pass < 2 && (pass == 0 || beyond); ++pass) {
+            const QRect area =
+                areaAround(bars, angle, symbol.Type, beyond).toAlignedRect() & image.rect();
+            preflight::TSymbolArea symbolArea;
+            symbolArea.Image = image.copy(area);
+            symbolArea.Dpi = dpi;
+            symbolArea.Bars = bars.translated(-area.topLeft());
+            if (dpi > 0)
+                symbolArea.OriginMm = QPointF(area.topLeft()) * (printlayout::kMmPerInch / dpi);
+            symbolArea.AddOn = symbol.AddOn;
+            symbol.Figures =
+                preflight::measureSymbol(symbolArea, symbol.Type, symbol.Number, &beyond);
+        }
     }
 }
 
@@ -295,37 +299,48 @@ double pdfBarsAngle(QPdfDocument& document, int page, const QRectF& bars) {
 // The largest area rendered for the print check, in pixels.
 constexpr double kMaxCheckPixels = 24e6;
 
-// Renders the area around each symbol of a PDF page found from index first
-// on at the print check's resolution and measures it there.
-void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& report) {
+// Renders the area around a symbol of a PDF page (its bars' box at
+// kRenderDpi) at the print check's resolution and measures it there.
+preflight::TFigures checkOnPage(QPdfDocument& document, int page, const TScannedSymbol& symbol,
+                                double angle, bool addOnRoom, bool* addOnBeyond) {
     const QSizeF points = document.pagePointSize(page);
+    const QRectF bars = barsOf(symbol, 1);
+    double dpi = kPreflightDpi;
+    const QRectF around = areaAround(bars, angle, symbol.Type, addOnRoom);
+    const double inches = (around.width() / kRenderDpi) * (around.height() / kRenderDpi);
+    dpi = std::min(dpi, std::sqrt(kMaxCheckPixels / std::max(inches, 1e-6)));
+    const double scale = dpi / kRenderDpi;
+    const QSize full = (points * (dpi / 72.0)).toSize();
+    const QRect clip =
+        QRectF(around.topLeft() * scale, around.bottomRight() * scale).toAlignedRect() &
+        QRect(QPoint(0, 0), full);
+    QPdfDocumentRenderOptions render;
+    render.setScaledSize(full);
+    render.setScaledClipRect(clip);
+    preflight::TSymbolArea area;
+    area.Image = document.render(page, clip.size(), render);
+    area.Dpi = dpi;
+    area.Vector = true;
+    area.Bars =
+        QRectF(bars.topLeft() * scale, bars.bottomRight() * scale).translated(-clip.topLeft());
+    area.OriginMm = QPointF(clip.topLeft()) * (printlayout::kMmPerInch / dpi);
+    area.AddOn = symbol.AddOn;
+    return preflight::measureSymbol(area, symbol.Type, symbol.Number, addOnBeyond);
+}
+
+// Measures each symbol of a PDF page found from index first on; once more
+// with room for an add-on where one showed at the edge of the area.
+void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& report) {
     for (size_t i = first; i < report.Symbols.size(); ++i) {
         TScannedSymbol& symbol = report.Symbols[i];
         if (symbol.Matrix != TMatrixFormat::None) // the print check measures EAN/UPC symbols
             continue;
-        const QRectF bars = barsOf(symbol, 1);
-        double dpi = kPreflightDpi;
-        const QRectF around = areaAround(bars, pdfBarsAngle(document, page, bars), symbol.Type,
-                                         !symbol.AddOn.empty());
-        const double inches = (around.width() / kRenderDpi) * (around.height() / kRenderDpi);
-        dpi = std::min(dpi, std::sqrt(kMaxCheckPixels / std::max(inches, 1e-6)));
-        const double scale = dpi / kRenderDpi;
-        const QSize full = (points * (dpi / 72.0)).toSize();
-        const QRect clip =
-            QRectF(around.topLeft() * scale, around.bottomRight() * scale).toAlignedRect() &
-            QRect(QPoint(0, 0), full);
-        QPdfDocumentRenderOptions render;
-        render.setScaledSize(full);
-        render.setScaledClipRect(clip);
-        preflight::TSymbolArea area;
-        area.Image = document.render(page, clip.size(), render);
-        area.Dpi = dpi;
-        area.Vector = true;
-        area.Bars =
-            QRectF(bars.topLeft() * scale, bars.bottomRight() * scale).translated(-clip.topLeft());
-        area.OriginMm = QPointF(clip.topLeft()) * (printlayout::kMmPerInch / dpi);
-        area.AddOn = symbol.AddOn;
-        symbol.Figures = preflight::measureSymbol(area, symbol.Type, symbol.Number);
+        const double angle = pdfBarsAngle(document, page, barsOf(symbol, 1));
+        bool beyond = false;
+        symbol.Figures =
+            checkOnPage(document, page, symbol, angle, !symbol.AddOn.empty(), &beyond);
+        if (beyond)
+            symbol.Figures = checkOnPage(document, page, symbol, angle, true, nullptr);
     }
 }
 

@@ -163,9 +163,14 @@ class PreflightTable : public testing::TestWithParam<TParam> {
 };
 
 // The add-on, where the artwork has one: read, its bars found on every line,
-// its module the symbol's, its gap and the clear space after it.
+// its module the symbol's, its gap and the clear space after it. The reader
+// joins an add-on in its place beside an upright symbol; the print check
+// reads one wherever it stands.
 void expectAddOn(const TCase& c, int dpi, const scan::TScannedSymbol& symbol) {
-    EXPECT_EQ(symbol.AddOn, c.Art.AddOn);
+    const bool inPlace = c.Art.AddOnGap >= 7 && c.Art.AddOnGap <= 12 && c.Art.AddOnMark < 0 &&
+                         std::fmod(c.Art.Angle, 90) == 0;
+    if (inPlace)
+        EXPECT_EQ(symbol.AddOn, c.Art.AddOn);
     const preflight::TAddOnFigures& a = symbol.Figures.AddOn;
     EXPECT_EQ(a.Digits, c.Art.AddOn);
     if (c.Art.AddOn.empty()) {
