@@ -60,14 +60,14 @@ QString addOnRow(const TFigures& f) {
     if (!a.Measured)
         return row(msg::kPcAddOn, digits, TSign::Warning, msg::kPcNotMeasured, false);
     const bool fails = has(f, "add-on-gap") || has(f, "add-on-quiet-zone");
-    return row(msg::kPcAddOn,
-               QStringLiteral("%1: %2 / %3 (%4\u2013%5 / %6)")
-                   .arg(digits, QString::number(a.Gap, 'f', 1),
-                        QString::number(a.QuietRight, 'f', 1))
-                   .arg(f.QuietRightNeeded)
-                   .arg(preflight::kAddOnGapMax)
-                   .arg(preflight::kAddOnQuietRight),
-               fails ? TSign::Fail : TSign::Pass, msg::kPcAddOnText, false);
+    return row(
+        msg::kPcAddOn,
+        QStringLiteral("%1: %2 / %3 (%4\u2013%5 / %6)")
+            .arg(digits, QString::number(a.Gap, 'f', 1), QString::number(a.QuietRight, 'f', 1))
+            .arg(f.QuietRightNeeded)
+            .arg(preflight::kAddOnGapMax)
+            .arg(preflight::kAddOnQuietRight),
+        fails ? TSign::Fail : TSign::Pass, msg::kPcAddOnText, false);
 }
 
 // The geometry rows (GS1 General Specifications).

@@ -413,8 +413,8 @@ TAddOnPlace measureAddOn(TFigures& f, const TUpright& up, double right, double y
         if (!row.Match.Found || runs.empty())
             continue;
         const TGridFit fit = fitGrid(row.Match.Edges, runs);
-        const auto [upper, lower] =
-            barEnds(up.Luma, fit, runs, [](int) { return false; }, y, 255 * row.Level);
+        const auto [upper, lower] = barEnds(
+            up.Luma, fit, runs, [](int) { return false; }, y, 255 * row.Level);
         place = {true, fit.Origin, fit.Origin + fit.Module * modules, upper, lower};
         break;
     }
@@ -423,7 +423,8 @@ TAddOnPlace measureAddOn(TFigures& f, const TUpright& up, double right, double y
     double sum = 0;
     a.Gap = kAddOnGapMax + kLookBeyond, a.QuietRight = kAddOnQuietRight + kLookBeyond;
     for (int i = 0; i < kScanLines; ++i) {
-        const double y = place.Top + (place.Bottom - place.Top) * (0.1 + 0.8 * i / (kScanLines - 1));
+        const double y =
+            place.Top + (place.Bottom - place.Top) * (0.1 + 0.8 * i / (kScanLines - 1));
         const TAddOnRow row = addOnRow(up, y, band, rightAt(y), module, runs, modules);
         ++a.ScanLines;
         if (!row.Match.Found)
@@ -493,7 +494,8 @@ std::string addOnOnRow(const TUpright& up, double y, int band, double right, dou
     const auto [low, high] = std::minmax_element(part.begin(), part.end());
     const std::vector<TElement> elements =
         elementsOf(part, (*low + *high) / 2, 0.05 * (*high - *low));
-    auto e = std::find_if(elements.begin(), elements.end(), [](const TElement& el) { return el.Dark; });
+    auto e =
+        std::find_if(elements.begin(), elements.end(), [](const TElement& el) { return el.Dark; });
     if (*high - *low < 0.02 || e == elements.end() ||
         e->First > (kAddOnGapMax + kLookBeyond) * module)
         return {};
@@ -532,8 +534,10 @@ void addAddOnOverlay(TOverlay& o, const TFigures& f, const TAddOnPlace& place, Q
                      double scale) {
     if (!place.Found)
         return;
-    o.AddOnLeft = (place.Left - origin.x()) * scale, o.AddOnRight = (place.Right - origin.x()) * scale;
-    o.AddOnTop = (place.Top - origin.y()) * scale, o.AddOnBottom = (place.Bottom - origin.y()) * scale;
+    o.AddOnLeft = (place.Left - origin.x()) * scale,
+    o.AddOnRight = (place.Right - origin.x()) * scale;
+    o.AddOnTop = (place.Top - origin.y()) * scale,
+    o.AddOnBottom = (place.Bottom - origin.y()) * scale;
     o.AddOnQuietRight = f.AddOn.QuietRight * o.ModulePixels;
     o.AddOnRequiredRight = kAddOnQuietRight * o.ModulePixels;
 }
@@ -594,8 +598,8 @@ void addPlace(TFigures& f, const TUpright& up, const TSymbolArea& area, const QR
 // What the scan lines across the upright symbol give.
 struct TScan {
     TUpright Up;
-    TGridFit Fit;        // of the first line that showed the pattern
-    double Row = 0;      // that line's row
+    TGridFit Fit;               // of the first line that showed the pattern
+    double Row = 0;             // that line's row
     double Top = 0, Bottom = 0; // the normal bars' ends
     std::vector<TLine> Lines;
     double Slope = 0; // of the symbol's left edge over the rows
@@ -619,10 +623,10 @@ std::optional<TScan> scanUpright(const QImage& colour, const QRectF& bars, doubl
     scan.Row = start->second;
     const std::vector<double> middle = rowProfile(scan.Up.Luma, scan.Row, band(scan.Fit.Module));
     const auto [low, high] = std::minmax_element(middle.begin(), middle.end());
-    std::tie(scan.Top, scan.Bottom) =
-        barEnds(scan.Up.Luma, scan.Fit, pattern.Runs,
-                [&](int module) { return pattern.Sequence[size_t(module)].Long; }, scan.Row,
-                127.5 * (*low + *high));
+    std::tie(scan.Top, scan.Bottom) = barEnds(
+        scan.Up.Luma, scan.Fit, pattern.Runs,
+        [&](int module) { return pattern.Sequence[size_t(module)].Long; }, scan.Row,
+        127.5 * (*low + *high));
     for (int i = 0; i < kScanLines; ++i)
         scan.Lines.push_back(measureLine(
             scan.Up, scan.Top + (scan.Bottom - scan.Top) * (0.1 + 0.8 * i / (kScanLines - 1)),
@@ -634,11 +638,10 @@ std::optional<TScan> scanUpright(const QImage& colour, const QRectF& bars, doubl
 // The symbol scanned upright: first turned by the bars' direction, then, as
 // long as the scan lines still find the symbol leaning, by their slope once
 // more (twice at most), each time from the picture as it came.
-std::optional<TScan> scanTurned(const QImage& colour, const QRectF& bars,
-                                const TPattern& pattern) {
+std::optional<TScan> scanTurned(const QImage& colour, const QRectF& bars, const TPattern& pattern) {
     const double angle = barsAngle(colour, bars);
-    std::optional<TScan> scan = scanUpright(colour, bars, 90 * std::round(angle / 90) - angle,
-                                            pattern);
+    std::optional<TScan> scan =
+        scanUpright(colour, bars, 90 * std::round(angle / 90) - angle, pattern);
     for (int again = 0; scan && again < 2; ++again) {
         const double lean = std::atan(scan->Slope) * 180 / std::numbers::pi;
         if (std::abs(lean) < kLeastTilt)
@@ -687,11 +690,11 @@ TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::st
         f.AddOn.Digits = findAddOn(up, right, scan->Row, scan->Slope, scan->Top, scan->Bottom,
                                    fit.Module, glimpsed);
     if (addOnBeyond)
-        *addOnBeyond = glimpsed && f.AddOn.Digits.empty();
-    const TAddOnPlace addOn =
-        f.AddOn.Digits.empty() ? TAddOnPlace{}
-                               : measureAddOn(f, up, right, scan->Row, scan->Slope, scan->Top,
-                                              scan->Bottom, fit.Module, cosine);
+        *addOnBeyond = glimpsed;
+    const TAddOnPlace addOn = f.AddOn.Digits.empty()
+                                  ? TAddOnPlace{}
+                                  : measureAddOn(f, up, right, scan->Row, scan->Slope, scan->Top,
+                                                 scan->Bottom, fit.Module, cosine);
     addCrop(f, up, fit, pattern, scan->Top, scan->Bottom, addOn);
     addPlace(f, up, area, QRectF(QPointF(fit.Origin, scan->Top), QPointF(right, scan->Bottom)),
              scan->Slope);

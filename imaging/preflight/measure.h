@@ -30,9 +30,9 @@ struct TSymbolArea {
 // read here beside the symbol (a reader may pass over an add-on too near or
 // too far, or with a mark after it), and judges the figures (judge()). A
 // symbol whose bars do not show the number's pattern on any line comes back
-// with Measured false. addOnBeyond, where given, tells whether an add-on's
-// guard stood beside the symbol but its digits could not be read: the area
-// may end inside the add-on.
+// with Measured false. addOnBeyond, where given, tells whether the guard
+// of an add-on that the area did not name stood beside the symbol: the
+// area, without room for an add-on, may end inside it.
 TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number,
                        bool* addOnBeyond = nullptr);
 

@@ -337,8 +337,7 @@ void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& r
             continue;
         const double angle = pdfBarsAngle(document, page, barsOf(symbol, 1));
         bool beyond = false;
-        symbol.Figures =
-            checkOnPage(document, page, symbol, angle, !symbol.AddOn.empty(), &beyond);
+        symbol.Figures = checkOnPage(document, page, symbol, angle, !symbol.AddOn.empty(), &beyond);
         if (beyond)
             symbol.Figures = checkOnPage(document, page, symbol, angle, true, nullptr);
     }
