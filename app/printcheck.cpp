@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -48,12 +49,21 @@ TfmPrintCheck::TfmPrintCheck(QWidget* parent) : TCustomGlueForm(parent) {
     Crop->setAlignment(Qt::AlignCenter);
     Crop->setGeometry(16, 40, kWidth - 32, kCropHeight);
     Crop->setStyleSheet(QStringLiteral("background: white; border: 1px solid #b0b8c4;"));
-    Figures = new QLabel(this);
+    // The figures scroll where a language's explanations take more lines
+    // than the window has room for.
+    FiguresScroll = new QScrollArea(this);
+    FiguresScroll->setObjectName(QStringLiteral("FiguresScroll"));
+    FiguresScroll->setFrameShape(QFrame::NoFrame);
+    FiguresScroll->setWidgetResizable(true);
+    FiguresScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FiguresScroll->viewport()->setBackgroundRole(QPalette::Window);
+    FiguresScroll->setGeometry(16, 48 + kCropHeight, kWidth - 32, kHeight - kCropHeight - 100);
+    Figures = new QLabel;
     Figures->setObjectName(QStringLiteral("Figures"));
     Figures->setTextFormat(Qt::RichText);
     Figures->setWordWrap(true);
     Figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Figures->setGeometry(16, 48 + kCropHeight, kWidth - 32, kHeight - kCropHeight - 100);
+    FiguresScroll->setWidget(Figures);
 
     btnSave = new QPushButton(this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -88,6 +98,7 @@ void TfmPrintCheck::showReport(const scan::TScannedSymbol& symbol, const QString
                                                                    Qt::KeepAspectRatio,
                                                                    Qt::SmoothTransformation)));
     Figures->setText(reportHtml(symbol, name));
+    FiguresScroll->ensureVisible(0, 0);
     btnSave->setEnabled(symbol.Figures.Measured);
     relabel();
 }

@@ -31,7 +31,8 @@ class TfmPrintCheck : public TCustomGlueForm {
     QLabel* Caption = nullptr;
     TJetButton* btnClose = nullptr;
     QLabel* Crop = nullptr;
-    QLabel* Figures = nullptr;
+    QLabel* Figures = nullptr; // inside FiguresScroll
+    QScrollArea* FiguresScroll = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* OKButton = nullptr;
     TCaptionRegion* CaptionRegion = nullptr;

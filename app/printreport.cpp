@@ -50,6 +50,26 @@ QString percentGrade(double percent, preflight::TGrade grade) {
         .arg(QString::number(percent, 'f', 1), QChar(preflight::gradeLetter(grade)));
 }
 
+// The add-on's row: its digits, its gap to the symbol and the clear space
+// after it, against what GS1 asks; a warning where its bars were not found.
+QString addOnRow(const TFigures& f) {
+    const preflight::TAddOnFigures& a = f.AddOn;
+    if (a.Digits.empty())
+        return {};
+    const QString digits = QString::fromStdString(a.Digits);
+    if (!a.Measured)
+        return row(msg::kPcAddOn, digits, TSign::Warning, msg::kPcNotMeasured, false);
+    const bool fails = has(f, "add-on-gap") || has(f, "add-on-quiet-zone");
+    return row(
+        msg::kPcAddOn,
+        QStringLiteral("%1: %2 / %3 (%4\u2013%5 / %6)")
+            .arg(digits, QString::number(a.Gap, 'f', 1), QString::number(a.QuietRight, 'f', 1))
+            .arg(f.QuietRightNeeded)
+            .arg(preflight::kAddOnGapMax)
+            .arg(preflight::kAddOnQuietRight),
+        fails ? TSign::Fail : TSign::Pass, msg::kPcAddOnText, false);
+}
+
 // The geometry rows (GS1 General Specifications).
 QString geometryRows(const TFigures& f) {
     const bool size = has(f, "magnification-low") || has(f, "magnification-high");
@@ -73,7 +93,7 @@ QString geometryRows(const TFigures& f) {
     const bool gain = has(f, "bar-gain") || has(f, "bar-loss");
     rows += row(msg::kPcBarGain, QString::number(f.BarGainMm, 'f', 3) + QStringLiteral(" mm"),
                 gain ? TSign::Warning : TSign::Pass, msg::kPcBarGainText, false);
-    return rows;
+    return rows + addOnRow(f);
 }
 
 // The scan reflectance profile rows (ISO/IEC 15416), all estimates.
@@ -116,6 +136,16 @@ QImage reportCrop(const TFigures& f) {
     shade(o.BarsLeft - o.RequiredLeft, o.RequiredLeft,
           o.QuietLeft < o.RequiredLeft - 0.25 * o.ModulePixels);
     shade(o.BarsRight, o.RequiredRight, o.QuietRight < o.RequiredRight - 0.25 * o.ModulePixels);
+    if (o.AddOnRight > o.AddOnLeft) { // the clear space the add-on needs after it
+        painter.fillRect(
+            QRectF(o.AddOnRight, o.AddOnTop, o.AddOnRequiredRight, o.AddOnBottom - o.AddOnTop),
+            o.AddOnQuietRight < o.AddOnRequiredRight - 0.25 * o.ModulePixels
+                ? QColor(220, 40, 40, 70)
+                : QColor(40, 170, 80, 60));
+        painter.setPen(QPen(QColor(0, 90, 200), 1, Qt::DashLine));
+        painter.drawRect(QRectF(o.AddOnLeft, o.AddOnTop, o.AddOnRight - o.AddOnLeft,
+                                o.AddOnBottom - o.AddOnTop));
+    }
     painter.setPen(QPen(QColor(0, 90, 200), 2));
     // The bar height beside the bars, and one module on top of them.
     const double side = o.BarsRight + 0.5 * o.RequiredRight;
@@ -140,8 +170,10 @@ QImage reportCrop(const TFigures& f) {
 QString reportHtml(const scan::TScannedSymbol& symbol, const QString& name) {
     const TFigures& f = symbol.Figures;
     QString number = QString::fromStdString(symbol.Number);
-    if (!symbol.AddOn.empty())
-        number += QLatin1Char('+') + QString::fromStdString(symbol.AddOn);
+    // The add-on as read, or as the print check read it beside the symbol.
+    const std::string& addOn = symbol.AddOn.empty() ? f.AddOn.Digits : symbol.AddOn;
+    if (!addOn.empty())
+        number += QLatin1Char('+') + QString::fromStdString(addOn);
     QString html =
         QStringLiteral("<h3>%1 &nbsp; <small>%2</small></h3>")
             .arg(number.toHtmlEscaped(),

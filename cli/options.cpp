@@ -471,29 +471,34 @@ is checked as under --type auto, which reads add-ons. With --expect the
 field expected, before modules, is match or mismatch: the same digits, or
 the same GTIN (leading zeros aside) for 12- and 13-digit numbers.
 
-Print check (--preflight): each symbol is measured along 10 scan lines
-over its bar height; PDF artwork is rendered again around the symbol at up
-to 2400 dpi, pictures are measured at the resolution their file gives (or
---dpi). Fields after expected and before modules: magnification (percent of
-0.330 mm, one decimal), x_mm (the module width), bar_height_mm (the normal
-bars), truncation (percent of the nominal height at that magnification
-missing), quiet_left and quiet_right (clear modules beside the bars, counted
-up to 5 beyond what is needed), bar_gain_mm (mean widening of the bars,
-negative for narrowing; a deliberate bar width reduction shows here),
-symbol_contrast, min_edge_contrast, modulation, defects and decodability
-(percent, from the red channel as a 660 nm scanner sees it; estimates, since
-a picture is no calibrated reflectance: only an ISO/IEC 15426-1 verifier
-gives a grade that retailers accept), findings and verdict (pass, warning or
-fail). The findings, separated by spaces: magnification-low (below 80 %),
+Print check (--preflight): each symbol, turned by any angle, is measured
+upright along 10 scan lines over its bar height, and an add-on beside it
+along 10 of its own (also one that the reader left out); PDF artwork is
+rendered again around the symbol at up to 2400 dpi, pictures are measured
+at the resolution their file gives (or --dpi). Fields after expected and
+before modules: magnification (percent of 0.330 mm, one decimal), x_mm (the
+module width), bar_height_mm (the normal bars), truncation (percent of the
+nominal height at that magnification missing), quiet_left and quiet_right
+(clear modules beside the bars, counted up to 5 beyond what is needed),
+bar_gain_mm (mean widening of the bars, negative for narrowing; a
+deliberate bar width reduction shows here), symbol_contrast,
+min_edge_contrast, modulation, defects and decodability (percent, from the
+red channel as a 660 nm scanner sees it; estimates, since a picture is no
+calibrated reflectance: only an ISO/IEC 15426-1 verifier gives a grade that
+retailers accept), findings and verdict (pass, warning or fail). The
+findings, separated by spaces: magnification-low (below 80 %),
 magnification-high (above 200 %), truncated, quiet-zone (less than 11/7
 modules for EAN-13, 9/9 UPC-A, 7/7 EAN-8, 9/7 UPC-E), bar-gain and bar-loss
-(more than 0.2 X; warnings), low-contrast (symbol contrast below 20 % or
-Rmin above half of Rmax), colour (the same under white light would pass),
-not-decodable (a scan line fails the reference decode), number-mismatch
-(with --expect), check-digit. A symbol that cannot be measured has empty
-figures, no verdict and the reason in findings: no-resolution (a picture
-without resolution and no --dpi) or no-pattern. A fail verdict or a symbol
-not measured makes the exit status 1.
+(more than 0.2 X; warnings), add-on-gap (an EAN-2 or EAN-5 add-on nearer
+than the symbol's right quiet zone or more than 12 modules from it),
+add-on-quiet-zone (less than 5 clear modules after the add-on),
+low-contrast (symbol contrast below 20 % or Rmin above half of Rmax),
+colour (the same under white light would pass), not-decodable (a scan line
+fails the reference decode), number-mismatch (with --expect), check-digit.
+A symbol that cannot be measured has empty figures, no verdict and the
+reason in findings: no-resolution (a picture without resolution and no
+--dpi) or no-pattern. A fail verdict or a symbol not measured makes the
+exit status 1.
 Pictures and PDFs are decoded in reader processes (zintarra-reader, beside
 zintarra-check), one per file being read, kept for the next file. A reader
 that runs out of memory, takes too long or stops on a fault in a decoder

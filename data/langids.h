@@ -228,6 +228,8 @@ inline constexpr int kPcFindings = 593;
 inline constexpr int kPcNotMeasured = 594;
 inline constexpr int kPcPlace = 595;
 inline constexpr int kPcEstimate = 596; // marks a figure as an estimate
+inline constexpr int kPcAddOn = 597;
+inline constexpr int kPcAddOnText = 598;
 // The 2D code window and 2D symbols read from pictures.
 inline constexpr int kTwoDItem = 520;
 inline constexpr int kTwoDHint = 521;
@@ -456,6 +458,8 @@ inline constexpr std::array kUsedEntries = {
     kPcNotMeasured,
     kPcPlace,
     kPcEstimate,
+    kPcAddOn,
+    kPcAddOnText,
     kTypeLine,
     kAddOnLeftOut,
     kScanSourcePdf,

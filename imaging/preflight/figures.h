@@ -22,7 +22,30 @@ struct TOverlay {
     double QuietLeft = 0, QuietRight = 0;       // pixels of clear space measured
     double RequiredLeft = 0, RequiredRight = 0; // pixels the quiet zones need
     double ModulePixels = 0;
+    // The add-on's bars, and the pixels of clear space measured after it
+    // and needed there; all 0 without a measured add-on.
+    double AddOnLeft = 0, AddOnRight = 0, AddOnTop = 0, AddOnBottom = 0;
+    double AddOnQuietRight = 0, AddOnRequiredRight = 0;
 };
+
+// The EAN-2 or EAN-5 add-on beside a symbol, measured along its own scan
+// lines. GS1 General Specifications: from the main symbol's right quiet
+// zone (7 modules, UPC-A 9) up to 12 modules from it, 5 modules clear after
+// it.
+struct TAddOnFigures {
+    bool Measured = false; // its bars were found beside the symbol, showing Digits
+    std::string Digits;    // the add-on's digits as read
+    int ScanLines = 0;     // scan lines measured across its bars
+    int MatchedLines = 0;  // of those, lines that show its pattern
+    double XMm = 0;
+    double BarHeightMm = 0;
+    double Gap = 0;        // modules clear between the symbol and the add-on, capped
+    double QuietRight = 0; // modules clear after the add-on, capped
+};
+
+// GS1's figures for an add-on, in modules.
+inline constexpr int kAddOnGapMax = 12;
+inline constexpr int kAddOnQuietRight = 5;
 
 struct TFigures {
     bool Measured = false; // false: Problem says why nothing was measured
@@ -49,6 +72,8 @@ struct TFigures {
     // Where the symbol is: the top left corner of its bars on the page in mm,
     // and how far it is turned clockwise from upright, in degrees.
     double PageXMm = 0, PageYMm = 0, Angle = 0;
+    // The add-on, where the symbol has one (Digits empty otherwise).
+    TAddOnFigures AddOn;
     // Finding codes ("truncated", "quiet-zone", ...) and the verdict.
     std::vector<std::string> Findings;
     TSign Verdict = TSign::Pass;

@@ -1,6 +1,7 @@
 #include "imaging/preflight/measure.h"
 
 #include "imaging/preflight/profile.h"
+#include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
@@ -13,6 +14,8 @@
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 namespace preflight {
 
@@ -45,6 +48,7 @@ struct TUpright {
     QRectF Bars;
     QTransform ToArea; // upright pixels to the area's pixels
     int QuarterTurns = 0;
+    double Turned = 0; // degrees turned clockwise before the quarter turns
 };
 
 QImage opaque(const QImage& image) {
@@ -83,6 +87,33 @@ void turn(TUpright& up, int quarterTurns) {
     up.ToArea = toNew.inverted() * up.ToArea;
     up.QuarterTurns = (up.QuarterTurns + quarterTurns) % 4;
     splitPlanes(up);
+}
+
+// A tilt smaller than this (degrees) is left to the scan lines' own slope:
+// their widths are corrected by its cosine, and a bar's ends stay within the
+// middle half of its width over the bar height.
+constexpr double kLeastTilt = 0.1;
+
+// The picture turned clockwise by degrees (less than kLeastTilt: not at
+// all); the corners that come in are paper. The bars' box becomes the box
+// around the turned one.
+void untilt(TUpright& up, double degrees) {
+    if (std::abs(degrees) < kLeastTilt)
+        return;
+    const QTransform rotation = QTransform().rotate(degrees);
+    const QTransform toNew = QImage::trueMatrix(rotation, up.Colour.width(), up.Colour.height());
+    const QSize size = rotation.mapRect(QRectF(up.Colour.rect())).toAlignedRect().size();
+    QImage turned(size, QImage::Format_RGB32);
+    turned.fill(Qt::white);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(toNew);
+    painter.drawImage(0, 0, up.Colour);
+    painter.end();
+    up.Colour = turned;
+    up.Bars = toNew.mapRect(up.Bars);
+    up.ToArea = toNew.inverted() * up.ToArea;
+    up.Turned = degrees;
 }
 
 // Whether the bars stand across the rows: more change along rows than
@@ -179,15 +210,17 @@ std::pair<double, double> darkSpan(const QImage& luma, int left, int right, doub
     return {upper, lower};
 }
 
-// The median top and bottom of the normal (not guard) bars, their middle
-// halves looked at, from the row of the fitted line.
+// The median top and bottom of the bars that skip (called with a bar's
+// first module) leaves in, their middle halves looked at, from the row of
+// the fitted line.
+template <class TSkip>
 std::pair<double, double> barEnds(const QImage& luma, const TGridFit& fit,
-                                  const std::vector<int>& runs, const upcean::TModuleSequence& seq,
-                                  double y, double level) {
+                                  const std::vector<int>& runs, TSkip skip, double y,
+                                  double level) {
     std::vector<double> tops, bottoms;
     int module = 0;
     for (size_t j = 0; j < runs.size(); module += runs[j], ++j) {
-        if (j % 2 != 0 || seq[size_t(module)].Long)
+        if (j % 2 != 0 || skip(module))
             continue;
         const double centre = fit.Origin + fit.Module * (module + runs[j] / 2.0);
         const double quarter = std::max(0.0, fit.Module * runs[j] / 4 - 0.5);
@@ -251,7 +284,7 @@ bool patternOf(TBarcodeType type, const std::string& number, bool addOn, TPatter
     pattern.CharStarts = characterStarts(type);
     pattern.NeedLeft = requiredQuietLeft(type);
     pattern.NeedRight = requiredQuietRight(type);
-    if (addOn) // the gap before an add-on stands for the right quiet zone
+    if (addOn) // the gap before an add-on stands for the right quiet zone: 7, UPC-A 9
         pattern.NeedRight = std::min(pattern.NeedRight, int(printlayout::kAddOnGap));
     return true;
 }
@@ -325,16 +358,198 @@ void addLines(TFigures& f, const std::vector<TLine>& lines, const TGridFit& firs
     f.Magnification = 100 * f.XMm / printlayout::kNominalX;
 }
 
-// The upright symbol with its quiet zones and digits, at most kCropWidth
-// pixels wide, as PNG, with the overlay in its pixels.
+// Where the add-on's bars stand in the upright picture, in its pixels.
+struct TAddOnPlace {
+    bool Found = false;
+    double Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+
+// The add-on's pattern on row y, looked for from just after the symbol's
+// bars (ending at right) to beyond the farthest place GS1 allows for it;
+// its edges in the row's pixels, and the middle of the row's reflectances
+// there.
+struct TAddOnRow {
+    TMatch Match;
+    std::vector<double> Profile;
+    double Level = 0;
+};
+
+TAddOnRow addOnRow(const TUpright& up, double y, int band, double right, double module,
+                   const std::vector<int>& runs, int modules) {
+    TAddOnRow row;
+    row.Profile = rowProfile(up.Luma, y, band);
+    const double from = right + 0.5 * module;
+    const double to = right + (kAddOnGapMax + modules + kAddOnQuietRight + kLookBeyond) * module;
+    const std::vector<double> part = slice(row.Profile, from, to);
+    if (part.empty())
+        return row;
+    const auto [low, high] = std::minmax_element(part.begin(), part.end());
+    row.Level = (*low + *high) / 2;
+    row.Match = matchLine(part, runs);
+    if (row.Match.Reversed)
+        row.Match.Found = false;
+    const auto start = static_cast<double>(
+        std::clamp(static_cast<long>(std::floor(from)), 0L, static_cast<long>(row.Profile.size())));
+    for (double& edge : row.Match.Edges)
+        edge += start;
+    return row;
+}
+
+// Measures the add-on beside the symbol: first a row low in the bars, where
+// add-on bars stand (their digits are above them), then its bars' ends and
+// kScanLines lines over their height. right: the symbol's right edge on
+// the row at y; slope: how that edge moves per row.
+TAddOnPlace measureAddOn(TFigures& f, const TUpright& up, double right, double y0, double slope,
+                         double top, double bottom, double module, double cosine) {
+    TAddOnFigures& a = f.AddOn;
+    const std::vector<int> runs = runWidths(addon::moduleString(a.Digits));
+    const int modules = addon::moduleCount(a.Digits.size());
+    const int band = static_cast<int>(std::lround(module * 0.2));
+    const auto rightAt = [&](double y) { return right + slope * (y - y0); };
+    TAddOnPlace place;
+    for (const double at : {0.75, 0.6, 0.9, 0.5}) {
+        const double y = top + at * (bottom - top);
+        const TAddOnRow row = addOnRow(up, y, band, rightAt(y), module, runs, modules);
+        if (!row.Match.Found || runs.empty())
+            continue;
+        const TGridFit fit = fitGrid(row.Match.Edges, runs);
+        const auto [upper, lower] = barEnds(
+            up.Luma, fit, runs, [](int) { return false; }, y, 255 * row.Level);
+        place = {true, fit.Origin, fit.Origin + fit.Module * modules, upper, lower};
+        break;
+    }
+    if (!place.Found)
+        return place;
+    double sum = 0;
+    a.Gap = kAddOnGapMax + kLookBeyond, a.QuietRight = kAddOnQuietRight + kLookBeyond;
+    for (int i = 0; i < kScanLines; ++i) {
+        const double y =
+            place.Top + (place.Bottom - place.Top) * (0.1 + 0.8 * i / (kScanLines - 1));
+        const TAddOnRow row = addOnRow(up, y, band, rightAt(y), module, runs, modules);
+        ++a.ScanLines;
+        if (!row.Match.Found)
+            continue;
+        ++a.MatchedLines;
+        sum += fitGrid(row.Match.Edges, runs).Module;
+        a.Gap = std::min(a.Gap, clearModules(row.Profile, row.Match.Edges.front(), -1, module,
+                                             row.Level, a.Gap));
+        a.QuietRight = std::min(a.QuietRight, clearModules(row.Profile, row.Match.Edges.back(), 1,
+                                                           module, row.Level, a.QuietRight));
+    }
+    a.Measured = a.MatchedLines > 0;
+    const double mmPerPixel = kMmPerInch / f.Dpi;
+    a.XMm = a.Measured ? sum / a.MatchedLines * cosine * mmPerPixel : 0;
+    a.BarHeightMm = (place.Bottom - place.Top) * cosine * mmPerPixel;
+    return place;
+}
+
+// The digit and set ('A' or 'B') of a 7-module pattern (first module in
+// the highest bit); none for a pattern of neither set.
+std::optional<std::pair<char, char>> addOnDigit(unsigned bits) {
+    for (const upcean::TNumberSet set : {upcean::setA, upcean::setB})
+        for (size_t d = 0; d < 10; ++d)
+            if (upcean::SetPatterns[size_t(set)][d] == bits)
+                return std::make_pair(char('0' + d), set == upcean::setA ? 'A' : 'B');
+    return std::nullopt;
+}
+
+// The digits an add-on's modules ('1' dark, from its guard to its last bar)
+// show: the guard, two or five digits of sets A and B with delineators
+// between them, and the sets those that the digits call for (EAN-2: the
+// value modulo 4; EAN-5: the check value). Empty for anything else.
+std::string readAddOnModules(std::string_view modules) {
+    const size_t digits = modules.size() == size_t(addon::kEan5Modules)   ? 5
+                          : modules.size() == size_t(addon::kEan2Modules) ? 2
+                                                                          : 0;
+    if (digits == 0 || modules.substr(0, 4) != addon::kAddOnGuard)
+        return {};
+    std::string text, sets;
+    for (size_t k = 0; k < digits; ++k) {
+        const size_t at = 4 + 9 * k;
+        if (k > 0 && modules.substr(at - 2, 2) != addon::kDelineator)
+            return {};
+        unsigned bits = 0;
+        for (size_t i = 0; i < size_t(upcean::kPatternModules); ++i)
+            bits = bits << 1 | unsigned(modules[at + i] == '1');
+        const auto digit = addOnDigit(bits);
+        if (!digit)
+            return {};
+        text += digit->first, sets += digit->second;
+    }
+    return addon::setsOf(text) == sets ? text : std::string();
+}
+
+// An add-on right of the symbol's bars (ending at right) on row y that the
+// reader did not name: the elements after the gap turned into modules by
+// their widths and read as an EAN-5, else an EAN-2 add-on. Its digits, or
+// empty; glimpsed is set where an add-on guard stands there.
+std::string addOnOnRow(const TUpright& up, double y, int band, double right, double module,
+                       bool& glimpsed) {
+    const std::vector<double> profile = rowProfile(up.Luma, y, band);
+    const std::vector<double> part = slice(
+        profile, right + 0.5 * module,
+        right + (kAddOnGapMax + kLookBeyond + addon::kMaxModules + kAddOnQuietRight) * module);
+    if (part.empty())
+        return {};
+    const auto [low, high] = std::minmax_element(part.begin(), part.end());
+    const std::vector<TElement> elements =
+        elementsOf(part, (*low + *high) / 2, 0.05 * (*high - *low));
+    auto e =
+        std::find_if(elements.begin(), elements.end(), [](const TElement& el) { return el.Dark; });
+    if (*high - *low < 0.02 || e == elements.end() ||
+        e->First > (kAddOnGapMax + kLookBeyond) * module)
+        return {};
+    std::string modules;
+    for (; e != elements.end() && modules.size() <= size_t(addon::kMaxModules); ++e)
+        modules.append(size_t(std::clamp(std::lround((e->Last - e->First + 1) / module), 1L, 9L)),
+                       e->Dark ? '1' : '0');
+    glimpsed = glimpsed || std::string_view(modules).substr(0, 4) == addon::kAddOnGuard;
+    // An EAN-2 is followed by light, where an EAN-5 goes on with a delineator.
+    std::string digits = readAddOnModules(std::string_view(modules).substr(0, addon::kEan5Modules));
+    if (digits.empty() && (modules.size() <= size_t(addon::kEan2Modules) ||
+                           modules[size_t(addon::kEan2Modules)] == '0'))
+        digits = readAddOnModules(std::string_view(modules).substr(0, addon::kEan2Modules));
+    return digits;
+}
+
+// An add-on that the reader did not name, looked for on rows low in the
+// bars, where add-on bars stand.
+std::string findAddOn(const TUpright& up, double right, double y0, double slope, double top,
+                      double bottom, double module, bool& glimpsed) {
+    const int band = static_cast<int>(std::lround(module * 0.2));
+    for (const double at : {0.75, 0.6, 0.9}) {
+        const double y = top + at * (bottom - top);
+        std::string digits = addOnOnRow(up, y, band, right + slope * (y - y0), module, glimpsed);
+        if (!digits.empty())
+            return digits;
+    }
+    return {};
+}
+
+// The upright symbol with its quiet zones and digits, and its add-on, at
+// most kCropWidth pixels wide, as PNG, with the overlay in its pixels.
 constexpr int kCropWidth = 900;
 
+void addAddOnOverlay(TOverlay& o, const TFigures& f, const TAddOnPlace& place, QPointF origin,
+                     double scale) {
+    if (!place.Found)
+        return;
+    o.AddOnLeft = (place.Left - origin.x()) * scale,
+    o.AddOnRight = (place.Right - origin.x()) * scale;
+    o.AddOnTop = (place.Top - origin.y()) * scale,
+    o.AddOnBottom = (place.Bottom - origin.y()) * scale;
+    o.AddOnQuietRight = f.AddOn.QuietRight * o.ModulePixels;
+    o.AddOnRequiredRight = kAddOnQuietRight * o.ModulePixels;
+}
+
 void addCrop(TFigures& f, const TUpright& up, const TGridFit& fit, const TPattern& pattern,
-             double top, double bottom) {
+             double top, double bottom, const TAddOnPlace& addOn) {
     const double x = fit.Module;
     const double left = fit.Origin, right = left + x * pattern.Modules;
+    const double end = addOn.Found ? addOn.Right + (kAddOnQuietRight + 3) * x
+                                   : right + (pattern.NeedRight + 3) * x;
     const QRect wanted = QRectF(QPointF(left - (pattern.NeedLeft + 3) * x, top - 3 * x),
-                                QPointF(right + (pattern.NeedRight + 3) * x, bottom + 14 * x))
+                                QPointF(end, bottom + 14 * x))
                              .toAlignedRect() &
                          up.Colour.rect();
     if (wanted.isEmpty())
@@ -353,6 +568,17 @@ void addCrop(TFigures& f, const TUpright& up, const TGridFit& fit, const TPatter
     o.QuietLeft = f.QuietLeft * o.ModulePixels, o.QuietRight = f.QuietRight * o.ModulePixels;
     o.RequiredLeft = pattern.NeedLeft * o.ModulePixels;
     o.RequiredRight = pattern.NeedRight * o.ModulePixels;
+    addAddOnOverlay(o, f, addOn, wanted.topLeft(), scale);
+}
+
+// The bar height and its truncation against the nominal height at the
+// measured magnification.
+void addHeight(TFigures& f, TBarcodeType type, double heightMm) {
+    f.BarHeightMm = heightMm;
+    const double nominal =
+        type == btEAN8 ? printlayout::kNominalBarHeightEan8 : printlayout::kNominalBarHeight;
+    f.NominalBarHeightMm = nominal * f.Magnification / 100;
+    f.Truncation = std::max(0.0, 100 * (1 - f.BarHeightMm / f.NominalBarHeightMm));
 }
 
 // The top left corner of the bars on the page, and the turn.
@@ -363,19 +589,81 @@ void addPlace(TFigures& f, const TUpright& up, const TSymbolArea& area, const QR
     f.PageYMm = area.OriginMm.y() + onArea.top() * kMmPerInch / area.Dpi;
     // The picture was turned clockwise by QuarterTurns to stand the symbol
     // upright; a left edge drifting right down the rows leans anticlockwise.
-    const double upright = 90.0 * up.QuarterTurns + std::atan(slope) * 180 / std::numbers::pi;
+    const double upright =
+        up.Turned + 90.0 * up.QuarterTurns + std::atan(slope) * 180 / std::numbers::pi;
     // Tenths of a degree: a straight symbol is at 0, not at 359.99.
     f.Angle = std::fmod(720.0 - std::round(upright * 10) / 10, 360.0);
 }
 
+// What the scan lines across the upright symbol give.
+struct TScan {
+    TUpright Up;
+    TGridFit Fit;               // of the first line that showed the pattern
+    double Row = 0;             // that line's row
+    double Top = 0, Bottom = 0; // the normal bars' ends
+    std::vector<TLine> Lines;
+    double Slope = 0; // of the symbol's left edge over the rows
+};
+
+// The picture turned clockwise by degrees, stood upright by quarter turns,
+// and kScanLines lines measured over the inspection band, 10 % to 90 % of
+// the bar height (ISO/IEC 15416).
+std::optional<TScan> scanUpright(const QImage& colour, const QRectF& bars, double degrees,
+                                 const TPattern& pattern) {
+    TScan scan;
+    scan.Up.Colour = colour;
+    scan.Up.Bars = bars;
+    untilt(scan.Up, degrees);
+    splitPlanes(scan.Up);
+    const auto band = [](double module) { return static_cast<int>(std::lround(module * 0.2)); };
+    const auto start = standUpright(scan.Up, pattern.Runs, band(bars.width() / pattern.Modules));
+    if (!start)
+        return std::nullopt;
+    scan.Fit = fitGrid(start->first.Edges, pattern.Runs);
+    scan.Row = start->second;
+    const std::vector<double> middle = rowProfile(scan.Up.Luma, scan.Row, band(scan.Fit.Module));
+    const auto [low, high] = std::minmax_element(middle.begin(), middle.end());
+    std::tie(scan.Top, scan.Bottom) = barEnds(
+        scan.Up.Luma, scan.Fit, pattern.Runs,
+        [&](int module) { return pattern.Sequence[size_t(module)].Long; }, scan.Row,
+        127.5 * (*low + *high));
+    for (int i = 0; i < kScanLines; ++i)
+        scan.Lines.push_back(measureLine(
+            scan.Up, scan.Top + (scan.Bottom - scan.Top) * (0.1 + 0.8 * i / (kScanLines - 1)),
+            pattern, scan.Fit, band(scan.Fit.Module)));
+    scan.Slope = slopeOf(scan.Lines);
+    return scan;
+}
+
+// The symbol scanned upright: first turned by the bars' direction, then, as
+// long as the scan lines still find the symbol leaning, by their slope once
+// more (twice at most), each time from the picture as it came.
+std::optional<TScan> scanTurned(const QImage& colour, const QRectF& bars, const TPattern& pattern) {
+    const double angle = barsAngle(colour, bars);
+    std::optional<TScan> scan =
+        scanUpright(colour, bars, 90 * std::round(angle / 90) - angle, pattern);
+    for (int again = 0; scan && again < 2; ++again) {
+        const double lean = std::atan(scan->Slope) * 180 / std::numbers::pi;
+        if (std::abs(lean) < kLeastTilt)
+            break;
+        std::optional<TScan> better = scanUpright(colour, bars, scan->Up.Turned + lean, pattern);
+        if (!better)
+            break;
+        scan = std::move(better);
+    }
+    return scan;
+}
+
 } // namespace
 
-TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number) {
+TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number,
+                       bool* addOnBeyond) {
     TFigures f;
     f.Dpi = area.Dpi;
     f.Vector = area.Vector;
+    f.AddOn.Digits = area.AddOn;
     TPattern pattern;
-    if (!patternOf(type, number, area.AddOn, pattern) || area.Image.isNull()) {
+    if (!patternOf(type, number, !area.AddOn.empty(), pattern) || area.Image.isNull()) {
         f.Problem = "no-pattern";
         return f;
     }
@@ -383,44 +671,55 @@ TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::st
         f.Problem = "no-resolution";
         return f;
     }
-    TUpright up;
-    up.Colour = opaque(area.Image);
-    up.Bars = area.Bars;
-    splitPlanes(up);
-    const auto band = [](double module) { return static_cast<int>(std::lround(module * 0.2)); };
-    const auto start = standUpright(up, pattern.Runs, band(area.Bars.width() / pattern.Modules));
-    if (!start) {
+    const QImage colour = opaque(area.Image);
+    const std::optional<TScan> scan = scanTurned(colour, area.Bars, pattern);
+    if (!scan) {
         f.Problem = "no-pattern";
         return f;
     }
-    const TGridFit fit = fitGrid(start->first.Edges, pattern.Runs);
-    const std::vector<double> middle = rowProfile(up.Luma, start->second, band(fit.Module));
-    const auto [low, high] = std::minmax_element(middle.begin(), middle.end());
-    const auto [top, bottom] = barEnds(up.Luma, fit, pattern.Runs, pattern.Sequence, start->second,
-                                       127.5 * (*low + *high));
-    // Scan lines evenly over the inspection band, 10 % to 90 % of the bar
-    // height (ISO/IEC 15416).
-    std::vector<TLine> lines;
-    for (int i = 0; i < kScanLines; ++i)
-        lines.push_back(measureLine(up, top + (bottom - top) * (0.1 + 0.8 * i / (kScanLines - 1)),
-                                    pattern, fit, band(fit.Module)));
-    const double slope = slopeOf(lines);
-    const double cosine = 1 / std::sqrt(1 + slope * slope);
-    addLines(f, lines, fit, cosine);
+    const TUpright& up = scan->Up;
+    const TGridFit& fit = scan->Fit;
+    const double cosine = 1 / std::sqrt(1 + scan->Slope * scan->Slope);
+    addLines(f, scan->Lines, fit, cosine);
     f.Measured = true;
     f.QuietLeftNeeded = pattern.NeedLeft, f.QuietRightNeeded = pattern.NeedRight;
-    f.BarHeightMm = (bottom - top) * cosine * kMmPerInch / area.Dpi;
-    const double nominal =
-        type == btEAN8 ? printlayout::kNominalBarHeightEan8 : printlayout::kNominalBarHeight;
-    f.NominalBarHeightMm = nominal * f.Magnification / 100;
-    f.Truncation = std::max(0.0, 100 * (1 - f.BarHeightMm / f.NominalBarHeightMm));
-    addCrop(f, up, fit, pattern, top, bottom);
-    addPlace(f, up, area,
-             QRectF(QPointF(fit.Origin, top),
-                    QPointF(fit.Origin + fit.Module * pattern.Modules, bottom)),
-             slope);
+    addHeight(f, type, (scan->Bottom - scan->Top) * cosine * kMmPerInch / area.Dpi);
+    const double right = fit.Origin + fit.Module * pattern.Modules;
+    bool glimpsed = false;
+    if (f.AddOn.Digits.empty())
+        f.AddOn.Digits = findAddOn(up, right, scan->Row, scan->Slope, scan->Top, scan->Bottom,
+                                   fit.Module, glimpsed);
+    if (addOnBeyond)
+        *addOnBeyond = glimpsed;
+    const TAddOnPlace addOn = f.AddOn.Digits.empty()
+                                  ? TAddOnPlace{}
+                                  : measureAddOn(f, up, right, scan->Row, scan->Slope, scan->Top,
+                                                 scan->Bottom, fit.Module, cosine);
+    addCrop(f, up, fit, pattern, scan->Top, scan->Bottom, addOn);
+    addPlace(f, up, area, QRectF(QPointF(fit.Origin, scan->Top), QPointF(right, scan->Bottom)),
+             scan->Slope);
     judge(f);
     return f;
+}
+
+double barsAngle(const QImage& image, const QRectF& box) {
+    const QRect inside = box.toAlignedRect() & image.rect();
+    if (inside.width() < 3 || inside.height() < 3)
+        return 0;
+    const QImage grey = opaque(image.copy(inside)).convertToFormat(QImage::Format_Grayscale8);
+    double xx = 0, yy = 0, xy = 0;
+    for (int y = 1; y + 1 < grey.height(); ++y) {
+        const uchar* above = grey.constScanLine(y - 1);
+        const uchar* row = grey.constScanLine(y);
+        const uchar* below = grey.constScanLine(y + 1);
+        for (int x = 1; x + 1 < grey.width(); ++x) {
+            const double gx = row[x + 1] - row[x - 1], gy = below[x] - above[x];
+            xx += gx * gx, yy += gy * gy, xy += gx * gy;
+        }
+    }
+    // The tensor's main axis: half the angle of (xx - yy, 2 xy).
+    const double angle = 0.5 * std::atan2(2 * xy, xx - yy) * 180 / std::numbers::pi;
+    return angle < 0 ? angle + 180 : angle;
 }
 
 } // namespace preflight

@@ -22,14 +22,26 @@ struct TSymbolArea {
     QRectF Bars;         // where the reader found the bars, in Image's pixels
     QPointF OriginMm;    // where Image's top left corner lies on the page, in mm
     bool Vector = false; // Image was rendered from vector artwork
-    bool AddOn = false;  // an add-on follows the symbol (its gap is the right quiet zone)
+    std::string AddOn;   // the digits of the add-on read beside the symbol, empty when none
 };
 
 // Measures the symbol of type showing number (as read, full length) in the
-// area, upright or turned by any quarter turn plus a small tilt, and judges
-// the figures (judge()). A symbol whose bars do not show the number's
-// pattern on any line comes back with Measured false.
-TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number);
+// area, turned by any angle, and its add-on: the one the area names, or one
+// read here beside the symbol (a reader may pass over an add-on too near or
+// too far, or with a mark after it), and judges the figures (judge()). A
+// symbol whose bars do not show the number's pattern on any line comes back
+// with Measured false. addOnBeyond, where given, tells whether the guard
+// of an add-on that the area did not name stood beside the symbol: the
+// area, without room for an add-on, may end inside it.
+TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::string& number,
+                       bool* addOnBeyond = nullptr);
+
+// The direction across the bars in box, in degrees clockwise from the
+// picture's rows, from 0 up to 180: 0 for bars standing upright (or upside
+// down), 90 for a symbol turned by a quarter turn. The mean direction of
+// the luminance's gradient (its structure tensor), which the bars' edges
+// dominate.
+double barsAngle(const QImage& image, const QRectF& box);
 
 // The quiet zones GS1 asks for, in modules: 11/7 (EAN-13), 9/9 (UPC-A),
 // 7/7 (EAN-8), 9/7 (UPC-E).

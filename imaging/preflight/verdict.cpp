@@ -2,7 +2,8 @@
 // scan reflectance profile; a line grade is its lowest parameter grade, the
 // symbol's the mean of its lines) and the GS1 General Specifications (X
 // from 80 % to 200 % of 0.330 mm for retail scanning, the full bar height
-// at the till, quiet zones 11/7, 9/9, 7/7 and 9/7 modules).
+// at the till, quiet zones 11/7, 9/9, 7/7 and 9/7 modules, an add-on 7 (UPC-A
+// 9) to 12 modules from the symbol with 5 modules clear after it).
 #include "imaging/preflight/figures.h"
 
 #include "symbology/types.h"
@@ -82,6 +83,20 @@ void judgeContrast(TFigures& f) {
         add(f, "colour", TSign::Fail);
 }
 
+// The add-on (GS1 General Specifications): no nearer to the symbol than
+// its right quiet zone (that is the quiet-zone finding), no farther than 12
+// modules, so that a scanner joins the two; 5 modules clear after it. A
+// quarter module for the edges' own rounding, as for the quiet zones.
+void judgeAddOn(TFigures& f) {
+    const TAddOnFigures& a = f.AddOn;
+    if (!a.Measured)
+        return;
+    if (a.Gap < f.QuietRightNeeded - 0.25 || a.Gap > kAddOnGapMax + 0.25)
+        add(f, "add-on-gap", TSign::Fail);
+    if (a.QuietRight < kAddOnQuietRight - 0.25)
+        add(f, "add-on-quiet-zone", TSign::Fail);
+}
+
 } // namespace
 
 void judge(TFigures& f) {
@@ -111,6 +126,7 @@ void judge(TFigures& f) {
         add(f, "bar-gain", TSign::Warning);
     if (f.BarGainMm < -0.2 * f.XMm)
         add(f, "bar-loss", TSign::Warning);
+    judgeAddOn(f);
     judgeContrast(f);
     if (f.FailedLines > 0)
         add(f, "not-decodable", TSign::Fail);

@@ -6,6 +6,7 @@
 #include "imaging/scan/limits.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/tiffreader.h"
+#include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
 
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -208,9 +210,40 @@ QRectF barsOf(const TScannedSymbol& symbol, double scale) {
                   QPointF(symbol.BarsRight, symbol.BarsBottom) / scale);
 }
 
-QRectF areaAround(const QRectF& bars) {
-    const double room = 0.22 * std::max(bars.width(), bars.height());
-    return bars.adjusted(-room, -room, room, room);
+// Modules beyond the symbol's bars that the print check looks at along the
+// symbol: the widest quiet zone, or the farthest add-on with its quiet
+// zone, and the distance looked beyond them.
+double reachModules(bool addOn) {
+    return addOn ? preflight::kAddOnGapMax + addon::kEan5Modules + preflight::kAddOnQuietRight + 7
+                 : 11 + 7;
+}
+
+// A symbol whose bars lean by more than this (degrees) from a quarter turn
+// gets a square area around it, turned bars reaching out in any direction.
+constexpr double kTiltedArea = 2;
+
+// The area around a symbol's bars, at angle across them (barsAngle()).
+QRectF areaAround(const QRectF& bars, double angle, TBarcodeType type, bool addOn) {
+    const double longest = std::max(bars.width(), bars.height());
+    const double tilt = std::abs(angle - 90 * std::round(angle / 90));
+    // At most: the box of a tilted symbol is wider than its bars.
+    const double module = longest / upcean::symbolModules(type);
+    if (tilt > kTiltedArea) {
+        // Half the symbol and its reach along it, its bars and digits across
+        // (100 modules high at most, untruncated).
+        const double half =
+            std::hypot(upcean::symbolModules(type) / 2.0 + reachModules(addOn), 50.0) * module;
+        return QRectF(bars.center() - QPointF(half, half), QSizeF(2 * half, 2 * half));
+    }
+    const double room = 0.22 * longest;
+    const QRectF area = bars.adjusted(-room, -room, room, room);
+    if (!addOn)
+        return area;
+    // The add-on stands beside the bars along the symbol, on either side
+    // (upside down, on the left).
+    const double reach = std::max(0.0, reachModules(true) * module - room);
+    const bool along = std::abs(std::cos(angle * std::numbers::pi / 180)) > 0.5;
+    return along ? area.adjusted(-reach, 0, reach, 0) : area.adjusted(0, -reach, 0, reach);
 }
 
 // Whether the picture's file gave its resolution: Qt leaves a new
@@ -233,51 +266,83 @@ void checkPicture(const QImage& image, double scaleBack, const TScanOptions& opt
         if (symbol.Matrix != TMatrixFormat::None) // the print check measures EAN/UPC symbols
             continue;
         const QRectF bars = barsOf(symbol, scaleBack);
-        const QRect area = areaAround(bars).toAlignedRect() & image.rect();
-        preflight::TSymbolArea symbolArea;
-        symbolArea.Image = image.copy(area);
-        symbolArea.Dpi = dpi;
-        symbolArea.Bars = bars.translated(-area.topLeft());
-        if (dpi > 0)
-            symbolArea.OriginMm = QPointF(area.topLeft()) * (printlayout::kMmPerInch / dpi);
-        symbolArea.AddOn = !symbol.AddOn.empty();
-        symbol.Figures = preflight::measureSymbol(symbolArea, symbol.Type, symbol.Number);
+        const double angle = preflight::barsAngle(image, bars);
+        // Once more with room for an add-on where one showed at the edge.
+        bool beyond = !symbol.AddOn.empty();
+        for (int pass = 0; pass < 2 && (pass == 0 || beyond); ++pass) {
+            const QRect area =
+                areaAround(bars, angle, symbol.Type, beyond).toAlignedRect() & image.rect();
+            preflight::TSymbolArea symbolArea;
+            symbolArea.Image = image.copy(area);
+            symbolArea.Dpi = dpi;
+            symbolArea.Bars = bars.translated(-area.topLeft());
+            if (dpi > 0)
+                symbolArea.OriginMm = QPointF(area.topLeft()) * (printlayout::kMmPerInch / dpi);
+            symbolArea.AddOn = symbol.AddOn;
+            symbol.Figures =
+                preflight::measureSymbol(symbolArea, symbol.Type, symbol.Number, &beyond);
+        }
     }
+}
+
+// The direction across the bars of a symbol on a PDF page (its box at
+// kRenderDpi), from the box rendered at that resolution.
+double pdfBarsAngle(QPdfDocument& document, int page, const QRectF& bars) {
+    const QSize full = (document.pagePointSize(page) * (kRenderDpi / 72.0)).toSize();
+    const QRect clip = bars.toAlignedRect() & QRect(QPoint(0, 0), full);
+    if (clip.isEmpty())
+        return 0;
+    QPdfDocumentRenderOptions render;
+    render.setScaledSize(full);
+    render.setScaledClipRect(clip);
+    const QImage picture = document.render(page, clip.size(), render);
+    return preflight::barsAngle(picture, QRectF(picture.rect()));
 }
 
 // The largest area rendered for the print check, in pixels.
 constexpr double kMaxCheckPixels = 24e6;
 
-// Renders the area around each symbol of a PDF page found from index first
-// on at the print check's resolution and measures it there.
-void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& report) {
+// Renders the area around a symbol of a PDF page (its bars' box at
+// kRenderDpi) at the print check's resolution and measures it there.
+preflight::TFigures checkOnPage(QPdfDocument& document, int page, const TScannedSymbol& symbol,
+                                double angle, bool addOnRoom, bool* addOnBeyond) {
     const QSizeF points = document.pagePointSize(page);
+    const QRectF bars = barsOf(symbol, 1);
+    double dpi = kPreflightDpi;
+    const QRectF around = areaAround(bars, angle, symbol.Type, addOnRoom);
+    const double inches = (around.width() / kRenderDpi) * (around.height() / kRenderDpi);
+    dpi = std::min(dpi, std::sqrt(kMaxCheckPixels / std::max(inches, 1e-6)));
+    const double scale = dpi / kRenderDpi;
+    const QSize full = (points * (dpi / 72.0)).toSize();
+    const QRect clip =
+        QRectF(around.topLeft() * scale, around.bottomRight() * scale).toAlignedRect() &
+        QRect(QPoint(0, 0), full);
+    QPdfDocumentRenderOptions render;
+    render.setScaledSize(full);
+    render.setScaledClipRect(clip);
+    preflight::TSymbolArea area;
+    area.Image = document.render(page, clip.size(), render);
+    area.Dpi = dpi;
+    area.Vector = true;
+    area.Bars =
+        QRectF(bars.topLeft() * scale, bars.bottomRight() * scale).translated(-clip.topLeft());
+    area.OriginMm = QPointF(clip.topLeft()) * (printlayout::kMmPerInch / dpi);
+    area.AddOn = symbol.AddOn;
+    return preflight::measureSymbol(area, symbol.Type, symbol.Number, addOnBeyond);
+}
+
+// Measures each symbol of a PDF page found from index first on; once more
+// with room for an add-on where one showed at the edge of the area.
+void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& report) {
     for (size_t i = first; i < report.Symbols.size(); ++i) {
         TScannedSymbol& symbol = report.Symbols[i];
         if (symbol.Matrix != TMatrixFormat::None) // the print check measures EAN/UPC symbols
             continue;
-        const QRectF bars = barsOf(symbol, 1);
-        double dpi = kPreflightDpi;
-        const QRectF around = areaAround(bars);
-        const double inches = (around.width() / kRenderDpi) * (around.height() / kRenderDpi);
-        dpi = std::min(dpi, std::sqrt(kMaxCheckPixels / std::max(inches, 1e-6)));
-        const double scale = dpi / kRenderDpi;
-        const QSize full = (points * (dpi / 72.0)).toSize();
-        const QRect clip =
-            QRectF(around.topLeft() * scale, around.bottomRight() * scale).toAlignedRect() &
-            QRect(QPoint(0, 0), full);
-        QPdfDocumentRenderOptions render;
-        render.setScaledSize(full);
-        render.setScaledClipRect(clip);
-        preflight::TSymbolArea area;
-        area.Image = document.render(page, clip.size(), render);
-        area.Dpi = dpi;
-        area.Vector = true;
-        area.Bars =
-            QRectF(bars.topLeft() * scale, bars.bottomRight() * scale).translated(-clip.topLeft());
-        area.OriginMm = QPointF(clip.topLeft()) * (printlayout::kMmPerInch / dpi);
-        area.AddOn = !symbol.AddOn.empty();
-        symbol.Figures = preflight::measureSymbol(area, symbol.Type, symbol.Number);
+        const double angle = pdfBarsAngle(document, page, barsOf(symbol, 1));
+        bool beyond = false;
+        symbol.Figures = checkOnPage(document, page, symbol, angle, !symbol.AddOn.empty(), &beyond);
+        if (beyond)
+            symbol.Figures = checkOnPage(document, page, symbol, angle, true, nullptr);
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 // Bumped whenever a field is added, so that a reader of another build is
 // refused rather than misread.
-constexpr quint32 kWireVersion = 3;
+constexpr quint32 kWireVersion = 4;
 
 // Texts longer than this are not taken from the other side.
 constexpr qsizetype kMaxText = 1 << 20;
@@ -37,12 +37,30 @@ bool readText(QDataStream& in, std::string& text, qsizetype maxSize = kMaxText) 
 
 void writeOverlay(QDataStream& out, const preflight::TOverlay& o) {
     out << o.BarsLeft << o.BarsRight << o.BarTop << o.BarBottom << o.QuietLeft << o.QuietRight
-        << o.RequiredLeft << o.RequiredRight << o.ModulePixels;
+        << o.RequiredLeft << o.RequiredRight << o.ModulePixels << o.AddOnLeft << o.AddOnRight
+        << o.AddOnTop << o.AddOnBottom << o.AddOnQuietRight << o.AddOnRequiredRight;
 }
 
 void readOverlay(QDataStream& in, preflight::TOverlay& o) {
     in >> o.BarsLeft >> o.BarsRight >> o.BarTop >> o.BarBottom >> o.QuietLeft >> o.QuietRight >>
-        o.RequiredLeft >> o.RequiredRight >> o.ModulePixels;
+        o.RequiredLeft >> o.RequiredRight >> o.ModulePixels >> o.AddOnLeft >> o.AddOnRight >>
+        o.AddOnTop >> o.AddOnBottom >> o.AddOnQuietRight >> o.AddOnRequiredRight;
+}
+
+void writeAddOn(QDataStream& out, const preflight::TAddOnFigures& a) {
+    out << a.Measured << a.Digits << qint32(a.ScanLines) << qint32(a.MatchedLines) << a.XMm
+        << a.BarHeightMm << a.Gap << a.QuietRight;
+}
+
+bool readAddOn(QDataStream& in, preflight::TAddOnFigures& a) {
+    qint32 scanLines = 0, matchedLines = 0;
+    in >> a.Measured;
+    if (!readText(in, a.Digits))
+        return false;
+    in >> scanLines >> matchedLines >> a.XMm >> a.BarHeightMm >> a.Gap >> a.QuietRight;
+    a.ScanLines = scanLines;
+    a.MatchedLines = matchedLines;
+    return in.status() == QDataStream::Ok;
 }
 
 // The print check's figures, number by number as TFigures declares them.
@@ -58,6 +76,7 @@ void writeFigures(QDataStream& out, const preflight::TFigures& f) {
         out << finding;
     out << qint32(f.Verdict) << f.CropPng;
     writeOverlay(out, f.Overlay);
+    writeAddOn(out, f.AddOn);
 }
 
 bool readFigures(QDataStream& in, preflight::TFigures& f) {
@@ -82,6 +101,8 @@ bool readFigures(QDataStream& in, preflight::TFigures& f) {
         !readText(in, f.CropPng, kMaxPicture))
         return false;
     readOverlay(in, f.Overlay);
+    if (!readAddOn(in, f.AddOn))
+        return false;
     f.ScanLines = scanLines;
     f.FailedLines = failedLines;
     f.QuietLeftNeeded = leftNeeded;

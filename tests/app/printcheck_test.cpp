@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 
 class PrintCheckTest : public QObject {
@@ -24,6 +25,7 @@ class PrintCheckTest : public QObject {
   private slots:
     void reportBesideTheMainWindow();
     void scanWithoutResolutionAsksForIt();
+    void turnedSymbolWithItsAddOn();
 };
 
 namespace {
@@ -123,6 +125,62 @@ void PrintCheckTest::scanWithoutResolutionAsksForIt() {
                              60000);
     const QString text = w.fm.printCheckWindow()->Figures->text();
     QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));
+}
+
+// Artwork turned by 30 degrees with an EAN-5 add-on and a mark 2 modules
+// after it: the report gives the turn, the add-on's digits, gap and clear
+// space, and the finding; the saved report has the add-on's row.
+void PrintCheckTest::turnedSymbolWithItsAddOn() {
+    TAppTestEnv env;
+    const QString pdf = env.dir.filePath(QStringLiteral("artwork.pdf"));
+    artwork::TArtwork art;
+    art.Angle = 30;
+    art.AddOn = "51299";
+    art.AddOnMark = 2;
+    QVERIFY(artwork::writePdf(art, pdf));
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.show();
+    TModalWatcher watcher(answer(pdf));
+    w.fm.mnPrintCheck->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
+                             60000);
+    TfmPrintCheck& report = *w.fm.printCheckWindow();
+    // Every row and the closing note show whole (scrolled to where the
+    // window has no room for them), in each language.
+    env.copyData(QStringLiteral("Deutsch.lng"));
+    env.copyData(QString::fromUtf8("Français.lng"));
+    for (const char* language : {"Deutsch", "Français", "English"}) {
+        QVERIFY(w.fm.SetLanguage(QString::fromUtf8(language)));
+        report.showReport(report.symbol(), QStringLiteral("artwork.pdf"));
+        QApplication::processEvents();
+        // Whole: the scroll area gives the figures the height their text
+        // takes at their width.
+        QVERIFY2(report.Figures->height() >=
+                     report.Figures->heightForWidth(report.Figures->width()),
+                 language);
+        QVERIFY(report.Figures->width() <= report.FiguresScroll->viewport()->width());
+        const QString shot = qEnvironmentVariable("ZIN_PRINTCHECK_SHOT");
+        if (!shot.isEmpty())
+            report.grab().save(QString(shot).replace(
+                QStringLiteral(".png"), QStringLiteral("-addon-%1.png").arg(language)));
+    }
+    const QString text = report.Figures->text();
+    for (const char* expected : {"4006381333931+51299", "100.0 % (X 0.330 mm)", "Add-on",
+                                 "51299: 9.0 / 2.0 (7\u2013"
+                                 "12 / 5)",
+                                 "add-on-quiet-zone", "30.0\u00b0"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(expected + (": " + text)));
+    QVERIFY(!text.contains(QStringLiteral("truncated")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is missing");
+    const QString saved = env.dir.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(writeReportPdf(report.symbol(), QStringLiteral("artwork.pdf"), saved));
+    const QString pdfText = run(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")})
+                                .normalized(QString::NormalizationForm_KC);
+    for (const char* expected : {"Add-on", "51299: 9.0 / 2.0", "add-on-quiet-zone"})
+        QVERIFY2(pdfText.contains(QLatin1String(expected)),
+                 qPrintable(expected + (": " + pdfText)));
 }
 
 QTEST_MAIN(PrintCheckTest)

@@ -2011,3 +2011,36 @@ TEST_F(CliTest, ReaderLimitsAreOptions) {
         EXPECT_NE(r.Err.find(c.Error), std::string::npos) << r.Err;
     }
 }
+
+// --preflight on add-ons and turned artwork: an add-on in its place is read
+// and passes; one too far, or with a mark after it on a symbol turned by 30
+// degrees, is left out by the reader (addon empty) and named by the print
+// check, which measures the symbol all the same.
+TEST_F(CliScanTest, PreflightJudgesAddOnsAndTurnedSymbols) {
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_cli_batch";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv); // QPdfWriter needs it
+    }
+    struct TCase {
+        const char* Name;
+        double Angle, Gap, Mark;
+        const char* Record; // addon, magnification, findings, verdict
+    };
+    const TCase cases[] = {
+        {"placed", 0, 9, -1, "51299\t100.0\t\tpass"},
+        {"far", 0, 15, -1, "\t100.0\tadd-on-gap\tfail"},
+        {"turnedMarked", 30, 9, 2, "\t100.0\tadd-on-quiet-zone\tfail"},
+    };
+    for (const TCase& c : cases) {
+        artwork::TArtwork art;
+        art.AddOn = "51299";
+        art.Angle = c.Angle, art.AddOnGap = c.Gap, art.AddOnMark = c.Mark;
+        const fs::path pdf = dir_ / (std::string(c.Name) + ".pdf");
+        ASSERT_TRUE(artwork::writePdf(art, QString::fromStdString(pdf.string())));
+        const TRun r = run(withData({"--scan", "--preflight", "--fields",
+                                     "addon,magnification,findings,verdict", pdf.string()}));
+        EXPECT_EQ(splitLines(r.Out).at(1), c.Record) << c.Name << ": " << r.Out << r.Err;
+    }
+}

@@ -8,6 +8,7 @@
 #include "symbology/addon.h"
 #include "symbology/printlayout.h"
 #include "symbology/types.h"
+#include "symbology/upcean.h"
 
 #include <QColor>
 #include <QPageSize>
@@ -34,7 +35,10 @@ struct TArtwork {
     double MarkModules = -1; // a one-module mark this far left of the bars, over the
                              // lower half of their height; < 0 none
     double MarginMm = 5;     // paper around the symbol's own quiet zones
-    int QuarterTurns = 0;    // the symbol turned clockwise by this many quarter turns
+    double Angle = 0;        // the symbol turned clockwise by this many degrees
+    double AddOnGap = 9;     // modules between the symbol and its add-on
+    double AddOnMark = -1;   // a one-module mark this far right of the add-on's bars,
+                             // over the lower half of their height; < 0 none
 };
 
 // The 100 % layout scaled to the artwork's magnification, with its changes.
@@ -61,7 +65,22 @@ inline printlayout::TPrintLayout layoutOf(const TArtwork& art) {
         glyph.CentreX *= k, glyph.Baseline *= k, glyph.Height *= k;
     layout.PageWidth *= k, layout.PageHeight *= k, layout.X *= k, layout.SymbolLeft *= k;
     layout.BarHeight *= k, layout.LongBarHeight *= k;
+    // The add-on, its digits and its light margin mark moved to its gap.
+    const double symbolRight = layout.SymbolLeft + upcean::symbolModules(art.Type) * layout.X;
+    const double shift = (art.AddOnGap - printlayout::kAddOnGap) * layout.X;
+    if (!art.AddOn.empty()) {
+        for (printlayout::TRectMm& bar : layout.Bars)
+            bar.X += bar.X > symbolRight ? shift : 0;
+        for (printlayout::TGlyphPlace& glyph : layout.Glyphs)
+            glyph.CentreX += glyph.CentreX > symbolRight ? shift : 0;
+        layout.PageWidth += shift;
+    }
     return layout;
+}
+
+// The right edge of the add-on's bars.
+inline double addOnRight(const printlayout::TPrintLayout& layout) {
+    return layout.PageWidth - printlayout::kAddOnQuietZone * layout.X;
 }
 
 // Writes the artwork as a one-page PDF of exact millimetres.
@@ -71,17 +90,19 @@ inline bool writePdf(const TArtwork& art, const QString& path) {
         return false;
     const double m = art.MarginMm;
     const double width = layout.PageWidth + 2 * m, height = layout.PageHeight + 2 * m;
-    const bool across = art.QuarterTurns % 2 != 0;
+    // The page holds the turned artwork: its box.
+    const QRectF page =
+        QTransform().rotate(art.Angle).mapRect(QRectF(-width / 2, -height / 2, width, height));
     QPdfWriter writer(path);
     writer.setResolution(9600);
-    writer.setPageSize(
-        QPageSize(across ? QSizeF(height, width) : QSizeF(width, height), QPageSize::Millimeter));
+    writer.setPageSize(QPageSize(page.size(), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
     painter.scale(9600 / 25.4, 9600 / 25.4); // millimetres from here on
     // Turned about the page's centre, onto the turned page.
-    painter.translate((across ? height : width) / 2, (across ? width : height) / 2);
-    painter.rotate(90.0 * art.QuarterTurns);
+    painter.fillRect(QRectF(QPointF(0, 0), page.size()), art.Paper);
+    painter.translate(page.width() / 2, page.height() / 2);
+    painter.rotate(art.Angle);
     painter.translate(-width / 2, -height / 2);
     painter.fillRect(QRectF(0, 0, width, height), art.Paper);
     painter.translate(m, m);
@@ -104,6 +125,10 @@ inline bool writePdf(const TArtwork& art, const QString& path) {
     }
     if (art.MarkModules >= 0) {
         const double x = layout.SymbolLeft - (art.MarkModules + 1) * layout.X;
+        painter.fillRect(QRectF(x, layout.BarHeight / 2, layout.X, layout.BarHeight / 2), art.Ink);
+    }
+    if (art.AddOnMark >= 0 && !art.AddOn.empty()) {
+        const double x = addOnRight(layout) + art.AddOnMark * layout.X;
         painter.fillRect(QRectF(x, layout.BarHeight / 2, layout.X, layout.BarHeight / 2), art.Ink);
     }
     return painter.end();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -88,8 +89,25 @@ const std::vector<TCase>& cases() {
         {"ean8", with([](TArtwork& a) { a.Type = btEAN8, a.Number = "96385074"; }), {}},
         {"upcE", with([](TArtwork& a) { a.Type = btUPCE, a.Number = "01234565"; }), {}},
         {"withAddOn", with([](TArtwork& a) { a.AddOn = "12"; }), {}},
-        {"turned90", with([](TArtwork& a) { a.QuarterTurns = 1; }), {}},
-        {"upsideDown", with([](TArtwork& a) { a.QuarterTurns = 2; }), {}},
+        {"withAddOn5", with([](TArtwork& a) { a.AddOn = "51299"; }), {}},
+        {"upcAWithAddOn",
+         with([](TArtwork& a) { a.Type = btUPCA, a.Number = "036000291452", a.AddOn = "12"; }),
+         {}},
+        {"addOnNear",
+         with([](TArtwork& a) { a.AddOn = "12", a.AddOnGap = 5; }),
+         {"quiet-zone", "add-on-gap"}},
+        {"addOnFar", with([](TArtwork& a) { a.AddOn = "51299", a.AddOnGap = 15; }), {"add-on-gap"}},
+        {"addOnMarked",
+         with([](TArtwork& a) { a.AddOn = "12", a.AddOnMark = 2; }),
+         {"add-on-quiet-zone"}},
+        {"turned90", with([](TArtwork& a) { a.Angle = 90; }), {}},
+        {"upsideDown", with([](TArtwork& a) { a.Angle = 180; }), {}},
+        {"tilted5", with([](TArtwork& a) { a.Angle = 5; }), {}},
+        {"turned30", with([](TArtwork& a) { a.Angle = 30; }), {}},
+        {"turned45", with([](TArtwork& a) { a.Angle = 45; }), {}},
+        {"turned120", with([](TArtwork& a) { a.Angle = 120; }), {}},
+        {"turned315", with([](TArtwork& a) { a.Angle = 315; }), {}},
+        {"turned30WithAddOn", with([](TArtwork& a) { a.Angle = 30, a.AddOn = "51299"; }), {}},
     };
     return kCases;
 }
@@ -144,6 +162,42 @@ class PreflightTable : public testing::TestWithParam<TParam> {
     TFolder folder_;
 };
 
+// The add-on, where the artwork has one: read, its bars found on every line,
+// its module the symbol's, its gap and the clear space after it. The reader
+// joins an add-on in its place beside an upright symbol; the print check
+// reads one wherever it stands.
+void expectAddOn(const TCase& c, int dpi, const scan::TScannedSymbol& symbol) {
+    const bool inPlace = c.Art.AddOnGap >= 7 && c.Art.AddOnGap <= 12 && c.Art.AddOnMark < 0 &&
+                         std::fmod(c.Art.Angle, 90) == 0;
+    if (inPlace)
+        EXPECT_EQ(symbol.AddOn, c.Art.AddOn);
+    const preflight::TAddOnFigures& a = symbol.Figures.AddOn;
+    EXPECT_EQ(a.Digits, c.Art.AddOn);
+    if (c.Art.AddOn.empty()) {
+        EXPECT_FALSE(a.Measured);
+        return;
+    }
+    ASSERT_TRUE(a.Measured);
+    EXPECT_EQ(a.ScanLines, preflight::kScanLines);
+    EXPECT_EQ(a.MatchedLines, preflight::kScanLines);
+    // Within 1 % (vector), or one pixel over the add-on's width (raster).
+    const double x = 0.330 * c.Art.Magnification / 100;
+    const double modules = double(addon::moduleCount(c.Art.AddOn.size()));
+    EXPECT_NEAR(a.XMm, x, dpi == 0 ? 0.01 * x : 25.4 / dpi / modules);
+    // The add-on's bars as the artwork draws them (their digits above them).
+    const printlayout::TPrintLayout layout = artwork::layoutOf(c.Art);
+    const double symbolRight = layout.SymbolLeft + upcean::symbolModules(c.Art.Type) * layout.X;
+    const auto bar = std::find_if(layout.Bars.begin(), layout.Bars.end(),
+                                  [&](const printlayout::TRectMm& b) { return b.X > symbolRight; });
+    ASSERT_NE(bar, layout.Bars.end());
+    EXPECT_NEAR(a.BarHeightMm, bar->Height, dpi == 0 ? 0.02 : 2 * 25.4 / dpi);
+    EXPECT_NEAR(a.Gap, std::min<double>(c.Art.AddOnGap, preflight::kAddOnGapMax + 5), 0.25);
+    if (c.Art.AddOnMark >= 0)
+        EXPECT_NEAR(a.QuietRight, c.Art.AddOnMark, 0.25);
+    else
+        EXPECT_GE(a.QuietRight, preflight::kAddOnQuietRight);
+}
+
 TEST_P(PreflightTable, FiguresAndFindings) {
     if (!onPath("pdftoppm") || !onPath("convert"))
         GTEST_SKIP() << "pdftoppm or ImageMagick's convert missing";
@@ -170,11 +224,14 @@ TEST_P(PreflightTable, FiguresAndFindings) {
     const double nominal = (c.Art.Type == btEAN8 ? 18.23 : 22.85) * c.Art.Magnification / 100;
     EXPECT_NEAR(f.BarHeightMm, nominal * c.Art.HeightFactor, dpi == 0 ? 0.02 : 2 * 25.4 / dpi);
     EXPECT_NEAR(f.Truncation, 100 * (1 - c.Art.HeightFactor), 1.0);
-    EXPECT_NEAR(f.Angle, 90.0 * c.Art.QuarterTurns, 0.5);
+    // The turn, the nearer way round (359.8 is 0.2 from 0).
+    const double turn = std::fmod(f.Angle - c.Art.Angle + 540.0, 360.0) - 180;
+    EXPECT_NEAR(turn, 0, 0.5) << f.Angle;
     if (c.Art.MarkModules >= 0)
         EXPECT_NEAR(f.QuietLeft, c.Art.MarkModules, 0.25);
     else
         EXPECT_GE(f.QuietLeft, f.QuietLeftNeeded);
+    expectAddOn(c, dpi, symbol);
     const TCodes found(f.Findings.begin(), f.Findings.end());
     for (const std::string& code : c.Required)
         EXPECT_TRUE(found.count(code)) << "missing " << code;

@@ -51,8 +51,22 @@ preflight::TFigures allFigures() {
                           &f.Overlay.QuietRight,
                           &f.Overlay.RequiredLeft,
                           &f.Overlay.RequiredRight,
-                          &f.Overlay.ModulePixels})
+                          &f.Overlay.ModulePixels,
+                          &f.Overlay.AddOnLeft,
+                          &f.Overlay.AddOnRight,
+                          &f.Overlay.AddOnTop,
+                          &f.Overlay.AddOnBottom,
+                          &f.Overlay.AddOnQuietRight,
+                          &f.Overlay.AddOnRequiredRight,
+                          &f.AddOn.XMm,
+                          &f.AddOn.BarHeightMm,
+                          &f.AddOn.Gap,
+                          &f.AddOn.QuietRight})
         *field = value += 1.25;
+    f.AddOn.Measured = true;
+    f.AddOn.Digits = "51299";
+    f.AddOn.ScanLines = 10;
+    f.AddOn.MatchedLines = 9;
     f.Findings = {"truncated", "quiet-zone"};
     f.Verdict = preflight::TSign::Warning;
     f.CropPng = std::string("\x89PNG\r\n\x1a\n\0\0", 10) + std::string(3 << 20, 'x');
@@ -62,7 +76,13 @@ preflight::TFigures allFigures() {
 bool sameFigures(const preflight::TFigures& a, const preflight::TFigures& b) {
     const auto o = [](const preflight::TOverlay& v) {
         return std::tuple(v.BarsLeft, v.BarsRight, v.BarTop, v.BarBottom, v.QuietLeft, v.QuietRight,
-                          v.RequiredLeft, v.RequiredRight, v.ModulePixels);
+                          v.RequiredLeft, v.RequiredRight, v.ModulePixels, v.AddOnLeft,
+                          v.AddOnRight, v.AddOnTop, v.AddOnBottom, v.AddOnQuietRight,
+                          v.AddOnRequiredRight);
+    };
+    const auto addOn = [](const preflight::TAddOnFigures& v) {
+        return std::tuple(v.Measured, v.Digits, v.ScanLines, v.MatchedLines, v.XMm, v.BarHeightMm,
+                          v.Gap, v.QuietRight);
     };
     const auto t = [](const preflight::TFigures& f) {
         return std::tuple(f.Measured, f.Problem, f.Dpi, f.Vector, f.ScanLines, f.FailedLines, f.XMm,
@@ -72,7 +92,7 @@ bool sameFigures(const preflight::TFigures& a, const preflight::TFigures& b) {
                           f.Modulation, f.Defects, f.Decodability, f.LumaContrast, f.Grade,
                           f.PageXMm, f.PageYMm, f.Angle, f.Findings, f.Verdict, f.CropPng);
     };
-    return t(a) == t(b) && o(a.Overlay) == o(b.Overlay);
+    return t(a) == t(b) && o(a.Overlay) == o(b.Overlay) && addOn(a.AddOn) == addOn(b.AddOn);
 }
 
 bool sameSymbols(const TScanReport& a, const TScanReport& b) {
