@@ -1,5 +1,7 @@
 #include "cli/scanner.h"
 
+#include "cli/imaging.h"
+
 #include "data/langids.h"
 #include "data/language.h"
 #include "imaging/preflight/figures.h"
@@ -85,7 +87,7 @@ bool TScanner::write(const TScanQueue::TRead& read) {
     if (report.Status != scan::TScanStatus::Found) {
         // "The file NAME cannot be read: " and the reason.
         message_ = formatPattern(LangStrings[msg::kScanCannotRead], read.File);
-        message_ += scan::reasonText(report);
+        message_ += imaging().ReasonText(report);
         return emit_(checker_.unread("unreadable", message_, fields), read.Line);
     }
     for (const scan::TScannedSymbol& symbol : report.Symbols) {

@@ -1,5 +1,6 @@
 #include "cli/scanqueue.h"
 
+#include "cli/imaging.h"
 #include "cli/progress.h"
 #include "symbology/text.h"
 
@@ -65,7 +66,7 @@ bool TScanQueue::push(std::string file, std::optional<std::string> expected,
     // The pool takes copyable work only; the task that fills the future is
     // shared.
     auto task = std::make_shared<std::packaged_task<scan::TScanReport()>>([this, reading, path] {
-        return scan::scanFile(path, options_, [this, reading](int done, int total) {
+        return imaging().ScanFile(path, options_, [this, reading](int done, int total) {
             reading->Permille = total > 0 ? done * 1000 / total : 0;
             return !cancelled_.load();
         });
