@@ -1,7 +1,6 @@
 #include "cli/folderwalk.h"
 
-#include <QByteArray>
-#include <QImageReader>
+#include "cli/imaging.h"
 
 #include <algorithm>
 #include <set>
@@ -19,8 +18,8 @@ using TFolderId = std::pair<dev_t, ino_t>;
 const std::set<std::string>& scannableSuffixes() {
     static const std::set<std::string> kSuffixes = [] {
         std::set<std::string> all = {"pdf"};
-        for (const QByteArray& format : QImageReader::supportedImageFormats())
-            all.insert(format.toLower().toStdString());
+        for (std::string& format : imaging().PictureFormats())
+            all.insert(std::move(format));
         return all;
     }();
     return kSuffixes;

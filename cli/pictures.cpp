@@ -3,7 +3,9 @@
 #include "data/meaning.h"
 #include "symbology/addon.h"
 
+#include "cli/imaging.h"
 #include "cli/sysio.h"
+#include "symbology/vectorwriters.h"
 
 #include <QDir>
 
@@ -91,21 +93,17 @@ bool TPictureWriter::saveTwoD(const gs1::TGs1Data& data, std::string_view name) 
     const int dpi = isRasterFormat(exportOptions_.Format) ? exportOptions_.Dpi : 0;
     std::string error;
     const printlayout::TPrintLayout layout =
-        twod::layoutFor(*twoD_, data, twod::kDefaultDomain, {twoDX_, dpi, true}, &error);
+        imaging().TwoDLayout(*twoD_, data, twod::kDefaultDomain, {twoDX_, dpi, true}, &error);
     const std::string file = std::string(name) + "-" + std::string(info.Name) +
                              std::string(formatInfo(exportOptions_.Format).Suffix);
     return saveFile(file, [&](std::string& out) {
-        return layout.Valid ? encodeExport(layout, exportOptions_.Format, out)
-                            : TStatus::failed(error);
+        return layout.Valid ? encodeLayout(layout, out) : TStatus::failed(error);
     });
 }
 
 // The window's picture, one bit per pixel where it is black and white.
 TStatus TPictureWriter::writeWindowPicture(std::string& out) {
-    QImage picture = pictureToMonoImage(image_.picture());
-    if (picture.isNull())
-        picture = pictureToImage(image_.picture());
-    return encodePicture(picture, exportOptions_.Format, out);
+    return imaging().EncodeWindowPicture(image_.picture(), exportOptions_.Format, out);
 }
 
 TStatus TPictureWriter::writePrintGrade(TBarcodeType type, std::string_view number,
@@ -113,7 +111,16 @@ TStatus TPictureWriter::writePrintGrade(TBarcodeType type, std::string_view numb
     const printlayout::TPrintLayout layout =
         exportLayout({type, std::string(number), std::string(addOn), addon::moduleString(addOn)},
                      exportOptions_);
-    return encodeExport(layout, exportOptions_.Format, out);
+    return encodeLayout(layout, out);
+}
+
+// Vector files straight from the layout; raster pictures through the Qt Gui
+// layer.
+TStatus TPictureWriter::encodeLayout(const printlayout::TPrintLayout& layout, std::string& out) {
+    if (!layout.Valid || isRasterFormat(exportOptions_.Format))
+        return imaging().EncodeExport(layout, exportOptions_.Format, out);
+    vectorwriters::writeVector(layout, exportOptions_.Format, out);
+    return {};
 }
 
 bool TPictureWriter::pictureError(const std::string& path, const std::string& reason) {

@@ -3,8 +3,7 @@
 
 #include "cli/options.h"
 
-#include "imaging/picture.h"
-#include "imaging/printexport/printexport.h"
+#include "data/status.h"
 #include "symbology/exportformats.h"
 #include "symbology/printlayout.h"
 #include "symbology/twod.h"
@@ -44,6 +43,7 @@ class TPictureWriter {
     TStatus writeWindowPicture(std::string& out);
     TStatus writePrintGrade(TBarcodeType type, std::string_view number, std::string_view addOn,
                             std::string& out);
+    TStatus encodeLayout(const printlayout::TPrintLayout& layout, std::string& out);
     bool pictureError(const std::string& path, const std::string& reason);
 
     std::string folder_;

@@ -1,5 +1,7 @@
 #include "cli/scanner.h"
 
+#include "cli/imaging.h"
+
 #include "data/langids.h"
 #include "data/language.h"
 #include "imaging/preflight/figures.h"
@@ -104,7 +106,7 @@ bool TScanner::write(const TScanQueue::TRead& read) {
     else if (report.Status != scan::TScanStatus::Found) {
         // "The file NAME cannot be read: " and the reason.
         message_ = formatPattern(LangStrings[msg::kScanCannotRead], read.File);
-        message_ += scan::reasonText(report);
+        message_ += imaging().ReasonText(report);
         written = emit_(checker_.unread("unreadable", message_, fields), read.Line);
     } else
         written = writeSymbols(read, fields);
@@ -113,7 +115,8 @@ bool TScanner::write(const TScanQueue::TRead& read) {
     // The pages after the page limit, on the first of them.
     page_ = std::to_string(maxPages_ + 1);
     TScanFields rest{read.File, page_, {}, read.Expected};
-    return emit_(checker_.unread("unreadable", scan::pagesNotReadText(report), rest), read.Line);
+    return emit_(checker_.unread("unreadable", imaging().PagesNotReadText(report), rest),
+                 read.Line);
 }
 
 bool TScanner::writeSymbols(const TScanQueue::TRead& read, TScanFields& fields) {

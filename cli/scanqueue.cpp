@@ -1,5 +1,6 @@
 #include "cli/scanqueue.h"
 
+#include "cli/imaging.h"
 #include "cli/progress.h"
 #include "symbology/text.h"
 
@@ -41,11 +42,12 @@ struct TScanQueue::TJob {
 
 TScanQueue::TScanQueue(TWriteFn write, const scan::TReaderLimits& limits,
                        const scan::TScanOptions& options)
-    : write_(std::move(write)), ahead_(coresToUse()), options_(options),
-      readers_(limits, coresToUse()) {}
+    : write_(std::move(write)), ahead_(coresToUse()), options_(options), limits_(limits) {}
 
 TScanQueue::~TScanQueue() {
     cancelAll();
+    if (read_)
+        imaging().EndReaders();
 }
 
 void TScanQueue::cancelAll() {
@@ -64,11 +66,12 @@ bool TScanQueue::push(std::string file, std::optional<std::string> expected,
     job->Read.DoneAfter = doneAfter;
     job->Read.Line = std::move(line);
     TJob* reading = job.get();
+    read_ = true;
     const QString path = pathOf(reading->Read.File);
     // The pool takes copyable work only; the task that fills the future is
     // shared.
     auto task = std::make_shared<std::packaged_task<scan::TScanReport()>>([this, reading, path] {
-        return readers_.readFile(path, options_, [this, reading](int done, int total) {
+        return imaging().ReadFile(path, options_, limits_, [this, reading](int done, int total) {
             reading->Permille = total > 0 ? done * 1000 / total : 0;
             return !cancelled_.load();
         });

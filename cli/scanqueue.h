@@ -70,6 +70,7 @@ class TScanQueue {
     scan::TScanOptions options_;
     // Before the jobs: the readings under way are stopped and waited for
     // (by cancelAll) before the readers go.
-    scan::TReaderPool readers_;
+    scan::TReaderLimits limits_;
+    bool read_ = false; // the readers were asked for a file
     std::deque<std::unique_ptr<TJob>> jobs_;
 };

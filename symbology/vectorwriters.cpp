@@ -18,40 +18,47 @@ using printlayout::TPrintLayout;
 
 constexpr double kPointsPerMm = 72.0 / printlayout::kMmPerInch;
 
-// A number with at most four decimals and no trailing zeros: a tenth of a
-// micrometre in millimetres, far below any printer's resolution. Glyph
-// scales (millimetres per font unit) take eight. The value is rounded to a
-// whole count of the last decimal and that integer written digit by digit:
-// the same text as printing the rounded value with that many decimals, at a
-// fraction of the cost of the floating-point conversion.
-void number(std::string& out, double value, int decimals = 4) {
-    static constexpr std::int64_t kUnits[] = {1,      10,      100,      1000,     10000,
-                                              100000, 1000000, 10000000, 100000000};
-    const std::int64_t unit = kUnits[decimals];
-    const double scaled = std::round(value * static_cast<double>(unit));
+// A number with at most Decimals decimals and no trailing zeros: four for
+// millimetres (a tenth of a micrometre, far below any printer's resolution),
+// eight for glyph scales (millimetres per font unit). The value is rounded
+// to a whole count of the last decimal and that integer written out: the
+// same text as printing the rounded value with that many decimals, at a
+// fraction of the cost of a floating-point conversion.
+template <int Decimals> void fixedNumber(std::string& out, double value) {
+    constexpr std::uint64_t kUnit = Decimals == 8 ? 100000000 : 10000;
+    static_assert(Decimals == 4 || Decimals == 8);
+    const double scaled = std::round(value * static_cast<double>(kUnit));
     if (!(std::abs(scaled) < 9e18))
         return;
-    auto count = static_cast<std::int64_t>(scaled);
-    if (count < 0) {
-        out += '-';
-        count = -count;
-    }
-    char buffer[24];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer, count / unit).ptr;
-    std::int64_t fraction = count % unit;
-    if (fraction != 0) {
-        *end++ = '.';
-        for (std::int64_t digit = unit / 10; fraction != 0; digit /= 10) {
-            *end++ = static_cast<char>('0' + fraction / digit);
-            fraction %= digit;
+    char buffer[32];
+    char* end = buffer;
+    if (scaled < 0)
+        *end++ = '-';
+    const auto count = static_cast<std::uint64_t>(std::abs(scaled));
+    end = std::to_chars(end, buffer + sizeof buffer, count / kUnit).ptr;
+    if (std::uint64_t fraction = count % kUnit; fraction != 0) {
+        *end = '.';
+        int digits = Decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
         }
+        for (int i = digits; i > 0; --i) {
+            end[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        end += digits + 1;
     }
     out.append(buffer, end);
 }
 
+void number(std::string& out, double value) {
+    fixedNumber<4>(out, value);
+}
+
 // The scale of a glyph transform, followed by a space.
 void scale(std::string& out, double value) {
-    number(out, value, 8);
+    fixedNumber<8>(out, value);
     out += ' ';
 }
 
@@ -294,6 +301,21 @@ void writePdf(const TPrintLayout& layout, std::string& out) {
     }
     out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
            " /Root 1 0 R /Info 5 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+void writeVector(const TPrintLayout& layout, TExportFormat format, std::string& out) {
+    out.reserve(out.size() + 16384);
+    switch (format) {
+    case TExportFormat::Svg:
+        writeSvg(layout, out);
+        break;
+    case TExportFormat::Pdf:
+        writePdf(layout, out);
+        break;
+    default:
+        writeEps(layout, out);
+        break;
+    }
 }
 
 } // namespace vectorwriters

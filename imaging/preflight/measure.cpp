@@ -86,7 +86,9 @@ void turn(TUpright& up, int quarterTurns) {
     up.Bars = toNew.mapRect(up.Bars);
     up.ToArea = toNew.inverted() * up.ToArea;
     up.QuarterTurns = (up.QuarterTurns + quarterTurns) % 4;
-    splitPlanes(up);
+    // The planes turned as they are: cheaper than splitting them again.
+    up.Luma = up.Luma.transformed(rotation);
+    up.Red = up.Red.transformed(rotation);
 }
 
 // A tilt smaller than this (degrees) is left to the scan lines' own slope:
@@ -96,14 +98,18 @@ constexpr double kLeastTilt = 0.1;
 
 // The picture turned clockwise by degrees (less than kLeastTilt: not at
 // all); the corners that come in are paper. The bars' box becomes the box
-// around the turned one.
+// around the turned one, within the picture.
 void untilt(TUpright& up, double degrees) {
     if (std::abs(degrees) < kLeastTilt)
         return;
-    const QTransform rotation = QTransform().rotate(degrees);
-    const QTransform toNew = QImage::trueMatrix(rotation, up.Colour.width(), up.Colour.height());
-    const QSize size = rotation.mapRect(QRectF(up.Colour.rect())).toAlignedRect().size();
-    QImage turned(size, QImage::Format_RGB32);
+    // About the bars' centre, onto a picture of the same size: what leaves
+    // it are the corners far from the symbol (the area lies around it).
+    const QPointF centre = up.Bars.center();
+    const QTransform toNew = QTransform()
+                                 .translate(centre.x(), centre.y())
+                                 .rotate(degrees)
+                                 .translate(-centre.x(), -centre.y());
+    QImage turned(up.Colour.size(), QImage::Format_RGB32);
     turned.fill(Qt::white);
     QPainter painter(&turned);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -111,7 +117,7 @@ void untilt(TUpright& up, double degrees) {
     painter.drawImage(0, 0, up.Colour);
     painter.end();
     up.Colour = turned;
-    up.Bars = toNew.mapRect(up.Bars);
+    up.Bars = toNew.mapRect(up.Bars) & QRectF(turned.rect());
     up.ToArea = toNew.inverted() * up.ToArea;
     up.Turned = degrees;
 }
@@ -702,21 +708,37 @@ TFigures measureSymbol(const TSymbolArea& area, TBarcodeType type, const std::st
     return f;
 }
 
+namespace {
+// The bars' direction is found on at most this many samples along the
+// longer side of their box.
+constexpr int kAngleSide = 800;
+} // namespace
+
 double barsAngle(const QImage& image, const QRectF& box) {
     const QRect inside = box.toAlignedRect() & image.rect();
-    if (inside.width() < 3 || inside.height() < 3)
+    // A direction needs no fine resolution: large boxes are sampled every
+    // step pixels (the scan lines' slope corrects what is left).
+    const int step = std::max(1, std::max(inside.width(), inside.height()) / kAngleSide);
+    const int width = inside.width() / step, height = inside.height() / step;
+    if (width < 3 || height < 3)
         return 0;
-    const QImage grey = opaque(image.copy(inside)).convertToFormat(QImage::Format_Grayscale8);
+    // Luminance on white paper (transparent parts are paper).
+    std::vector<float> luma(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = image.pixel(inside.left() + x * step, inside.top() + y * step);
+            luma[size_t(y) * size_t(width) + size_t(x)] =
+                float(qGray(p) * qAlpha(p) + 255 * (255 - qAlpha(p))) / 255.0f;
+        }
+    const auto at = [&](int x, int y) {
+        return double(luma[size_t(y) * size_t(width) + size_t(x)]);
+    };
     double xx = 0, yy = 0, xy = 0;
-    for (int y = 1; y + 1 < grey.height(); ++y) {
-        const uchar* above = grey.constScanLine(y - 1);
-        const uchar* row = grey.constScanLine(y);
-        const uchar* below = grey.constScanLine(y + 1);
-        for (int x = 1; x + 1 < grey.width(); ++x) {
-            const double gx = row[x + 1] - row[x - 1], gy = below[x] - above[x];
+    for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x + 1 < width; ++x) {
+            const double gx = at(x + 1, y) - at(x - 1, y), gy = at(x, y + 1) - at(x, y - 1);
             xx += gx * gx, yy += gy * gy, xy += gx * gy;
         }
-    }
     // The tensor's main axis: half the angle of (xx - yy, 2 xy).
     const double angle = 0.5 * std::atan2(2 * xy, xx - yy) * 180 / std::numbers::pi;
     return angle < 0 ? angle + 180 : angle;

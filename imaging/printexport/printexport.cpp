@@ -110,18 +110,7 @@ TStatus encodeExport(const printlayout::TPrintLayout& layout, TExportFormat form
             return fail(QStringLiteral("a picture needs a resolution in dpi"));
         return encodePicture(image, format, out);
     }
-    out.reserve(out.size() + 16384);
-    switch (format) {
-    case TExportFormat::Svg:
-        vectorwriters::writeSvg(layout, out);
-        break;
-    case TExportFormat::Pdf:
-        vectorwriters::writePdf(layout, out);
-        break;
-    default:
-        vectorwriters::writeEps(layout, out);
-        break;
-    }
+    vectorwriters::writeVector(layout, format, out);
     return {};
 }
 

@@ -104,29 +104,38 @@ void paintBars(QImage& mono, const std::vector<TPixelBar>& bars) {
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     const auto bytes = static_cast<std::size_t>(mono.bytesPerLine());
+    uchar* const rows = mono.bits();
     for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
         const int y0 = edges[band], y1 = edges[band + 1];
-        uchar* first = mono.scanLine(y0);
+        uchar* first = rows + static_cast<std::size_t>(y0) * bytes;
         for (const TPixelBar& bar : bars)
             if (bar.Y0 <= y0 && y0 < bar.Y1)
                 setBits(first, bar.X0, bar.X1);
         for (int y = y0 + 1; y < y1; ++y)
-            std::memcpy(mono.scanLine(y), first, bytes);
+            std::memcpy(rows + static_cast<std::size_t>(y) * bytes, first, bytes);
     }
 }
 
+// The mask's dark pixels set in the 1-bit rows, clipped to the picture. The
+// sizes and the clipped span are worked out once, not per pixel: QImage's
+// accessors are calls into Qt.
 void paintGlyph(QImage& mono, const TGlyphMask& mask, int originX, int originY) {
-    for (int my = 0; my < mask.Mask.height(); ++my) {
-        const int y = originY + mask.Top + my;
-        if (y < 0 || y >= mono.height())
-            continue;
-        const uchar* in = mask.Mask.constScanLine(my);
-        uchar* out = mono.scanLine(y);
-        for (int mx = 0; mx < mask.Mask.width(); ++mx) {
-            const int x = originX + mask.Left + mx;
-            if (in[mx] < 128 && x >= 0 && x < mono.width())
+    const int maskWidth = mask.Mask.width(), maskHeight = mask.Mask.height();
+    const int left = originX + mask.Left, top = originY + mask.Top;
+    const int firstX = std::max(0, -left), endX = std::min(maskWidth, mono.width() - left);
+    const int firstY = std::max(0, -top), endY = std::min(maskHeight, mono.height() - top);
+    const auto inStride = static_cast<std::size_t>(mask.Mask.bytesPerLine());
+    const auto outStride = static_cast<std::size_t>(mono.bytesPerLine());
+    const uchar* const inRows = mask.Mask.constBits();
+    uchar* const outRows = mono.bits();
+    for (int my = firstY; my < endY; ++my) {
+        const uchar* in = inRows + static_cast<std::size_t>(my) * inStride;
+        uchar* out = outRows + static_cast<std::size_t>(top + my) * outStride;
+        for (int mx = firstX; mx < endX; ++mx)
+            if (in[mx] < 128) {
+                const int x = left + mx;
                 out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
-        }
+            }
     }
 }
 

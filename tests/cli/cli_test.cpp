@@ -214,9 +214,9 @@ class CliTest : public ::testing::Test {
 
         // Under a data limit the checker runs through prlimit, which sets
         // the limit and then becomes the checker.
-        std::vector<std::string> argv = {kExe};
+        std::vector<std::string> argv = {exe_};
         if (dataLimitMb_ > 0)
-            argv = {kPrlimit, "--data=" + std::to_string(dataLimitMb_ << 20), "--", kExe};
+            argv = {kPrlimit, "--data=" + std::to_string(dataLimitMb_ << 20), "--", exe_};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
         for (std::string& arg : argv)
@@ -290,6 +290,7 @@ class CliTest : public ::testing::Test {
     // memory a child reports is no measure: a child spawned by this large
     // process inherits this process's peak.)
     long dataLimitMb_ = 0;
+    std::string exe_ = kExe; // the program run
 };
 
 TPrefixTable CliTest::prefixTable_;
@@ -1064,6 +1065,49 @@ std::string zbarText(const fs::path& picture) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// Raster pictures and reading files come from the module zintarra-imaging
+// beside the program, loaded only when a run needs them: a copy of the
+// program without it still checks numbers and writes vector files, and says
+// why it cannot write a PNG or read a picture.
+TEST_F(CliTest, TheImagingModuleIsLoadedOnlyWhenNeeded) {
+    const fs::path alone = dir_ / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(kExe, alone / "zintarra-check");
+    exe_ = (alone / "zintarra-check").string();
+    const std::string missing = "the picture and reading module cannot be loaded";
+
+    const TRun svg = run(withData(
+        {"--picture", (dir_ / "svg").string(), "--picture-format", "svg", "5449000000996"}));
+    EXPECT_EQ(svg.Status, 0) << svg.Err;
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "svg" / "5449000000996.svg"));
+
+    const TRun png = run(withData(
+        {"--picture", (dir_ / "png").string(), "--picture-format", "png", "5449000000996"}));
+    EXPECT_EQ(png.Status, 2);
+    EXPECT_NE(png.Err.find(missing), std::string::npos) << png.Err;
+    EXPECT_NE(png.Err.find("zintarra-imaging"), std::string::npos) << png.Err;
+    EXPECT_FALSE(fs::exists(dir_ / "png" / "5449000000996.png"));
+
+    // A PNG written by the program beside its module: read by it, not by
+    // the lone copy.
+    exe_ = kExe;
+    const fs::path picture = dir_ / "read" / "5449000000996.png";
+    ASSERT_EQ(run(withData({"--picture", (dir_ / "read").string(), "--picture-format", "png",
+                            "--magnification", "100", "5449000000996"}))
+                  .Status,
+              0);
+    exe_ = (alone / "zintarra-check").string();
+    const TRun scan = run(withData({"--scan", picture.string()}));
+    EXPECT_EQ(scan.Status, 1);
+    EXPECT_NE(scan.Out.find("unreadable"), std::string::npos) << scan.Out;
+    EXPECT_NE(scan.Out.find(missing), std::string::npos) << scan.Out;
+
+    exe_ = kExe;
+    const TRun read = run(withData({"--scan", picture.string()}));
+    EXPECT_EQ(read.Status, 0) << read.Out;
+    EXPECT_NE(read.Out.find("\t5449000000996\tvalid\t"), std::string::npos) << read.Out;
 }
 
 // 1-bit raster pictures keep GS1's range of X: the narrowest bar of the

@@ -95,4 +95,11 @@ IFS=$'\t' read -r input result number type prefix_name _ <<<"$line"
 [ "$input $result $number $type" = "5449000000997 corrected 5449000000996 EAN-13" ] ||
   fail "unexpected result line: $line"
 [ -n "$prefix_name" ] || fail "no prefix name: the unpacked program did not find barcodes.par"
+# Raster pictures come from the module zintarra-imaging, which the unpacked
+# program finds in the library folder beside usr/bin.
+pictures=$scratch/pictures
+HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/config XDG_DATA_HOME=$scratch/home/data \
+  "$root/usr/bin/zintarra-check" --picture "$pictures" --picture-format png 5449000000996 >/dev/null ||
+  fail "zintarra-check could not write a PNG picture"
+file "$pictures/5449000000996.png" | grep -q "PNG image data" || fail "no PNG picture written"
 echo "package $deb: fields, files and zintarra-check all right"

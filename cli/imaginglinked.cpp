@@ -1,0 +1,5 @@
+#include "cli/imaging.h"
+
+const TImagingCalls& imaging() {
+    return linkedImagingCalls();
+}
