@@ -1,5 +1,7 @@
 #include "imaging/printexport/bilevelwriters.h"
 
+#include "imaging/printexport/group4.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -98,15 +100,15 @@ bool writeTiff(const QImage& mono, std::string& out) {
         if (!tiff)
             return false;
         setTags(tiff.get(), mono);
-        std::string row;
-        written = true;
-        for (int y = 0; y < mono.height() && written; ++y) {
-            // libtiff encodes from a row it may scribble on: a copy.
-            row.assign(reinterpret_cast<const char*>(mono.constScanLine(y)),
-                       static_cast<std::size_t>((mono.width() + 7) / 8));
-            written = TIFFWriteScanline(tiff.get(), row.data(), static_cast<uint32_t>(y), 0) == 1;
-        }
-        written = written && TIFFWriteDirectory(tiff.get()) == 1;
+        // The one strip coded here (libtiff's coder takes about 2 us a row,
+        // three times the rest of a picture's export) and written as it is.
+        std::string strip;
+        appendGroup4(mono.constBits(), mono.width(), mono.height(),
+                     static_cast<std::size_t>(mono.bytesPerLine()), strip);
+        written =
+            TIFFWriteRawStrip(tiff.get(), 0, strip.data(), static_cast<tmsize_t>(strip.size())) ==
+                static_cast<tmsize_t>(strip.size()) &&
+            TIFFWriteDirectory(tiff.get()) == 1;
     }
     if (!written)
         out.resize(begin);

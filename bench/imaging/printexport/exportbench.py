@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Print-grade exports per second: zintarra-check writing one file per number
 beside `zint --batch` writing the same numbers, for every format both write
-(svg, eps, png, tif) in one run, and zintarra-check's own pdf and 1-bit
-window pictures. Medians of several runs and same-run ratios. Run by hand or
-through the bench_printexport target; never a test."""
+(svg, eps, png, tif) in one run, zintarra-check's pdf beside zint's eps (zint
+writes no PDF), and zintarra-check's own window pictures. Medians of several
+runs and same-run ratios. Run by hand or through the bench_printexport
+target; never a test."""
 import argparse
 import os
 import random
@@ -81,7 +82,9 @@ def main() -> None:
             ("eps", ours("eps", []), "eps"),
             ("png 300 dpi 1-bit", ours("png", ["--magnification", "100"]), "png"),
             ("tiff 300 dpi 1-bit", ours("tiff", []), "tif"),
-            ("pdf", ours("pdf", []), None),
+            # zint writes no PDF: its nearest file, EPS, another vector page
+            # description, stands beside it.
+            ("pdf (zint: eps)", ours("pdf", []), "eps"),
             ("bmp window picture", ours("bmp", []), None),
             ("png window picture", ours("png", []), None),
         ]

@@ -4,6 +4,7 @@
 // 1-bit pictures as written), its module width, bar heights, page and quiet
 // zones measured in millimetres against GS1's figures, and the export at
 // 300 dpi is read back by zbar and zxing-cpp.
+#include "imaging/printexport/group4.h"
 #include "imaging/printexport/printexport.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
@@ -554,6 +555,115 @@ TEST(BilevelWriters, TiffIsGroup4AndReadsBackPixelForPixel) {
 }
 
 // A 1-bit BMP is the same bytes whatever QImage holds past each row's end.
+// 1-bit rows as libtiff's own Group 4 coder writes them: its strip bytes.
+std::string libtiffGroup4(const std::vector<std::uint8_t>& rows, int width, int height,
+                          const std::string& path) {
+    TIFF* out = TIFFOpen(path.c_str(), "w");
+    if (!out)
+        return {};
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(height));
+    const std::size_t stride = static_cast<std::size_t>((width + 7) / 8);
+    std::vector<std::uint8_t> row(stride);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(row.data(), rows.data() + static_cast<std::size_t>(y) * stride, stride);
+        TIFFWriteScanline(out, row.data(), static_cast<uint32_t>(y), 0);
+    }
+    TIFFClose(out);
+    TIFF* in = TIFFOpen(path.c_str(), "r");
+    if (!in)
+        return {};
+    uint64_t* counts = nullptr;
+    TIFFGetField(in, TIFFTAG_STRIPBYTECOUNTS, &counts);
+    std::string strip(counts ? static_cast<std::size_t>(counts[0]) : 0, '\0');
+    TIFFReadRawStrip(in, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+    TIFFClose(in);
+    return strip;
+}
+
+// A picture of rows, each a list of run lengths from white; the bits past
+// the width are noise, which no coder may read.
+struct TRowsPicture {
+    int Width;
+    std::vector<std::uint8_t> Bits;
+    int Height = 0;
+    void add(const std::vector<int>& runs, std::mt19937& random) {
+        const std::size_t stride = static_cast<std::size_t>((Width + 7) / 8);
+        Bits.resize(Bits.size() + stride);
+        std::uint8_t* row = Bits.data() + static_cast<std::size_t>(Height++) * stride;
+        for (std::size_t i = 0; i < stride; ++i)
+            row[i] = static_cast<std::uint8_t>(random());
+        int x = 0;
+        bool black = false;
+        for (const int run : runs) {
+            for (int end = std::min(Width, x + run); x < end; ++x)
+                if (black)
+                    row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+                else
+                    row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+            black = !black;
+        }
+        for (; x < Width; ++x)
+            if (black)
+                row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+            else
+                row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+    }
+};
+
+// The TIFF writer codes its strip itself: byte for byte what libtiff's coder
+// writes, for every run length of both colours up to past the longest code
+// (2560), rows that start black, rows like the one above, bars moved by up
+// to five pixels (all vertical codes, pass and horizontal modes) and noise,
+// at widths that are and are not whole bytes.
+TEST(BilevelWriters, Group4CodingIsLibtiffsByteForByte) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("libtiff.tif")).toStdString();
+    std::mt19937 random(7);
+    for (const int width : {1, 13, 452, 8001}) {
+        SCOPED_TRACE(width);
+        TRowsPicture picture{width, {}};
+        for (int length = 0; length <= 2700;) {
+            std::vector<int> runs;
+            for (int used = 0; used < width && length <= 2700; used += 2 * length, ++length)
+                runs.insert(runs.end(), {length, length});
+            picture.add(runs, random);
+            picture.add({width}, random); // white: the next row is coded against it
+            picture.add({0, length % 7 + 1, 3, width}, random);
+        }
+        std::vector<int> bars;
+        for (int x = 0; x < width; x += 9)
+            bars.insert(bars.end(), {5, 4});
+        for (int shift = -5; shift <= 5; ++shift) {
+            std::vector<int> moved = bars;
+            moved[0] = std::max(0, 5 + shift);
+            picture.add(moved, random);
+            picture.add(moved, random);
+        }
+        for (int y = 0; y < 40; ++y) {
+            std::vector<int> noise;
+            for (int x = 0; x < width; x += noise.back())
+                noise.push_back(static_cast<int>(random() % (y % 2 ? 4 : 90)) + 1);
+            picture.add(noise, random);
+        }
+        std::string ours;
+        printexport::appendGroup4(picture.Bits.data(), width, picture.Height,
+                                  static_cast<std::size_t>((width + 7) / 8), ours);
+        const std::string theirs = libtiffGroup4(picture.Bits, width, picture.Height, path);
+        ASSERT_FALSE(theirs.empty());
+        EXPECT_EQ(ours.size(), theirs.size());
+        EXPECT_TRUE(ours == theirs)
+            << "first difference at byte "
+            << std::mismatch(ours.begin(), ours.end(), theirs.begin(), theirs.end()).first -
+                   ours.begin();
+    }
+}
+
 TEST(BilevelWriters, BmpIgnoresTheBitsPastTheRow) {
     QImage clean(13, 5, QImage::Format_Mono);
     clean.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
