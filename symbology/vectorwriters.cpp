@@ -49,7 +49,7 @@ template <int Decimals> void fixedNumber(std::string& out, double value) {
         }
         end += digits + 1;
     }
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void number(std::string& out, double value) {
