@@ -4,6 +4,7 @@
 #include "data/language.h"
 #include "imaging/preflight/measure.h"
 #include "imaging/scan/limits.h"
+#include "imaging/scan/pngreader.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/tiffreader.h"
 #include "symbology/addon.h"
@@ -346,24 +347,34 @@ void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& r
     }
 }
 
-// A 1-bit TIFF is read by libtiff a row at a time, shrunk as it is read:
-// pages at 1200 dpi and the program's own exports at 4800 dpi are read
-// whatever Qt's limits say. None for other pictures.
-std::optional<TScanReport> scanBilevelTiff(QFile& file, const TScanOptions& options,
-                                           const TProgressFn& progress) {
-    const auto bilevel = readBilevelTiff(file, options.MaxPixels);
-    if (!bilevel)
-        return std::nullopt;
-    if (bilevel->Grey.isNull())
+// Reads a picture that was shrunk while it was decoded.
+TScanReport scanShrunk(const TBilevelPicture& picture, const TScanOptions& options,
+                       const TProgressFn& progress) {
+    if (picture.Grey.isNull())
         return unreadable(TUnreadable::NotAPicture);
     TScanReport report;
     TTally tally(progress, 1);
-    const double scaleBack = double(bilevel->FullSize.width()) / bilevel->Grey.width();
-    readPage(bilevel->Grey, 1, scaleBack, 0, options, tally, report);
+    const double scaleBack = double(picture.FullSize.width()) / picture.Grey.width();
+    readPage(picture.Grey, 1, scaleBack, 0, options, tally, report);
     if (options.Preflight && !tally.cancelled())
-        checkPicture(bilevel->Grey, scaleBack, options, report);
+        checkPicture(picture.Grey, scaleBack, options, report);
     finish(report, tally);
     return report;
+}
+
+// A 1-bit TIFF is read by libtiff a row at a time, shrunk as it is read:
+// pages at 1200 dpi and the program's own exports at 4800 dpi are read
+// whatever Qt's limits say. A PNG too large to decode whole (the same
+// exports as PNG, 16-bit scans) is read by libpng the same way. None for
+// other pictures.
+std::optional<TScanReport> scanRowByRow(QFile& file, const TScanOptions& options,
+                                        const TProgressFn& progress) {
+    if (isLargePng(file, options.MaxPixels))
+        return scanShrunk(readLargePng(file, options.MaxPixels), options, progress);
+    const auto bilevel = readBilevelTiff(file, options.MaxPixels);
+    if (!bilevel)
+        return std::nullopt;
+    return scanShrunk(*bilevel, options, progress);
 }
 
 // How a picture is decoded within the pixel limit.
@@ -468,7 +479,7 @@ TScanReport scanPicture(QFile& file, const QString& path, const TScanOptions& op
     allowDecodingTheLimit();
     if (isGzip(file.peek(2)))
         return scanCompressed(file, path, options, progress);
-    if (auto report = scanBilevelTiff(file, options, progress))
+    if (auto report = scanRowByRow(file, options, progress))
         return std::move(*report);
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

@@ -133,7 +133,9 @@ std::optional<TBilevelPicture> readBilevelTiff(QIODevice& device, qint64 maxPixe
     TBilevelPicture picture;
     picture.FullSize = QSize(int(width), int(height));
     const int shrink = shrinkFor(picture.FullSize, maxPixels);
-    picture.Grey = QImage(picture.FullSize / shrink, QImage::Format_Grayscale8);
+    // Whole squares only: QSize's division rounds, and a row past the last
+    // one cannot be decoded.
+    picture.Grey = QImage(int(width) / shrink, int(height) / shrink, QImage::Format_Grayscale8);
     setResolution(tiff.get(), picture.Grey);
     if (picture.Grey.isNull() || !readRows(tiff.get(), shrink, zeroIsBlack, picture.Grey))
         picture.Grey = QImage();

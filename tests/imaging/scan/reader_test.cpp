@@ -624,6 +624,44 @@ TEST_F(ReaderTest, PdfPageSizeLimitCountsWholePixels) {
     EXPECT_TRUE(report.Symbols.empty());
 }
 
+// PNG pictures too large to decode whole are read row by row, shrunk: every
+// colour type and depth, transparent parts as paper. An interlaced one,
+// whose rows come complete only at its last pass, is refused naming its size.
+TEST_F(ReaderTest, LargePngReadRowByRow) {
+    const auto in = quoted(folder_.symbol("large.png", "EANX", "5449000000996", 4));
+    const QSize size = QImage(QString::fromStdString(folder_.path("large.png").string())).size();
+    struct TCase {
+        const char* Name;
+        fs::path File;
+    };
+    const TCase cases[] = {
+        {"1-bit grey", folder_.convert("grey1.png", in,
+                                       "-colorspace Gray -type bilevel -define png:bit-depth=1 "
+                                       "-define png:color-type=0")},
+        {"16-bit colour, transparent paper black beneath",
+         folder_.convert("rgba16.png", in,
+                         "-transparent white -background black -alpha background -depth 16",
+                         "png64")},
+        {"8-bit palette", folder_.convert("palette.png", in, "-fill red -opaque black", "png8")},
+    };
+    scan::TScanOptions options;
+    options.MaxPixels = qint64(size.width()) * size.height() / 3; // shrunk by 2
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TScanReport report = scanOf(c.File, options);
+        ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
+        ASSERT_EQ(report.Symbols.size(), 1u);
+        EXPECT_EQ(report.Symbols[0].Number, "5449000000996");
+        EXPECT_NEAR(report.Symbols[0].X, size.width() / 2, size.width() / 4);
+    }
+    const TScanReport interlaced =
+        scanOf(folder_.convert("interlaced.png", in, "-interlace PNG"), options);
+    EXPECT_EQ(interlaced.Status, TScanStatus::Unreadable);
+    EXPECT_EQ(interlaced.Reason, scan::TUnreadable::TooLarge);
+    EXPECT_EQ(interlaced.Detail,
+              std::to_string(size.width()) + " x " + std::to_string(size.height()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -641,29 +679,40 @@ bool writeGroup4(const QImage& picture, const QString& path) {
            writePicture(picture, TExportFormat::Tiff, file).ok();
 }
 
-// The program's own 1-bit TIFF exports at the largest resolution and
-// magnification (about 140 million pixels, above the pixel limit and Qt's
+// The program's own 1-bit exports at the largest resolution and
+// magnification (about 170 million pixels, above the pixel limit and Qt's
 // allocation limit) are read back, with their add-ons, at the centre of the
-// symbol in the picture's own pixels.
-TEST(BilevelTiff, OwnExportsAt4800DpiAnd200PercentReadBack) {
+// symbol in the picture's own pixels: the default export (X kept in GS1's
+// range, rounded to whole pixels) and one at exactly 200 %, as Group 4 TIFF
+// and as PNG.
+TEST(BilevelExport, OwnExportsAt4800DpiAnd200PercentReadBack) {
     QTemporaryDir dir;
     struct TCase {
         TBarcodeType type;
         const char* number;
         const char* addOn;
+        bool inGs1Range;
+        TExportFormat format;
+        const char* suffix;
     };
-    for (const TCase& c : {TCase{btEAN13, "5449000000996", "12"}, TCase{btUPCE, "04252614", ""}}) {
-        SCOPED_TRACE(c.number);
+    const TCase cases[] = {
+        {btEAN13, "5449000000996", "12", true, TExportFormat::Tiff, "tif"},
+        {btEAN13, "5449000000996", "12", false, TExportFormat::Tiff, "tif"},
+        {btUPCE, "04252614", "", true, TExportFormat::Tiff, "tif"},
+        {btUPCE, "04252614", "", false, TExportFormat::Tiff, "tif"},
+        {btEAN13, "5449000000996", "12", true, TExportFormat::Png, "png"},
+        {btUPCE, "04252614", "", false, TExportFormat::Png, "png"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + (c.inGs1Range ? " in range " : " 200 % ") + c.suffix);
         printlayout::TPrintOptions options;
         options.Dpi = 4800;
         options.Magnification = 200;
-        // The largest picture the export can write: 200 % exactly, not the
-        // nearest X inside GS1's range.
-        options.XInGs1Range = false;
+        options.XInGs1Range = c.inGs1Range;
         const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
             {c.type, c.number, c.addOn, addon::moduleString(c.addOn)}, options);
-        const QString path = dir.filePath(QStringLiteral("export.tif"));
-        ASSERT_TRUE(writeExport(layout, TExportFormat::Tiff, path));
+        const QString path = dir.filePath(QStringLiteral("export.") + QLatin1String(c.suffix));
+        ASSERT_TRUE(writeExport(layout, c.format, path));
         ASSERT_GT(qint64(layout.PixelWidth) * layout.PixelHeight, scan::TScanOptions{}.MaxPixels);
         const TScanReport report = scan::scanFile(path);
         ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
