@@ -6,6 +6,7 @@
 #include "imaging/scan/limits.h"
 #include "imaging/scan/pngreader.h"
 #include "imaging/scan/reader.h"
+#include "imaging/scan/svgsize.h"
 #include "imaging/scan/tiffreader.h"
 #include "symbology/addon.h"
 #include "symbology/printlayout.h"
@@ -417,12 +418,29 @@ std::optional<TScanReport> planDecoding(QImageReader& reader, const TScanOptions
     return std::nullopt;
 }
 
-TScanReport readPicture(QImageReader& reader, const TScanOptions& options,
-                        const TProgressFn& progress) {
+// Sets an SVG of the given printed size up to be drawn at kRenderDpi, as
+// PDF pages are, within the pixel limit: drawn at its default size (90
+// pixels an inch) a symbol at 100 % has about one pixel a module. The
+// options' resolution becomes the one of the SVG's default size, for the
+// print check.
+void planVectorDecoding(QImageReader& reader, QSizeF points, TScanOptions& options,
+                        TDecoding& decoding) {
+    const QSize size = reader.size();
+    const QSize pixels = pageRenderSize(points, options.MaxPixels);
+    reader.setScaledSize(pixels);
+    decoding.ScaleBack = double(size.width()) / pixels.width();
+    if (options.Dpi <= 0)
+        options.Dpi = size.width() / (points.width() / 72.0);
+}
+
+TScanReport readPicture(QImageReader& reader, TScanOptions options, const TProgressFn& progress,
+                        std::optional<QSizeF> points = std::nullopt) {
     if (!reader.canRead())
         return unreadable(TUnreadable::NotAPicture);
     TDecoding decoding;
-    if (auto refused = planDecoding(reader, options, decoding))
+    if (points && reader.size().isValid() && !reader.size().isEmpty())
+        planVectorDecoding(reader, *points, options, decoding);
+    else if (auto refused = planDecoding(reader, options, decoding))
         return *refused;
     const QSize size = reader.size();
     const QImage image = reader.read();
@@ -471,7 +489,7 @@ TScanReport scanCompressed(QFile& file, const QString& path, const TScanOptions&
     QBuffer buffer(&svg);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "svg");
-    return readPicture(reader, options, progress);
+    return readPicture(reader, options, progress, svgPointSize(svg));
 }
 
 TScanReport scanPicture(QFile& file, const QString& path, const TScanOptions& options,
@@ -487,8 +505,10 @@ TScanReport scanPicture(QFile& file, const QString& path, const TScanOptions& op
         if (file.size() > kMaxInflatedBytes)
             return unreadable(TUnreadable::InflatesTooMuch,
                               std::to_string(kMaxInflatedBytes >> 20));
-        if (auto refused = refusedLinks(file.peek(file.size()), path))
+        const QByteArray svg = file.peek(file.size());
+        if (auto refused = refusedLinks(svg, path))
             return *refused;
+        return readPicture(reader, options, progress, svgPointSize(svg));
     }
     return readPicture(reader, options, progress);
 }

@@ -1110,6 +1110,41 @@ TEST_F(CliTest, TheImagingModuleIsLoadedOnlyWhenNeeded) {
     EXPECT_NE(read.Out.find("\t5449000000996\tvalid\t"), std::string::npos) << read.Out;
 }
 
+// The program reads its own SVG pictures back at every magnification: the
+// number and its type, the add-on too (drawn at their printed size in
+// millimetres, not at the SVG's default of 90 pixels an inch).
+TEST_F(CliTest, OwnSvgPicturesReadBackAtEachMagnification) {
+    struct TCase {
+        const char* Input;
+        const char* Number;
+        const char* Type;
+        const char* AddOn;
+    };
+    const TCase cases[] = {{"5449000000996 12", "5449000000996", "EAN-13", "12"},
+                           {"04252614", "04252614", "UPC-E", ""}};
+    for (const TCase& c : cases) {
+        for (const char* magnification : {"80", "100", "150", "200"}) {
+            SCOPED_TRACE(std::string(c.Input) + " at " + magnification + " %");
+            const fs::path folder = dir_ / "svg" / magnification;
+            const TRun written = run(withData({"--picture", folder.string(), "--picture-format",
+                                               "svg", "--magnification", magnification, c.Input}));
+            ASSERT_EQ(written.Status, 0) << written.Err;
+            ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+            const fs::path picture = fs::directory_iterator(folder)->path();
+            const TRun read = run(withData({"--scan", picture.string()}));
+            EXPECT_EQ(read.Status, 0) << read.Out;
+            const std::vector<std::string> lines = splitLines(read.Out);
+            ASSERT_EQ(lines.size(), 2u) << read.Out;
+            const std::vector<std::string> fields = split(lines[1], '\t');
+            ASSERT_GT(fields.size(), 9u) << read.Out;
+            EXPECT_EQ(fields[3], c.Number);
+            EXPECT_EQ(fields[4], c.Type);
+            EXPECT_EQ(fields[9], c.AddOn);
+            fs::remove_all(folder);
+        }
+    }
+}
+
 // 1-bit raster pictures keep GS1's range of X: the narrowest bar of the
 // written PNG, measured in pixels, is the whole-pixel width nearest to the
 // request within 0.264 to 0.660 mm (80 % is 0.254 mm and 200 % at 300 dpi

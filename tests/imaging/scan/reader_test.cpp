@@ -5,6 +5,7 @@
 #include "imaging/printexport/printexport.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/scan.h"
+#include "imaging/scan/svgsize.h"
 #include "imaging/scan/zxingadapter.h"
 #include "symbology/addon.h"
 #include "symbology/printlayout.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 // Sizes in failure messages as "W x H".
@@ -761,6 +763,94 @@ TEST(BilevelTiff, LetterPageAt1200DpiReadsWhole) {
         EXPECT_NEAR(report.Symbols[0].X, left + label.width() / 2, label.width() / 4);
         EXPECT_NEAR(report.Symbols[0].Y, top + label.height() / 2, label.height() / 2);
     }
+}
+
+// The program's own SVG exports, sized in millimetres, are read back at
+// every magnification with their add-ons: drawn at their printed size, not
+// at the SVG's default of 90 pixels an inch (about one pixel a module at
+// 100 %).
+TEST(VectorPictures, OwnSvgExportsReadBackAtEachMagnification) {
+    QTemporaryDir dir;
+    struct TCase {
+        TBarcodeType type;
+        const char* number;
+        const char* addOn;
+    };
+    for (const TCase& c : {TCase{btEAN13, "5449000000996", "12"}, TCase{btUPCE, "04252614", ""},
+                           TCase{btEAN8, "96385074", ""}}) {
+        for (const int magnification : {80, 100, 150, 200}) {
+            SCOPED_TRACE(std::string(c.number) + " at " + std::to_string(magnification) + " %");
+            printlayout::TPrintOptions options;
+            options.Magnification = magnification;
+            const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
+                {c.type, c.number, c.addOn, addon::moduleString(c.addOn)}, options);
+            const QString path = dir.filePath(QStringLiteral("export.svg"));
+            ASSERT_TRUE(writeExport(layout, TExportFormat::Svg, path));
+            const TScanReport report = scan::scanFile(path);
+            ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
+            ASSERT_EQ(report.Symbols.size(), 1u);
+            EXPECT_EQ(report.Symbols[0].Type, c.type);
+            EXPECT_EQ(report.Symbols[0].Number, c.number);
+            EXPECT_EQ(report.Symbols[0].AddOn, c.addOn);
+            // The centre in the SVG's own pixels, as the window shows it.
+            const QSize shown = QImageReader(path).size();
+            EXPECT_GT(report.Symbols[0].X, shown.width() / 5);
+            EXPECT_LT(report.Symbols[0].X, shown.width() * 4 / 5);
+            EXPECT_NEAR(report.Symbols[0].Y, shown.height() / 2, shown.height() / 3);
+        }
+    }
+}
+
+// The printed size an SVG gives: both sides in physical units, one of them
+// with the viewBox's proportions, and none where it gives pixels or user
+// units only.
+TEST(VectorPictures, SvgPrintedSize) {
+    struct TCase {
+        const char* Name;
+        const char* Root;
+        std::optional<QSizeF> Points;
+    };
+    const TCase cases[] = {
+        {"millimetres", R"(width="25.4mm" height="50.8mm")", QSizeF(72, 144)},
+        {"inches and points", R"(width="2in" height="36pt")", QSizeF(144, 36)},
+        {"centimetres and picas, spaced", R"(width=" 2.54cm " height="3pc")", QSizeF(72, 36)},
+        {"width with the viewBox", R"(width="1in" viewBox="0 0 40 20")", QSizeF(72, 36)},
+        {"height with the viewBox", R"(height="1in" viewBox="0,0,40,20")", QSizeF(144, 72)},
+        {"pixels", R"(width="300" height="200px")", std::nullopt},
+        {"user units and a viewBox", R"(viewBox="0 0 40 20")", std::nullopt},
+        {"percentages", R"(width="100%" height="50mm")", std::nullopt},
+        {"zero", R"(width="0mm" height="10mm")", std::nullopt},
+        {"a unit without a number", R"(width="mm" height="10mm")", std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray svg = QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns="
+                                          "\"http://www.w3.org/2000/svg\" ") +
+                               c.Root + "><rect width=\"1\" height=\"1\"/></svg>";
+        const std::optional<QSizeF> points = scan::svgPointSize(svg);
+        ASSERT_EQ(points.has_value(), c.Points.has_value());
+        if (points) {
+            EXPECT_NEAR(points->width(), c.Points->width(), 1e-9);
+            EXPECT_NEAR(points->height(), c.Points->height(), 1e-9);
+        }
+    }
+    EXPECT_FALSE(scan::svgPointSize("<html width=\"1in\" height=\"1in\"/>").has_value());
+    EXPECT_FALSE(scan::svgPointSize("not xml").has_value());
+}
+
+// An SVG without physical units (zint's, in pixels) still reads, at its
+// default size.
+TEST(VectorPictures, SvgInPixelsStillReads) {
+    if (!toolsPresent())
+        GTEST_SKIP() << "zint, ImageMagick's convert or Ghostscript is missing";
+    TFolder folder;
+    const fs::path svg = folder.path("zint.svg");
+    runOrFail("zint -b UPCA -d 01234567890 --notext -o " + quoted(svg));
+    const TScanReport report = scan::scanFile(QString::fromStdString(svg.string()));
+    ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
+    ASSERT_EQ(report.Symbols.size(), 1u);
+    EXPECT_EQ(report.Symbols[0].Type, btUPCA);
+    EXPECT_EQ(report.Symbols[0].Number, "012345678905");
 }
 
 } // namespace
