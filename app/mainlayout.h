@@ -93,6 +93,8 @@ inline constexpr std::array kRelabelRows = {
     TRelabelRow{"mnOpenPicture",  msg::kOpenPictureHint,  TLabelPart::Hint},
     TRelabelRow{"mnPrintCheck",   msg::kPrintCheckItem,   TLabelPart::Caption},
     TRelabelRow{"mnPrintCheck",   msg::kPrintCheckHint,   TLabelPart::Hint},
+    TRelabelRow{"mnPrintCheckLast", msg::kPrintCheckLastItem, TLabelPart::Caption},
+    TRelabelRow{"mnPrintCheckLast", msg::kPrintCheckLastHint, TLabelPart::Hint},
     TRelabelRow{"mnOptions",      msg::kOptionsItem,      TLabelPart::Caption},
     TRelabelRow{"mnLanguage",     msg::kLanguageHint,     TLabelPart::Hint},
     TRelabelRow{"mnUseTrayIcon",  msg::kUseTrayIconItem,  TLabelPart::Caption},

@@ -578,6 +578,10 @@ void Tfm::mnPrintCheckClick() {
     PictureReading->chooseFile(true);
 }
 
+void Tfm::mnPrintCheckLastClick() {
+    PictureReading->checkLastRead();
+}
+
 // The report window glues to the main window's right edge the first time.
 void Tfm::showPrintCheck(const scan::TScannedSymbol& symbol, const QString& name) {
     const bool first = !fmPrintCheck_;

@@ -116,6 +116,7 @@ class Tfm : public TCustomGlueForm {
     void mnCopyPictureClick();
     // Asks for artwork or a scan and shows the print check of its symbol.
     void mnPrintCheckClick();
+    void mnPrintCheckLastClick();
     void showPrintCheck(const scan::TScannedSymbol& symbol, const QString& name);
     // The print check's report window; null until the first report.
     TfmPrintCheck* printCheckWindow() const { return fmPrintCheck_.get(); }
@@ -191,6 +192,7 @@ class Tfm : public TCustomGlueForm {
     QAction* mnExportForPrint = nullptr;
     QAction* mnCopyPicture = nullptr;
     QAction* mnPrintCheck = nullptr;
+    QAction* mnPrintCheckLast = nullptr; // the print check of the picture last read
     QAction* mnOpenPicture = nullptr;
     QAction* mnCheckList = nullptr;
     // Reads pictures opened from the menu, dropped on the window or pasted.

@@ -301,6 +301,8 @@ void Tfm::buildMenu() {
     addMenuItem(&Tfm::mnCheckList, "mnCheckList", "Check a &list...", &Tfm::mnCheckListClick);
     addMenuItem(&Tfm::mnPrintCheck, "mnPrintCheck", "Check print &quality...",
                 &Tfm::mnPrintCheckClick);
+    addMenuItem(&Tfm::mnPrintCheckLast, "mnPrintCheckLast",
+                "Check print quality of &this picture...", &Tfm::mnPrintCheckLastClick);
     addMenuItem(&Tfm::mnOptions, "mnOptions", "&Options...", nullptr)->setVisible(false);
     mnLanguage = Menu->addMenu(QStringLiteral("&Language"));
     mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
@@ -316,6 +318,8 @@ void Tfm::buildMenu() {
     connect(Menu, &QMenu::aboutToShow, this, [this] {
         mnExportForPrint->setEnabled(!Image.empty() && !dialogOpen_);
         mnCopyPicture->setEnabled(!Image.empty());
+        // Once a picture or PDF has been read (opened, dropped or pasted).
+        mnPrintCheckLast->setEnabled(PictureReading->canCheckLastRead() && !dialogOpen_);
     });
     addMenuItem(&Tfm::mnAbout, "mnAbout", "&About...", &Tfm::mnAboutClick);
     // Help belongs to the window, so F1 works anywhere in it.
@@ -357,12 +361,19 @@ void Tfm::connectHandlers() {
     connect(paste, &QShortcut::activated, this, [this] { pastePicture(); });
     // Everything that opens a dialog or a message box, for offerDialogs;
     // the menu keys too, since the menu offers the same.
-    dialogOpeners_ = {mnOpenPicture,  mnCheckList,
-                      mnPrintCheck,   mnLanguage->menuAction(),
-                      mnPrinterSetup, mnExportForPrint,
-                      mnAbout,        findChild<QAction*>(QStringLiteral("actMenuKey")),
-                      btnMenu,        btnSaveProduct,
-                      btnSave,        btnPrint,
+    dialogOpeners_ = {mnOpenPicture,
+                      mnCheckList,
+                      mnPrintCheck,
+                      mnPrintCheckLast,
+                      mnLanguage->menuAction(),
+                      mnPrinterSetup,
+                      mnExportForPrint,
+                      mnAbout,
+                      findChild<QAction*>(QStringLiteral("actMenuKey")),
+                      btnMenu,
+                      btnSaveProduct,
+                      btnSave,
+                      btnPrint,
                       paste};
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     connect(btnMin, &TJetButton::clicked, this, [this] { btnMinClick(); });

@@ -134,6 +134,7 @@ void TPictureReading::readFile(const QString& path, bool check, double dpi) {
     if (busy())
         return;
     path_ = path;
+    image_ = QImage();
     check_ = check;
     dpi_ = dpi;
     scan::TScanOptions options;
@@ -146,16 +147,32 @@ void TPictureReading::readFile(const QString& path, bool check, double dpi) {
         QFileInfo(path).fileName());
 }
 
-void TPictureReading::readImage(const QImage& image) {
+void TPictureReading::readImage(const QImage& image, bool check, double dpi) {
     if (busy())
         return;
     path_.clear();
-    check_ = false;
+    image_ = image;
+    check_ = check;
+    dpi_ = dpi;
+    scan::TScanOptions options;
+    options.Preflight = check;
+    options.Dpi = dpi;
     start(
-        [this, image](const scan::TProgressFn& progress) {
-            return readers_.readImage(image, {}, progress);
+        [this, image, options](const scan::TProgressFn& progress) {
+            return readers_.readImage(image, options, progress);
         },
         QString());
+}
+
+void TPictureReading::checkLastRead() {
+    if (busy() || !last_)
+        return;
+    const TLastRead last = *last_;
+    wanted_ = last.Symbol;
+    if (last.Path.isEmpty())
+        readImage(last.Image, true);
+    else
+        readFile(last.Path, true);
 }
 
 void TPictureReading::start(const TWork& work, const QString& name) {
@@ -204,6 +221,10 @@ void TPictureReading::finished() {
     const scan::TScanReport result = watcher_->result();
     watcher_.reset();
     report(result);
+    // Asked once: a reading started from here (a resolution asked for)
+    // keeps it.
+    if (!busy())
+        wanted_.reset();
 }
 
 void TPictureReading::report(const scan::TScanReport& result) {
@@ -227,20 +248,45 @@ void TPictureReading::report(const scan::TScanReport& result) {
     case scan::TScanStatus::Found:
         break;
     }
-    if (check_ && dpi_ == 0 && !path_.isEmpty() &&
+    if (check_ && dpi_ == 0 &&
         std::any_of(
             result.Symbols.begin(), result.Symbols.end(),
             [](const scan::TScannedSymbol& s) { return s.Figures.Problem == "no-resolution"; })) {
         askResolution();
         return;
     }
-    const int chosen = result.Symbols.size() == 1 ? 0 : pick(result.Symbols);
+    const int chosen = choose(result.Symbols);
     if (chosen < 0)
         return;
+    const scan::TScannedSymbol& symbol = result.Symbols[static_cast<size_t>(chosen)];
+    last_ = TLastRead{path_, image_, name_, symbol};
     if (check_)
-        emit printChecked(result.Symbols[static_cast<size_t>(chosen)], name_);
+        emit printChecked(symbol, name_);
     else
-        emit symbolRead(result.Symbols[static_cast<size_t>(chosen)], name_);
+        emit symbolRead(symbol, name_);
+}
+
+int TPictureReading::choose(const std::vector<scan::TScannedSymbol>& symbols) {
+    if (symbols.size() == 1)
+        return 0;
+    if (wanted_) {
+        // The same symbol: its page, number and add-on, the nearest to where
+        // it was found.
+        int best = -1;
+        qint64 nearest = 0;
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            const scan::TScannedSymbol& s = symbols[i];
+            if (s.Page != wanted_->Page || s.Number != wanted_->Number ||
+                s.AddOn != wanted_->AddOn || s.Matrix != wanted_->Matrix)
+                continue;
+            const qint64 dx = s.X - wanted_->X, dy = s.Y - wanted_->Y;
+            if (best < 0 || dx * dx + dy * dy < nearest)
+                best = static_cast<int>(i), nearest = dx * dx + dy * dy;
+        }
+        if (best >= 0)
+            return best;
+    }
+    return pick(symbols);
 }
 
 bool TPictureReading::askResolution() {
@@ -253,7 +299,10 @@ bool TPictureReading::askResolution() {
     dialog.setIntValue(600);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    readFile(path_, true, dialog.intValue());
+    if (path_.isEmpty())
+        readImage(image_, true, dialog.intValue());
+    else
+        readFile(path_, true, dialog.intValue());
     return true;
 }
 

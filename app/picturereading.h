@@ -10,6 +10,7 @@
 #include "imaging/scan/scan.h"
 
 #include <QFutureWatcher>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QProgressDialog;
 class QTimer;
@@ -35,9 +37,15 @@ class TPictureReading : public QObject {
     // Reads a picture or PDF file. Ignored while a reading runs. dpi: the
     // resolution of a scan that does not give its own (0: none).
     void readFile(const QString& path, bool check = false, double dpi = 0);
-    // Reads a picture in memory (a pasted one).
-    void readImage(const QImage& image);
+    // Reads a picture in memory (a pasted one). dpi as for readFile.
+    void readImage(const QImage& image, bool check = false, double dpi = 0);
     bool busy() const { return watcher_ != nullptr; }
+    // Reads the picture or PDF last read once more with the print check,
+    // and shows the report of the symbol then read (printChecked): the
+    // same symbol again where the picture held several. Nothing when none
+    // was read.
+    void checkLastRead();
+    bool canCheckLastRead() const { return last_.has_value(); }
 
     // How long a reading runs before the progress dialog shows.
     static constexpr int kProgressDelayMs = 400;
@@ -60,6 +68,17 @@ class TPictureReading : public QObject {
     bool askResolution();
     // The symbol the user picks from several; -1 when none is picked.
     int pick(const std::vector<scan::TScannedSymbol>& symbols);
+    // The symbol to report among those read: the one asked for again
+    // (checkLastRead), else the only one or the one the user picks.
+    int choose(const std::vector<scan::TScannedSymbol>& symbols);
+
+    // What was last read with a symbol, for checkLastRead.
+    struct TLastRead {
+        QString Path; // empty for a pasted picture
+        QImage Image; // the pasted picture
+        QString Name;
+        scan::TScannedSymbol Symbol;
+    };
 
     QWidget* window_;
     // One reader: the window reads one file at a time.
@@ -70,6 +89,10 @@ class TPictureReading : public QObject {
     QString name_;
     QString folder_; // where the open dialog starts: the last folder chosen
     QString path_;   // the file being read, empty for a pasted picture
+    QImage image_;   // the pasted picture being read
+    std::optional<TLastRead> last_;
+    // The symbol checkLastRead asks for, while it reads.
+    std::optional<scan::TScannedSymbol> wanted_;
     bool check_ = false;
     double dpi_ = 0;
     // Shared with the reading thread.

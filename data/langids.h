@@ -203,6 +203,9 @@ inline constexpr int kListPicturesFailed = 689;
 // The print check: the menu item, its report window and its figures.
 inline constexpr int kPrintCheckItem = 570; // menu caption; also the report window's title
 inline constexpr int kPrintCheckHint = 571;
+// The print check of the picture or PDF last read, without choosing it again.
+inline constexpr int kPrintCheckLastItem = 730;
+inline constexpr int kPrintCheckLastHint = 731;
 inline constexpr int kPrintCheckSave = 572;   // the report window's button
 inline constexpr int kPrintCheckAskDpi = 573; // asked when a picture gives no resolution
 inline constexpr int kPcMagnification = 574;
@@ -433,6 +436,8 @@ inline constexpr std::array kUsedEntries = {
     kColumnMissing,
     kPrintCheckItem,
     kPrintCheckHint,
+    kPrintCheckLastItem,
+    kPrintCheckLastHint,
     kPrintCheckSave,
     kPrintCheckAskDpi,
     kPcMagnification,

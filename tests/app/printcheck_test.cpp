@@ -1,7 +1,9 @@
 // The print check in the window: "Check print quality..." reads artwork (a
 // vector PDF drawn by the test) or a scan, and shows the report window
 // beside the main window with the figures; a scan without resolution asks
-// for it; the report is written as PDF and read back with poppler.
+// for it; the report is written as PDF and read back with poppler. "Check
+// print quality of this picture" gives the report of the picture or PDF
+// last read without asking for it again.
 #include "tests/app/apptestenv.h"
 
 #include "app/picturereading.h"
@@ -14,6 +16,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QScreen>
@@ -26,6 +30,7 @@ class PrintCheckTest : public QObject {
     void reportBesideTheMainWindow();
     void scanWithoutResolutionAsksForIt();
     void turnedSymbolWithItsAddOn();
+    void checkOfThePictureLastRead();
 };
 
 namespace {
@@ -184,4 +189,78 @@ void PrintCheckTest::turnedSymbolWithItsAddOn() {
 }
 
 QTEST_MAIN(PrintCheckTest)
+// After a PDF is opened with "Open picture..." and after a picture is
+// pasted, "Check print quality of this picture" shows the report of the
+// symbol read without the open dialog; the pasted picture, which gives no
+// resolution, asks for it. The item is offered only once something was read.
+void PrintCheckTest::checkOfThePictureLastRead() {
+    TAppTestEnv env;
+    const QString pdf = env.dir.filePath(QStringLiteral("artwork.pdf"));
+    QVERIFY(artwork::writePdf({}, pdf));
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.show();
+    emit w.fm.Menu->aboutToShow();
+    QVERIFY(!w.fm.mnPrintCheckLast->isEnabled());
+    {
+        TModalWatcher opened(answer(pdf));
+        w.fm.mnOpenPicture->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w.fm.edNumber->value().contains(QStringLiteral("400638133393")),
+                                 60000);
+        QVERIFY(!w.fm.printCheckWindow());
+    }
+    emit w.fm.Menu->aboutToShow();
+    QVERIFY(w.fm.mnPrintCheckLast->isEnabled());
+    // The menu with the item, to look at.
+    if (const QString shot = qEnvironmentVariable("ZIN_PRINTCHECK_LAST_SHOT"); !shot.isEmpty()) {
+        w.fm.Menu->popup(w.fm.mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(w.fm.Menu->isVisible());
+        w.fm.Menu->grab().save(shot);
+        w.fm.Menu->hide();
+    }
+    // No file dialog this time; the resolution is asked for the pasted
+    // picture only.
+    int fileDialogs = 0, asked = 0;
+    TModalWatcher checked([&](QWidget* modal) {
+        if (qobject_cast<QProgressDialog*>(modal))
+            return;
+        if (qobject_cast<QFileDialog*>(modal))
+            ++fileDialogs;
+        if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
+            QCOMPARE(ask->objectName(), QStringLiteral("printCheckDpi"));
+            ++asked;
+            ask->setIntValue(600);
+            ask->accept();
+            return;
+        }
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    w.fm.mnPrintCheckLast->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
+                             60000);
+    QString text = w.fm.printCheckWindow()->Figures->text();
+    QVERIFY2(text.contains(QStringLiteral("4006381333931")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));
+    QCOMPARE(fileDialogs, 0);
+    QCOMPARE(asked, 0);
+    w.fm.printCheckWindow()->hide();
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm is missing");
+    // The same artwork at 600 dpi, pasted as a picture without resolution.
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, env.dir.filePath(QStringLiteral("raw"))});
+    const QImage rendered(env.dir.filePath(QStringLiteral("raw.png")));
+    QVERIFY(!rendered.isNull());
+    QImage pasted(rendered.size(), QImage::Format_RGB32);
+    QPainter(&pasted).drawImage(0, 0, rendered);
+    w.fm.PictureReading->readImage(pasted);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy(), 60000);
+    w.fm.mnPrintCheckLast->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(asked == 1 && w.fm.printCheckWindow()->isVisible(), 60000);
+    QCOMPARE(fileDialogs, 0);
+    text = w.fm.printCheckWindow()->Figures->text();
+    QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));
+}
+
 #include "printcheck_test.moc"
