@@ -315,6 +315,8 @@ void Tfm::describeNumber() {
                 formatPattern(LangStrings[msg::kAddOnLeftOut], toStd(notes_.LeftOut)));
         if (notes_.Read)
             lines << langText(scan::sourceLine(notes_.ReadFrom, notes_.ReadPage));
+        if (notes_.Read && !notes_.OtherNumber.empty())
+            lines << langText(formatPattern(LangStrings[msg::kScanUncertain], notes_.OtherNumber));
     }
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     if (outcome.Success) {
@@ -666,6 +668,7 @@ void Tfm::pictureSymbolRead(const scan::TScannedSymbol& symbol, const QString& n
     notes_.Read = true;
     notes_.ReadFrom = toStd(name);
     notes_.ReadPage = symbol.Page;
+    notes_.OtherNumber = symbol.OtherNumber;
     btnCheckClick();
 }
 

@@ -268,9 +268,10 @@ class Tfm : public TCustomGlueForm {
     struct TValueNotes {
         QString Value;
         bool Read = false;
-        std::string ReadFrom; // file name, empty for a pasted picture
-        int ReadPage = 0;     // PDF page, 0 for a picture
-        QString LeftOut;      // digits a fixed type's mask had no room for
+        std::string ReadFrom;    // file name, empty for a pasted picture
+        int ReadPage = 0;        // PDF page, 0 for a picture
+        std::string OtherNumber; // also read at the symbol's place: an uncertain read
+        QString LeftOut;         // digits a fixed type's mask had no room for
     };
     TValueNotes notes_;
     TfmTwoD* fmTwoD = nullptr;

@@ -119,6 +119,20 @@ bool TScanner::write(const TScanQueue::TRead& read) {
                  read.Line);
 }
 
+// A place read as two numbers: the record of the number kept says which
+// other number was read there, after the check's own message.
+const TRecord& TScanner::marked(const TRecord& record, const scan::TScannedSymbol& symbol) {
+    if (symbol.OtherNumber.empty())
+        return record;
+    uncertain_ = record[fMessage];
+    if (!uncertain_.empty())
+        uncertain_ += ' ';
+    uncertain_ += formatPattern(LangStrings[msg::kScanUncertain], symbol.OtherNumber);
+    uncertainRecord_ = record;
+    uncertainRecord_[fMessage] = uncertain_;
+    return uncertainRecord_;
+}
+
 bool TScanner::writeSymbols(const TScanQueue::TRead& read, TScanFields& fields) {
     const scan::TScanReport& report = read.Report;
     for (const scan::TScannedSymbol& symbol : report.Symbols) {
@@ -137,7 +151,7 @@ bool TScanner::writeSymbols(const TScanQueue::TRead& read, TScanFields& fields) 
             fields.Preflight = &preflightViews_;
             fields.PreflightFailed = figures.Verdict == preflight::TSign::Fail || !figures.Measured;
         }
-        if (!emit_(checker_.checkRead(symbol, fields), read.Line))
+        if (!emit_(marked(checker_.checkRead(symbol, fields), symbol), read.Line))
             return false;
     }
     return true;

@@ -55,6 +55,7 @@ class TScanner {
   private:
     bool write(const TScanQueue::TRead& read);
     bool writeSymbols(const TScanQueue::TRead& read, TScanFields& fields);
+    const TRecord& marked(const TRecord& record, const scan::TScannedSymbol& symbol);
 
     TBatchChecker& checker_;
     TEmit emit_;
@@ -65,6 +66,8 @@ class TScanner {
     std::array<std::string, kPreflightFieldCount> preflight_;
     TPreflightTexts preflightViews_{};
     std::string message_;
+    std::string uncertain_; // the message of a record read uncertainly
+    TRecord uncertainRecord_{};
     // Last: destroyed first, so reading still under way stops before the
     // rest goes.
     TScanQueue queue_;

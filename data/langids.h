@@ -260,6 +260,8 @@ inline constexpr int kTwoDExportFailed = 541;
 inline constexpr int kTwoDReadLine = 542;
 inline constexpr int kTwoDNotGs1 = 543;
 inline constexpr int kTwoDNoGtin = 544;
+// A symbol read as two numbers at one place: "%s" takes the other number.
+inline constexpr int kScanUncertain = 745;
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
@@ -503,6 +505,7 @@ inline constexpr std::array kUsedEntries = {
     kTwoDReadLine,
     kTwoDNotGs1,
     kTwoDNoGtin,
+    kScanUncertain,
 };
 // clang-format on
 

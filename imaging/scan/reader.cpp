@@ -1,5 +1,6 @@
 #include "imaging/scan/reader.h"
 
+#include "imaging/scan/places.h"
 #include "imaging/scan/zxingadapter.h"
 
 #include <QTransform>
@@ -231,15 +232,23 @@ int passCount() {
 
 std::vector<TScannedSymbol> readSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
                                         const TKeepGoingFn& keepGoing) {
-    std::vector<TScannedSymbol> symbols =
-        readOnce(grey, TBinariser::LocalAverage, QTransform(), true);
+    std::vector<std::vector<TScannedSymbol>> passes{
+        readOnce(grey, TBinariser::LocalAverage, QTransform(), true)};
     const auto start = std::chrono::steady_clock::now();
-    for (const TPass& pass : kRetryPasses) {
-        if (!symbols.empty() || std::chrono::steady_clock::now() - start >= retryTime)
-            break;
-        if (keepGoing && !keepGoing())
-            break;
-        symbols = readTransformed(grey, pass);
+    const auto mayRetry = [&] {
+        return std::chrono::steady_clock::now() - start < retryTime && (!keepGoing || keepGoing());
+    };
+    std::size_t retry = 0;
+    // Nothing read: the passes after the first, until one reads something.
+    for (; retry < kRetryPasses.size() && passes.front().empty() && mayRetry(); ++retry)
+        passes.front() = readTransformed(grey, kRetryPasses[retry]);
+    std::vector<TScannedSymbol> symbols = mergeByPlace(passes);
+    // A place read as two numbers: the passes left read the picture too,
+    // and the number more of them read is kept.
+    if (anyUncertain(symbols)) {
+        for (; retry < kRetryPasses.size() && mayRetry(); ++retry)
+            passes.push_back(readTransformed(grey, kRetryPasses[retry]));
+        symbols = mergeByPlace(passes);
     }
     addMatrixSymbols(grey, symbols);
     // Reading order: top to bottom, and left to right in a row of labels.

@@ -35,6 +35,10 @@ struct TScannedSymbol {
     TMatrixFormat Matrix = TMatrixFormat::None;
     std::string Text; // its text; GS1 data with GS (0x1D) between elements
     bool Gs1 = false; // it begins with FNC1 (symbology identifier ]d2 or ]Q3)
+    // Another number read at the same place by another pass or on other
+    // rows, which fewer reads gave: the read is uncertain. Empty when every
+    // read of the place agreed.
+    std::string OtherNumber;
 };
 
 } // namespace scan

@@ -12,7 +12,7 @@ namespace {
 
 // Bumped whenever a field is added, so that a reader of another build is
 // refused rather than misread.
-constexpr quint32 kWireVersion = 4;
+constexpr quint32 kWireVersion = 5;
 
 // Texts longer than this are not taken from the other side.
 constexpr qsizetype kMaxText = 1 << 20;
@@ -116,7 +116,7 @@ void writeSymbol(QDataStream& out, const TScannedSymbol& symbol) {
         << qint32(symbol.X) << qint32(symbol.Y) << symbol.BarsLeft << symbol.BarsTop
         << symbol.BarsRight << symbol.BarsBottom;
     writeFigures(out, symbol.Figures);
-    out << qint32(symbol.Matrix) << symbol.Text << symbol.Gs1;
+    out << qint32(symbol.Matrix) << symbol.Text << symbol.Gs1 << symbol.OtherNumber;
 }
 
 bool readSymbol(QDataStream& in, TScannedSymbol& symbol) {
@@ -134,6 +134,8 @@ bool readSymbol(QDataStream& in, TScannedSymbol& symbol) {
         !readText(in, symbol.Text))
         return false;
     in >> symbol.Gs1;
+    if (!readText(in, symbol.OtherNumber))
+        return false;
     symbol.Matrix = static_cast<TMatrixFormat>(matrix);
     symbol.Type = static_cast<TBarcodeType>(type);
     symbol.Page = page;

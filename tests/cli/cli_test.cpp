@@ -1564,6 +1564,27 @@ TEST_F(CliScanTest, AddOnIsCheckedWithItsSymbolWhateverTheType) {
     }
 }
 
+// The upper rows of the bars show another number that passes its check
+// digit: one record for the one symbol, its message naming the other
+// number read there.
+TEST_F(CliScanTest, OnePlaceReadAsTwoNumbersIsOneRecordMarkedUncertain) {
+    using testpictures::quoted;
+    const std::string right = "4006381333931", wrong = "4117492444048";
+    const auto whole = pictures_.symbol("right.png", "EANX", right);
+    const auto upper = pictures_.symbol("wrong.png", "EANX", wrong);
+    const auto damaged = pictures_.convert(
+        "damaged.png", quoted(whole) + " \\( " + quoted(upper) + " -crop 100%x40%+0+0 +repage \\)",
+        "-composite");
+    const TRun r = run(withData({"--scan", "--fields", "input,message", damaged.string()}));
+    const auto lines = splitLines(r.Out);
+    ASSERT_EQ(lines.size(), 2u) << r.Out;
+    const auto fields = record(r, 1);
+    ASSERT_EQ(fields.size(), 2u) << r.Out;
+    ASSERT_TRUE(fields[0] == right || fields[0] == wrong) << r.Out;
+    EXPECT_EQ(fields[1],
+              formatPattern(LangStrings[msg::kScanUncertain], fields[0] == right ? wrong : right));
+}
+
 // QR Code and Data Matrix symbols: type QR Code or Data Matrix, the
 // symbol's text as input, GS1 data checked as a GS1 line is (GTIN, gs1,
 // digital_link; a wrong check digit corrected), other text a no-type record.

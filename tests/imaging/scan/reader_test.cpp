@@ -440,6 +440,45 @@ TEST_F(ReaderTest, SameNumberTwiceOnceWithAddOn) {
     }
 }
 
+// The upper rows of a symbol's bars show another number that also passes
+// its check digit, as a damaged print can: the rows read two numbers at one
+// place, which is one uncertain symbol, the other number beside it. A
+// sheet of the whole symbol beside it keeps its own symbol.
+TEST_F(ReaderTest, OnePlaceReadAsTwoNumbersIsOneUncertainSymbol) {
+    const std::string right = "4006381333931", wrong = "4117492444048";
+    QImage picture(QString::fromStdString(folder_.symbol("right.png", "EANX", right).string()));
+    const QImage other(QString::fromStdString(folder_.symbol("wrong.png", "EANX", wrong).string()));
+    ASSERT_EQ(picture.size(), other.size());
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage upper = other.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height() * 2 / 5; ++y)
+        std::memcpy(picture.scanLine(y), upper.constScanLine(y),
+                    static_cast<size_t>(picture.bytesPerLine()));
+    const fs::path damaged = folder_.path("damaged.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(damaged.string())));
+    const fs::path beside = folder_.convert(
+        "beside.png", quoted(damaged) + " " + quoted(folder_.path("right.png")), "+append");
+    for (const fs::path& file : {damaged, beside}) {
+        SCOPED_TRACE(file.filename().string());
+        const TScanReport report = scanOf(file);
+        ASSERT_EQ(report.Status, TScanStatus::Found);
+        ASSERT_EQ(report.Symbols.size(), file == damaged ? 1u : 2u);
+        // The damaged symbol stands left, its place the whole of its bars.
+        const auto left = std::min_element(
+            report.Symbols.begin(), report.Symbols.end(),
+            [](const scan::TScannedSymbol& a, const scan::TScannedSymbol& b) { return a.X < b.X; });
+        EXPECT_TRUE(left->Number == right || left->Number == wrong) << left->Number;
+        EXPECT_EQ(left->OtherNumber, left->Number == right ? wrong : right);
+        EXPECT_NEAR(left->Y, picture.height() / 2, picture.height() / 5);
+        EXPECT_LT(left->BarsTop, picture.height() / 5);
+        if (file == beside) {
+            const auto& whole = report.Symbols[left == report.Symbols.begin() ? 1 : 0];
+            EXPECT_EQ(whole.Number, right);
+            EXPECT_EQ(whole.OtherNumber, "");
+        }
+    }
+}
+
 // A picture without any symbol gets its "not found" report, after the first
 // pass and each extra pass once: no symbol, no reason, and progress to its
 // end. The reader itself gives nothing for an empty picture.

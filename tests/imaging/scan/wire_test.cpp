@@ -104,7 +104,7 @@ bool sameSymbols(const TScanReport& a, const TScanReport& b) {
             x.X != y.X || x.Y != y.Y || x.BarsLeft != y.BarsLeft || x.BarsTop != y.BarsTop ||
             x.BarsRight != y.BarsRight || x.BarsBottom != y.BarsBottom ||
             !sameFigures(x.Figures, y.Figures) || x.Matrix != y.Matrix || x.Text != y.Text ||
-            x.Gs1 != y.Gs1)
+            x.Gs1 != y.Gs1 || x.OtherNumber != y.OtherNumber)
             return false;
     }
     return true;
@@ -123,6 +123,8 @@ TScanReport found() {
     report.Symbols[0].BarsRight = 300.75;
     report.Symbols[0].BarsBottom = 1e9;
     report.Symbols[2].Figures = allFigures();
+    // Read as two numbers at one place.
+    report.Symbols[1].OtherNumber = "01234572";
     // A GS1 Data Matrix: its text keeps the GS between elements.
     report.Symbols[4].Matrix = TMatrixFormat::DataMatrix;
     report.Symbols[4].Text = "0109506000134352\x1d"
