@@ -237,12 +237,15 @@ void TPictureReading::report(const scan::TScanReport& result) {
     case scan::TScanStatus::Cancelled:
         return;
     case scan::TScanStatus::NotFound:
-        QMessageBox::information(window_, QStringLiteral("Zintarra"),
-                                 formatted(msg::kScanNotFound, name));
+        QMessageBox::information(
+            window_, QStringLiteral("Zintarra"),
+            formatted(msg::kScanNotFound, name_.isEmpty() ? lang(msg::kScanPastedName) : name));
         return;
     case scan::TScanStatus::Unreadable:
+        // A pasted picture is no file: it is named as what it is.
         QMessageBox::warning(window_, QStringLiteral("Zintarra"),
-                             formatted(msg::kScanCannotRead, name) +
+                             (name_.isEmpty() ? lang(msg::kScanPastedCannotRead)
+                                              : formatted(msg::kScanCannotRead, name)) +
                                  langText(scan::reasonText(result)));
         return;
     case scan::TScanStatus::Found:

@@ -158,6 +158,8 @@ inline constexpr int kScanInflatesTooMuch = 304; // reason, a pattern: "%s" take
 inline constexpr int kScanLinksNotAFile = 305;   // reason, a pattern: "%s" takes the name linked
 inline constexpr int kReaderMissing = 306;    // reason, a pattern: "%s" takes the system's reason
 inline constexpr int kScanPagesNotRead = 307; // a pattern: "%s" takes the pages not read
+inline constexpr int kScanPastedCannotRead = 308; // a pasted picture unreadable; its reason follows
+inline constexpr int kScanPastedName = 309;       // a pasted picture, where a file name would stand
 
 // The list window.
 inline constexpr int kListItem = 650; // menu caption; also a dialog's title

@@ -275,6 +275,11 @@ TScanReport TReaderPool::readFile(const QString& path, const TScanOptions& optio
 
 TScanReport TReaderPool::readImage(const QImage& image, const TScanOptions& options,
                                    const TProgressFn& progress) {
+    // Sent in four bytes a pixel: beyond what one request may carry it is
+    // named too large here, before a copy of it is made.
+    if (qint64(image.width()) * image.height() > kMaxRequestFrame / 4)
+        return failed(TUnreadable::TooLarge,
+                      std::to_string(image.width()) + " x " + std::to_string(image.height()));
     TReadRequest request;
     request.Picture = image;
     request.Options = options;

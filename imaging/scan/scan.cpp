@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -418,6 +419,32 @@ std::optional<TScanReport> planDecoding(QImageReader& reader, const TScanOptions
     return std::nullopt;
 }
 
+// Whether the memory a decoder needed for a picture of size is out of
+// reach: the picture itself and, for a progressive JPEG, the coefficients of
+// its three components, which it keeps whole.
+bool memoryOutOfReach(QImageReader& reader, QSize size, const TDecoding& decoding) {
+    if (!size.isValid())
+        return false;
+    qint64 bytes = decodedBytes(reader, size / decoding.Shrink);
+    if (reader.format() == "jpeg" && reader.device() && isProgressiveJpeg(*reader.device()))
+        bytes += pixelsOf(size) * 6;
+    void* probe = bytes > 0 ? std::malloc(static_cast<std::size_t>(bytes)) : nullptr;
+    std::free(probe);
+    return bytes > 0 && probe == nullptr;
+}
+
+// Why a picture that said it could be read was not: its memory out of the
+// reader's reach, too large for Qt's allocation limit, or damaged data.
+TScanReport decodingFailed(QImageReader& reader, QSize size, const TDecoding& decoding) {
+    if (memoryOutOfReach(reader, size, decoding))
+        return unreadable(TUnreadable::OutOfMemory);
+    // A decoder may need more memory than the format promised and stop at
+    // the allocation limit.
+    if (decoding.Shrink > 1)
+        return unreadable(TUnreadable::TooLarge, sizeText(size));
+    return unreadable(TUnreadable::NotAPicture);
+}
+
 // Sets an SVG of the given printed size up to be drawn at kRenderDpi, as
 // PDF pages are, within the pixel limit: drawn at its default size (90
 // pixels an inch) a symbol at 100 % has about one pixel a module. The
@@ -444,13 +471,8 @@ TScanReport readPicture(QImageReader& reader, TScanOptions options, const TProgr
         return *refused;
     const QSize size = reader.size();
     const QImage image = reader.read();
-    if (image.isNull()) {
-        // A decoder may need more memory than the format promised and stop
-        // at the allocation limit.
-        if (decoding.Shrink > 1)
-            return unreadable(TUnreadable::TooLarge, sizeText(size));
-        return unreadable(TUnreadable::NotAPicture);
-    }
+    if (image.isNull())
+        return decodingFailed(reader, size, decoding);
     TScanReport report;
     TTally tally(progress, 1);
     readPage(image, decoding.Shrink, decoding.ScaleBack, 0, options, tally, report);

@@ -319,6 +319,10 @@ void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {
     QCOMPARE(watcher.texts[1],
              QStringLiteral("The file notes.png cannot be read: ") + lang(msg::kScanNotAPicture));
     QCOMPARE(watcher.icons[1], QMessageBox::Warning);
+    // A pasted picture is named as such, not as a file or the menu item.
+    w.fm.PictureReading->readImage(blank);
+    QTRY_COMPARE(watcher.texts.size(), 3);
+    QCOMPARE(watcher.texts[2], QStringLiteral("No barcode was found in the pasted picture."));
     QCOMPARE(MemoLines(w.fm), before);
     QCOMPARE(w.fm.CheckCount, checks);
     QCOMPARE(w.fm.edNumber->value(), QStringLiteral("12345670"));

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <set>
 
 namespace {
@@ -133,6 +136,44 @@ TEST_F(HostileTest, RunningOutOfMemoryIsNamedAndANewReaderReadsOn) {
     EXPECT_EQ(report.Reason, TUnreadable::OutOfMemory);
     EXPECT_EQ(report.Detail, "128");
     EXPECT_EQ(pool.startedCount(), 2);
+}
+
+// Running out of memory is named as such, not as damage: a baseline JPEG
+// within the pixel limit whose colour picture (144 MB) does not fit beside Qt
+// in a reader of 128 MiB, and a picture of 50 megapixels handed over from
+// the clipboard, which a reader of the default limit reads.
+TEST_F(HostileTest, PicturesTooLargeForTheMemoryAreNamed) {
+    QImage photo(6000, 6000, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 120, 40));
+    const fs::path jpeg = folder_.path("photo.jpg");
+    ASSERT_TRUE(photo.save(q(jpeg), "JPEG", 50));
+    photo = QImage();
+    TReaderLimits limits;
+    limits.MemoryBytes = qint64(128) << 20;
+    TReaderPool small(limits, 1, kReader);
+    const TScanReport report = readThenGood(small, jpeg);
+    EXPECT_EQ(report.Status, TScanStatus::Unreadable);
+    EXPECT_EQ(report.Reason, TUnreadable::OutOfMemory);
+    EXPECT_EQ(report.Detail, "128");
+
+    const QImage label(q(folder_.symbol("label.png", "EANX", "5449000000996", 8)));
+    ASSERT_FALSE(label.isNull());
+    QImage pasted(8700, 5800, QImage::Format_ARGB32); // 50.46 megapixels
+    pasted.fill(Qt::white);
+    QPainter(&pasted).drawImage(100, 100, label);
+    TReaderPool pool({}, 1, kReader);
+    const TScanReport read = pool.readImage(pasted);
+    EXPECT_EQ(read.Status, TScanStatus::Found) << reasonText(read);
+    ASSERT_EQ(read.Symbols.size(), 1u);
+    EXPECT_EQ(read.Symbols[0].Number, "5449000000996");
+    // One beyond what a request carries (in four bytes a pixel) is named
+    // too large, with its size.
+    QImage huge(17000, 17000, QImage::Format_Mono);
+    ASSERT_FALSE(huge.isNull());
+    const TScanReport refused = pool.readImage(huge);
+    EXPECT_EQ(refused.Status, TScanStatus::Unreadable);
+    EXPECT_EQ(refused.Reason, TUnreadable::TooLarge);
+    EXPECT_EQ(refused.Detail, "17000 x 17000");
 }
 
 } // namespace
