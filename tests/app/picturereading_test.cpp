@@ -335,7 +335,10 @@ void PictureReadingTest::pastedPicture() {
                                        QStringLiteral("1234567"));
     TWindows w(env, QStringLiteral("English"));
     w.fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    // The paste key is the window's shortcut: it needs the window active,
+    // which a display without a window manager gives only when asked.
+    w.fm.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.fm));
     QGuiApplication::clipboard()->setImage(QImage(picture));
     w.fm.memo->clear(); // of the check at the first activation
     // In the number field Ctrl+V pastes text, as in any field.

@@ -1898,9 +1898,10 @@ TEST_F(CliScanTest, FoldersAreWalkedInNameOrder) {
     EXPECT_EQ(record(listed, 1)[0], (root / "b" / "inner" / "Z.PNG").string());
 }
 
-TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
+TEST_F(CliScanTest, HugePictureReadWithBoundedMemory) {
     // 20,000 x 20,000 white pixels: a few kilobytes of PNG, 1.6 GB had the
-    // checker decoded it in colour.
+    // checker decoded it in colour. It is read row by row and shrunk as it
+    // is read, within the memory limit, and holds no symbol.
     const fs::path huge = pictures_.path("huge.png");
     writeWhitePng(huge, 20000, 20000);
     const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
@@ -1908,9 +1909,8 @@ TEST_F(CliScanTest, HugePictureRefusedWithBoundedMemory) {
     const TRun r = run(withData({"--scan", huge.string(), ean13.string()}));
     EXPECT_EQ(r.Status, 1);
     ASSERT_EQ(splitLines(r.Out).size(), 3u) << r.Out;
-    EXPECT_EQ(record(r, 1)[2], "unreadable");
-    EXPECT_EQ(record(r, 1)[8], formatPattern(LangStrings[msg::kScanCannotRead], huge.string()) +
-                                   formatPattern(LangStrings[msg::kScanTooLarge], "20000 x 20000"));
+    EXPECT_EQ(record(r, 1)[2], "not-found");
+    EXPECT_EQ(record(r, 1)[8], formatPattern(LangStrings[msg::kScanNotFound], huge.string()));
     EXPECT_EQ(record(r, 2)[2], "valid");
 
     const QImageReader header(QString::fromStdString(huge.string()));

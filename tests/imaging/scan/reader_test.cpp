@@ -280,22 +280,21 @@ TEST_F(ReaderTest, HugePicturesShrunkOrRefused) {
     EXPECT_NEAR(oneBit.Symbols[0].X, whole.Symbols[0].X, 20);
     EXPECT_NEAR(oneBit.Symbols[0].Y, whole.Symbols[0].Y, 60);
 
-    // Pictures that would take more (an 8-bit grey TIFF; PNG, which Qt
-    // decodes at four bytes a pixel) are refused before any pixel is read.
+    // An 8-bit grey TIFF would take more: refused before any pixel is read.
     const auto grey = folder_.convert("grey.tif", quoted(ean13), "-type grayscale -depth 8");
-    for (const fs::path& file : {grey, ean13}) {
-        const TScanReport refused = scanOf(file, limited);
-        EXPECT_EQ(refused.Status, TScanStatus::Unreadable) << file;
-        EXPECT_EQ(refused.Reason, scan::TUnreadable::TooLarge);
-        EXPECT_EQ(refused.Detail, "4520 x 2320");
-    }
+    const TScanReport refused = scanOf(grey, limited);
+    EXPECT_EQ(refused.Status, TScanStatus::Unreadable);
+    EXPECT_EQ(refused.Reason, scan::TUnreadable::TooLarge);
+    EXPECT_EQ(refused.Detail, "4520 x 2320");
+    // A PNG (which Qt decodes at four bytes a pixel) is read row by row and
+    // shrunk as it is read.
+    expectOne(scanOf(ean13, limited), {"png shrunk", btEAN13, "5449000000996", ""});
     // Within the default limit the same picture is read.
     expectOne(scanOf(ean13), {"png", btEAN13, "5449000000996", ""});
 
-    // A 16-bit PNG within the pixel limit takes eight bytes a pixel: above
-    // the memory of a colour picture of the limit it is called too large
-    // (not "no picture": Qt would stop at its allocation limit), within it
-    // it is read.
+    // A 16-bit PNG takes eight bytes a pixel: above the memory of a colour
+    // picture of the limit it is read row by row and shrunk (not "no
+    // picture": Qt would stop at its allocation limit), within it whole.
     const auto deep = folder_.convert("deep.png", quoted(ean13), "-depth 16", "png48");
     ASSERT_EQ(
         QImage::toPixelFormat(QImageReader(QString::fromStdString(deep.string())).imageFormat())
@@ -303,10 +302,7 @@ TEST_F(ReaderTest, HugePicturesShrunkOrRefused) {
         64u);
     scan::TScanOptions pixelsWithin;
     pixelsWithin.MaxPixels = qint64(picture.width()) * picture.height() + 1;
-    const TScanReport tooDeep = scanOf(deep, pixelsWithin);
-    EXPECT_EQ(tooDeep.Status, TScanStatus::Unreadable);
-    EXPECT_EQ(tooDeep.Reason, scan::TUnreadable::TooLarge);
-    EXPECT_EQ(tooDeep.Detail, "4520 x 2320");
+    expectOne(scanOf(deep, pixelsWithin), {"16-bit png shrunk", btEAN13, "5449000000996", ""});
     pixelsWithin.MaxPixels *= 2;
     expectOne(scanOf(deep, pixelsWithin), {"16-bit png", btEAN13, "5449000000996", ""});
 }
