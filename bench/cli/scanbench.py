@@ -101,17 +101,28 @@ def measure(name: str, pictures: list, check: list, zxing: str, runs: int) -> No
     print(f"  only zintarra-check: {len(only_check)}   only ZXingReader: {len(only_zxing)} {only_zxing[:10]}")
 
     timing = [p for p in pictures if p not in aborted]
+    compare(f"timing over {len(timing)} pictures (ZXingReader did not abort), median of {runs}",
+            check + ["--scan"] + timing, [zxing] + timing, "ZXingReader", len(timing), runs)
+    # Debian's ZXingReader aborts on many photo-sized pictures while it
+    # reads them downscaled; without downscaling it reads all of them.
+    if aborted:
+        compare(f"timing over all {len(pictures)} pictures, median of {runs}",
+                check + ["--scan"] + pictures, [zxing, "-noscale"] + pictures,
+                "ZXingReader -noscale", len(pictures), runs)
+
+
+def compare(title: str, ours: list, theirs: list, name: str, count: int, runs: int) -> None:
     check_times, zxing_times = [], []
     for _ in range(runs):  # alternating, so both see the same machine load
-        check_times.append(timed(check + ["--scan"] + timing))
-        zxing_times.append(timed([zxing] + timing))
+        check_times.append(timed(ours))
+        zxing_times.append(timed(theirs))
     c = statistics.median(t[0] for t in check_times)
     z = statistics.median(t[0] for t in zxing_times)
     c_cpu = statistics.median(t[1] for t in check_times)
     z_cpu = statistics.median(t[1] for t in zxing_times)
-    print(f"  timing over {len(timing)} pictures, median of {runs} (wall, CPU):")
-    print(f"    zintarra-check --scan  {c:7.3f} s {c_cpu:7.3f} s  {len(timing) / c:7.1f} pictures/s")
-    print(f"    ZXingReader            {z:7.3f} s {z_cpu:7.3f} s  {len(timing) / z:7.1f} pictures/s")
+    print(f"  {title} (wall, CPU):")
+    print(f"    zintarra-check --scan  {c:7.3f} s {c_cpu:7.3f} s  {count / c:7.1f} pictures/s")
+    print(f"    {name:22} {z:7.3f} s {z_cpu:7.3f} s  {count / z:7.1f} pictures/s")
     print(f"    ratio of times         {c / z:7.2f}   {c_cpu / z_cpu:7.2f}", flush=True)
 
 
@@ -139,6 +150,44 @@ def make_artwork(folder: str) -> list:
     return pictures
 
 
+def make_photos(folder: str) -> list:
+    """Pictures shaped like phone photos of packs, for when no real photos
+    are at hand: a symbol on a label on a textured, unevenly lit scene of
+    2 to 8 megapixels, turned a little, seen in perspective, blurred and
+    saved as JPEG, with the number it shows beside it."""
+    numbers = ["5449000000996", "9780306406157", "4006381333931", "9501101020917",
+               "5901234123457", "4008400401621", "8711253001202", "3017620422003"]
+    sizes = ["1600x1200", "2400x1800", "3264x2448"]
+    pictures = []
+    for n, data in enumerate(numbers):
+        label = os.path.join(folder, f"label{n}.png")
+        run(["zint", "-b", "EANX", "--scale=2", "--whitesp=8", "-d", data, "-o", label])
+        for s, size in enumerate(sizes):
+            stem = os.path.join(folder, f"photo{n}-{s}")
+            width, height = (int(v) for v in size.split("x"))
+            # A scene of smooth shading and noise, a block of text, the
+            # label pasted near a third of the way in, then the camera.
+            run(["convert", "-size", size, "plasma:tan-sienna", "-blur", "0x8",
+                 "(", "-size", f"{width // 3}x{height // 6}", "-background", "white",
+                 "-fill", "black", "-pointsize", str(height // 40), "caption:INGREDIENTS sugar "
+                 "cocoa butter milk powder hazelnuts emulsifier lecithin vanillin", ")",
+                 "-geometry", f"+{width // 10}+{height // 12}", "-composite",
+                 "(", label, "-resize", f"{100 + 40 * s}%", ")",
+                 "-geometry", f"+{width // 3}+{height // 3}", "-composite",
+                 "-background", "gray40", "-rotate", str(4 + 3 * n % 11),
+                 "-distort", "Perspective",
+                 f"0,0 {width // 40},{height // 30}  {width},0 {width - width // 60},0  "
+                 f"0,{height} 0,{height}  {width},{height} {width},{height}",
+                 "-fill", "gray20", "-draw", f"rectangle 0,0 {width // 8},{height}",
+                 "+level", "8%,92%", "-attenuate", "0.4", "+noise", "Gaussian",
+                 "-blur", "0x1.2", "-quality", "85", stem + ".jpg"])
+            with open(stem + ".txt", "w") as f:
+                f.write(data)
+            pictures.append(stem + ".jpg")
+        os.remove(label)
+    return pictures
+
+
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--exe", required=True, help="the zintarra-check executable")
@@ -157,6 +206,8 @@ def main() -> None:
         check = [args.exe, "--data", args.data, "--products", products]
         measure("Generated pictures (zint, ImageMagick)", make_artwork(work), check, args.zxing,
                 args.runs)
+        measure("Photo-like pictures (generated: label on a scene, 2-8 MP JPEG)",
+                make_photos(work), check, args.zxing, args.runs)
         if args.photos:
             photos = sorted(os.path.join(args.photos, name) for name in os.listdir(args.photos)
                             if name.lower().endswith((".png", ".jpg", ".jpeg")))

@@ -59,16 +59,18 @@ bool sameSpot(const QRectF& a, const QRectF& b, double margin) {
 // The picture shrunk by kShrinkFactor, each pixel the mean of its square.
 QImage shrunk(const QImage& grey) {
     constexpr int kN = kShrinkFactor;
-    QImage small(grey.width() / kN, grey.height() / kN, QImage::Format_Grayscale8);
-    for (int y = 0; y < small.height(); ++y) {
+    const int width = grey.width() / kN, height = grey.height() / kN;
+    QImage small(width, height, QImage::Format_Grayscale8);
+    std::array<const uchar*, kN> rows{};
+    for (int y = 0; y < height; ++y) {
         uchar* to = small.scanLine(y);
-        for (int x = 0; x < small.width(); ++x) {
+        for (int dy = 0; dy < kN; ++dy)
+            rows[static_cast<std::size_t>(dy)] = grey.constScanLine(y * kN + dy);
+        for (int x = 0; x < width; ++x) {
             int sum = kN * kN / 2;
-            for (int dy = 0; dy < kN; ++dy) {
-                const uchar* from = grey.constScanLine(y * kN + dy) + x * kN;
+            for (const uchar* row : rows)
                 for (int dx = 0; dx < kN; ++dx)
-                    sum += from[dx];
-            }
+                    sum += row[x * kN + dx];
             to[x] = static_cast<uchar>(sum / (kN * kN));
         }
     }
@@ -120,14 +122,17 @@ TScannedSymbol symbolOf(const TReading& reading, const QTransform& toOriginal) {
 // One pass over the picture, and over its shrunk steps when steps is set;
 // positions mapped back through toOriginal. Each step is shrunk from the
 // one before with the symbols read there painted white, so that a symbol is
-// read once.
+// read once. The steps read are kept in layers when it is given.
 std::vector<TScannedSymbol> readOnce(const QImage& grey, TBinariser binariser,
-                                     const QTransform& toOriginal, bool steps) {
+                                     const QTransform& toOriginal, bool steps,
+                                     std::vector<TLayer>* layers = nullptr) {
     std::vector<TReading> found;
     QImage layer = grey;
     double factor = 1;
     for (;;) {
         addReadings(layer, factor, binariser, found);
+        if (layers)
+            layers->push_back({layer, factor});
         if (!steps || std::min(layer.width(), layer.height()) <= kShrinkThreshold)
             break;
         layer = shrunk(layer);
@@ -208,10 +213,15 @@ std::vector<TScannedSymbol> readTransformed(const QImage& grey, const TPass& pas
     return readOnce(resampled(grey, toOriginal, size), pass.Binariser, toOriginal, false);
 }
 
-// The QR Codes and Data Matrix symbols of the picture. They are looked for
-// on the picture as it is: their readers find them in any orientation.
-void addMatrixSymbols(const QImage& grey, std::vector<TScannedSymbol>& symbols) {
-    for (const TMatrixReading& reading : readMatrixSymbols(grey)) {
+// The QR Codes and Data Matrix symbols of the picture, looked for on the
+// steps of the first pass, upright: their readers find them in any
+// orientation.
+void addMatrixSymbols(const std::vector<TLayer>& layers, std::vector<TScannedSymbol>& symbols) {
+    std::vector<QRectF> linearBars;
+    for (const TScannedSymbol& symbol : symbols)
+        linearBars.emplace_back(QPointF(symbol.BarsLeft, symbol.BarsTop),
+                                QPointF(symbol.BarsRight, symbol.BarsBottom));
+    for (const TMatrixReading& reading : readMatrixSymbols(layers, linearBars)) {
         TScannedSymbol symbol;
         symbol.Matrix = reading.Qr ? TMatrixFormat::QrCode : TMatrixFormat::DataMatrix;
         symbol.Text = reading.Text;
@@ -232,8 +242,12 @@ int passCount() {
 
 std::vector<TScannedSymbol> readSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
                                         const TKeepGoingFn& keepGoing) {
+    // The first pass's steps, the linear symbols it read painted white,
+    // serve the QR Codes and Data Matrix symbols too.
+    std::vector<TLayer> layers;
     std::vector<std::vector<TScannedSymbol>> passes{
-        readOnce(grey, TBinariser::LocalAverage, QTransform(), true)};
+        readOnce(grey, TBinariser::LocalAverage, QTransform(), true, &layers)};
+
     const auto start = std::chrono::steady_clock::now();
     const auto mayRetry = [&] {
         return std::chrono::steady_clock::now() - start < retryTime && (!keepGoing || keepGoing());
@@ -250,7 +264,7 @@ std::vector<TScannedSymbol> readSymbols(const QImage& grey, std::chrono::millise
             passes.push_back(readTransformed(grey, kRetryPasses[retry]));
         symbols = mergeByPlace(passes);
     }
-    addMatrixSymbols(grey, symbols);
+    addMatrixSymbols(layers, symbols);
     // Reading order: top to bottom, and left to right in a row of labels.
     std::sort(symbols.begin(), symbols.end(), [](const TScannedSymbol& a, const TScannedSymbol& b) {
         return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;

@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Decoders' warnings about damaged files, and Qt's about the session, are
@@ -19,6 +23,14 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Every picture takes and frees the same few large blocks (the picture,
+    // its grey copy, the decoder's binarised copies): kept in the heap
+    // rather than mapped afresh each time, their pages are not zeroed and
+    // faulted in again for every picture.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
     qInstallMessageHandler(quiet);
     int in = -1, out = -1;
     scan::takeStandardChannels(in, out);

@@ -103,6 +103,17 @@ QImage toGrey(const QImage& image, int shrink) {
     const int square = shrink * shrink;
     for (int top = 0; top < height * shrink; top += bandRows) {
         const QImage band = colourBand(image, top, std::min(bandRows, height * shrink - top));
+        if (shrink == 1) { // the common case, in a loop the compiler can vectorise
+            for (int row = 0; row < band.height(); ++row) {
+                const auto* from = reinterpret_cast<const QRgb*>(band.constScanLine(row));
+                uchar* to = grey.scanLine(top + row);
+                for (int x = 0; x < width; ++x)
+                    to[x] = static_cast<uchar>((306 * qRed(from[x]) + 601 * qGreen(from[x]) +
+                                                117 * qBlue(from[x]) + 0x200) >>
+                                               10);
+            }
+            continue;
+        }
         for (int row = 0; row < band.height(); row += shrink) {
             std::fill(sums.begin(), sums.end(), square / 2);
             for (int dy = 0; dy < shrink; ++dy) {

@@ -233,40 +233,126 @@ void addMatrixResults(const ZXing::Results& results, QPoint offset,
 // of ink that could be one: cells holding dark pixels, joined with their
 // neighbours into regions (a symbol with its light quiet zone around it is
 // one; so is a word of text); each region no more than three times as long
-// as it is wide is read once more, cut out around its middle with room for
-// the quiet zone.
+// as it is wide, patterned in both directions as a matrix of modules is,
+// and smaller than half the picture (a larger one has about the picture's
+// middle, read already), is read once more, cut out around its middle with
+// room for the quiet zone. The bars of the linear symbols read count as no
+// ink: a Data Matrix printed beside an EAN is a region of its own.
 constexpr int kCellsAcross = 80;
 constexpr double kMaxAspect = 3.0;
 // The largest regions only: bounds the time a page of text can take.
 constexpr std::size_t kMaxRegions = 48;
 
-// Which cells of side cell hold a pixel darker than the middle between the
-// picture's darkest and lightest.
-std::vector<char> inkedCells(const QImage& grey, int cell, int columns, int rows) {
-    int darkest = 255, lightest = 0;
+// The picture's darkest and lightest grey, and the middle between them.
+struct TInkLevels {
+    int Darkest = 255;
+    int Lightest = 0;
+    int middle() const { return (Darkest + Lightest) / 2; }
+};
+
+TInkLevels inkLevels(const QImage& grey) {
+    TInkLevels levels;
+    const int width = grey.width();
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* line = grey.constScanLine(y);
-        const auto [low, high] = std::minmax_element(line, line + grey.width());
-        darkest = std::min<int>(darkest, *low);
-        lightest = std::max<int>(lightest, *high);
+        uchar low = 255, high = 0;
+        for (int x = 0; x < width; ++x) {
+            low = std::min(low, line[x]);
+            high = std::max(high, line[x]);
+        }
+        levels.Darkest = std::min<int>(levels.Darkest, low);
+        levels.Lightest = std::max<int>(levels.Lightest, high);
     }
-    const int threshold = (darkest + lightest) / 2;
+    return levels;
+}
+
+// Which cells of side cell hold a pixel darker than threshold; cells
+// within the boxes given are left out.
+std::vector<char> inkedCells(const QImage& grey, int threshold, int cell, int columns, int rows,
+                             const std::vector<QRectF>& leftOut) {
     std::vector<char> inked(static_cast<std::size_t>(columns * rows), 0);
+    // Marked inked for the loop to pass over, and cleared after it.
+    std::vector<std::size_t> cleared;
+    for (const QRectF& box : leftOut) {
+        const QRect cells = QRect(QPoint(int(std::ceil(box.left())) / cell,
+                                         int(std::ceil(box.top())) / cell),
+                                  QPoint(int(std::floor(box.right())) / cell - 1,
+                                         int(std::floor(box.bottom())) / cell - 1)) &
+                            QRect(0, 0, columns, rows);
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                if (!inked[static_cast<std::size_t>(y * columns + x)]) {
+                    inked[static_cast<std::size_t>(y * columns + x)] = 1;
+                    cleared.push_back(static_cast<std::size_t>(y * columns + x));
+                }
+    }
+    const int width = grey.width();
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* line = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            if (line[x] < threshold)
-                inked[static_cast<std::size_t>((y / cell) * columns + x / cell)] = 1;
+        char* cells = inked.data() + static_cast<std::ptrdiff_t>(y / cell) * columns;
+        for (int column = 0, x = 0; column < columns; ++column, x += cell) {
+            if (cells[column])
+                continue;
+            const int end = std::min(x + cell, width);
+            cells[column] = *std::min_element(line + x, line + end) < threshold;
+        }
     }
+    for (const std::size_t at : cleared)
+        inked[at] = 0;
     return inked;
 }
 
+// Dark-light changes along a line of pixels, each counted once the grey
+// has passed the middle by a margin, so that noise about the middle counts
+// none.
+int changesAlong(const QImage& grey, QPoint from, QPoint step, int count, const TInkLevels& levels) {
+    const int margin = std::max(1, (levels.Lightest - levels.Darkest) / 8);
+    const int darkBelow = levels.middle() - margin, lightAbove = levels.middle() + margin;
+    int changes = 0, state = 0; // -1 dark, 1 light, 0 not yet known
+    const qsizetype stride = grey.bytesPerLine();
+    const uchar* at = grey.constBits() + from.y() * stride + from.x();
+    const qsizetype next = step.y() * stride + step.x();
+    for (int i = 0; i < count; ++i, at += next) {
+        const int value = *at;
+        const int now = value < darkBelow ? -1 : value > lightAbove ? 1 : state;
+        if (state != 0 && now != state)
+            ++changes;
+        state = now;
+    }
+    return changes;
+}
+
+// Whether a region shows the pattern of a matrix symbol: its lines across
+// and down change between dark and light a few times each, and neither
+// direction far less than the other. A linear symbol changes along its
+// rows only, a block of solid ink or shading hardly at all.
+bool patternedBothWays(const QImage& grey, const QRect& region, const TInkLevels& levels) {
+    constexpr int kLines = 16;
+    constexpr double kMinChanges = 3;   // a line across a 10 x 10 Data Matrix
+    constexpr double kMinBalance = 0.4;
+    const QRect area = region & grey.rect();
+    if (area.width() < 2 || area.height() < 2)
+        return false;
+    long across = 0, down = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const int y = area.top() + (2 * i + 1) * area.height() / (2 * kLines);
+        const int x = area.left() + (2 * i + 1) * area.width() / (2 * kLines);
+        across += changesAlong(grey, {area.left(), y}, {1, 0}, area.width(), levels);
+        down += changesAlong(grey, {x, area.top()}, {0, 1}, area.height(), levels);
+    }
+    const double meanAcross = double(across) / kLines, meanDown = double(down) / kLines;
+    return std::min(meanAcross, meanDown) >= kMinChanges &&
+           std::min(meanAcross, meanDown) >= kMinBalance * std::max(meanAcross, meanDown);
+}
+
 // The regions of inked cells, each cell joined with the eight around it,
-// in pixels.
-std::vector<QRect> inkRegions(const QImage& grey) {
+// in pixels, that may hold a matrix symbol.
+std::vector<QRect> inkRegions(const QImage& grey, const std::vector<QRectF>& linearBars) {
+    const TInkLevels levels = inkLevels(grey);
     const int cell = std::max(4, std::min(grey.width(), grey.height()) / kCellsAcross);
     const int columns = (grey.width() + cell - 1) / cell, rows = (grey.height() + cell - 1) / cell;
-    std::vector<char> textured = inkedCells(grey, cell, columns, rows);
+    std::vector<char> textured =
+        inkedCells(grey, levels.middle(), cell, columns, rows, linearBars);
     std::vector<QRect> regions;
     std::vector<int> stack;
     for (int start = 0; start < columns * rows; ++start) {
@@ -292,16 +378,22 @@ std::vector<QRect> inkRegions(const QImage& grey) {
         }
         const double aspect = static_cast<double>(std::max(box.width(), box.height())) /
                               std::min(box.width(), box.height());
-        if (std::min(box.width(), box.height()) >= 2 && aspect <= kMaxAspect)
+        if (std::min(box.width(), box.height()) >= 2 && aspect <= kMaxAspect &&
+            2 * box.width() * box.height() <= columns * rows)
             regions.emplace_back(box.x() * cell, box.y() * cell, box.width() * cell,
                                  box.height() * cell);
     }
     std::sort(regions.begin(), regions.end(), [](const QRect& a, const QRect& b) {
         return a.width() * a.height() > b.width() * b.height();
     });
-    if (regions.size() > kMaxRegions)
-        regions.resize(kMaxRegions);
-    return regions;
+    std::vector<QRect> patterned;
+    for (const QRect& region : regions) {
+        if (patterned.size() == kMaxRegions)
+            break;
+        if (patternedBothWays(grey, region, levels))
+            patterned.push_back(region);
+    }
+    return patterned;
 }
 
 // The Data Matrix symbols of one part of the picture, in the picture's
@@ -330,18 +422,39 @@ void addPartResults(const QImage& grey, const QRect& part, const ZXing::DecodeHi
 
 } // namespace
 
-std::vector<TMatrixReading> readMatrixSymbols(const QImage& grey) {
+std::vector<TMatrixReading> readMatrixSymbols(const std::vector<TLayer>& layers,
+                                              const std::vector<QRectF>& linearBars) {
     std::vector<TMatrixReading> found;
-    if (grey.width() < 1 || grey.height() < 1)
+    if (layers.empty() || layers.front().Picture.width() < 1 ||
+        layers.front().Picture.height() < 1)
         return found;
+    const QImage& grey = layers.front().Picture;
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::DataMatrix);
     hints.setTryHarder(true);
-    addMatrixResults(ZXing::ReadBarcodes(viewOf(grey), hints), {}, found);
+    // Each step read as zxing-cpp's own downscaling would read it, without
+    // shrinking the picture once more.
+    hints.setTryDownscale(false);
+    for (const TLayer& layer : layers) {
+        std::vector<TMatrixReading> onLayer;
+        addMatrixResults(ZXing::ReadBarcodes(viewOf(layer.Picture), hints), {}, onLayer);
+        for (TMatrixReading& reading : onLayer) {
+            const QRectF& box = reading.Box;
+            reading.Box = QRectF(box.topLeft() * layer.Factor, box.bottomRight() * layer.Factor);
+            const bool seen =
+                std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
+                    return r.Qr == reading.Qr && r.Text == reading.Text &&
+                           r.Box.intersects(reading.Box);
+                });
+            if (!seen)
+                found.push_back(std::move(reading));
+        }
+    }
     // A Data Matrix away from the middle of the picture: each block of ink
     // that may be one, read alone.
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-    for (const QRect& region : inkRegions(grey)) {
+    hints.setTryDownscale(true);
+    for (const QRect& region : inkRegions(grey, linearBars)) {
         const int margin = std::max(region.width(), region.height()) * 3 / 10;
         addPartResults(grey, region.adjusted(-margin, -margin, margin, margin), hints, found);
     }

@@ -44,9 +44,19 @@ struct TMatrixReading {
     QRectF Box;       // the symbol, in the picture's pixels
 };
 
-// Every QR Code and Data Matrix of a Format_Grayscale8 picture, in any
-// orientation, each once.
-std::vector<TMatrixReading> readMatrixSymbols(const QImage& grey);
+// A Format_Grayscale8 picture and the picture it was shrunk from by
+// Factor (1 for the picture itself).
+struct TLayer {
+    QImage Picture;
+    double Factor = 1;
+};
+
+// Every QR Code and Data Matrix of a picture, in any orientation, each
+// once, in the pixels of the first layer. layers are the picture itself and
+// its shrunk steps, first to last. linearBars are the boxes of the bars of
+// the linear symbols read in it, where no matrix symbol is looked for.
+std::vector<TMatrixReading> readMatrixSymbols(const std::vector<TLayer>& layers,
+                                              const std::vector<QRectF>& linearBars = {});
 
 // Enough for a sheet of labels; bounds the time a picture can take.
 inline constexpr int kMaxReads = 100;

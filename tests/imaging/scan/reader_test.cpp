@@ -156,6 +156,30 @@ TEST_F(ReaderTest, QrCodeAndDataMatrixWithTheirTextAndGs1Mark) {
          "010950600013435210LOT7\x1D"
          "21S1",
          true},
+        // The EAN's right quiet zone cut to a few pixels: the matrix and the
+        // bars are one block of ink until the bars read are taken away.
+        {"close beside an EAN-13's bars",
+         folder_.convert("close.png",
+                         quoted(ean) + " -gravity east -chop 52x0 +gravity " + quoted(matrix),
+                         "-background white -gravity north +append -gravity south -splice 0x600"),
+         scan::TMatrixFormat::DataMatrix,
+         "010950600013435210LOT7\x1D"
+         "21S1",
+         true},
+        // A dark border joins the whole picture into one block of ink; the
+        // symbol stands far from the middle, next to a line of text.
+        {"in the corner of a photo-sized picture in a dark border",
+         folder_.convert("corner.jpg",
+                         "-size 2400x1800 xc:white -fill black -pointsize 44 -draw \"text 150,200 "
+                         "'INGREDIENTS sugar cocoa butter milk powder hazelnuts'\" " +
+                             quoted(ean) + " -geometry +300+800 -composite " + quoted(matrix) +
+                             " -geometry +1950+1350 -composite",
+                         "-bordercolor gray20 -border 90 -attenuate 0.5 +noise Gaussian "
+                         "-quality 80"),
+         scan::TMatrixFormat::DataMatrix,
+         "010950600013435210LOT7\x1D"
+         "21S1",
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
