@@ -130,16 +130,22 @@ void TPictureReading::chooseFile(bool check) {
     readFile(path, check);
 }
 
-void TPictureReading::readFile(const QString& path, bool check, double dpi) {
-    if (busy())
-        return;
+scan::TScanOptions TPictureReading::remember(const QString& path, const QImage& image, bool check,
+                                             double dpi) {
     path_ = path;
-    image_ = QImage();
+    image_ = image;
     check_ = check;
     dpi_ = dpi;
     scan::TScanOptions options;
     options.Preflight = check;
     options.Dpi = dpi;
+    return options;
+}
+
+void TPictureReading::readFile(const QString& path, bool check, double dpi) {
+    if (busy())
+        return;
+    const scan::TScanOptions options = remember(path, QImage(), check, dpi);
     start(
         [this, path, options](const scan::TProgressFn& progress) {
             return readers_.readFile(path, options, progress);
@@ -150,13 +156,7 @@ void TPictureReading::readFile(const QString& path, bool check, double dpi) {
 void TPictureReading::readImage(const QImage& image, bool check, double dpi) {
     if (busy())
         return;
-    path_.clear();
-    image_ = image;
-    check_ = check;
-    dpi_ = dpi;
-    scan::TScanOptions options;
-    options.Preflight = check;
-    options.Dpi = dpi;
+    const scan::TScanOptions options = remember(QString(), image, check, dpi);
     start(
         [this, image, options](const scan::TProgressFn& progress) {
             return readers_.readImage(image, options, progress);

@@ -59,6 +59,9 @@ class TPictureReading : public QObject {
 
   private:
     using TWork = std::function<scan::TScanReport(const scan::TProgressFn&)>;
+    // Keeps what is read (a file's path or a pasted picture), for reading it
+    // again, and gives the options to read it with.
+    scan::TScanOptions remember(const QString& path, const QImage& image, bool check, double dpi);
     void start(const TWork& work, const QString& name);
     void finished();
     void showProgress();

@@ -167,7 +167,7 @@ def make_photos(folder: str) -> list:
             width, height = (int(v) for v in size.split("x"))
             # A scene of smooth shading and noise, a block of text, the
             # label pasted near a third of the way in, then the camera.
-            run(["convert", "-size", size, "plasma:tan-sienna", "-blur", "0x8",
+            run(["convert", "-seed", str(10 * n + s), "-size", size, "plasma:tan-sienna", "-blur", "0x8",
                  "(", "-size", f"{width // 3}x{height // 6}", "-background", "white",
                  "-fill", "black", "-pointsize", str(height // 40), "caption:INGREDIENTS sugar "
                  "cocoa butter milk powder hazelnuts emulsifier lecithin vanillin", ")",
