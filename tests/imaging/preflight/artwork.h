@@ -1,9 +1,9 @@
 // Test artwork for the print check, drawn by the tests themselves: a symbol's
 // GS1 geometry (symbology/printlayout at 100 %) scaled to any magnification,
 // with bars widened or narrowed, cut short, in any colours and with a mark in
-// the quiet zone, written as an exact vector PDF by QPdfWriter or SVG by
-// QSvgGenerator (the same drawing); turned into EPS by pdftops, rasterised
-// by pdftoppm and distorted by ImageMagick.
+// the quiet zone, written as an exact vector PDF by QPdfWriter (or SVG,
+// svgartwork.h); turned into EPS by pdftops, rasterised by pdftoppm and
+// distorted by ImageMagick.
 #pragma once
 
 #include "symbology/addon.h"
@@ -17,7 +17,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QString>
-#include <QSvgGenerator>
 
 #include <cstdlib>
 #include <filesystem>
@@ -145,24 +144,6 @@ inline bool writePdf(const TArtwork& art, const QString& path) {
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
     painter.scale(kArtworkDpi / 25.4, kArtworkDpi / 25.4); // millimetres from here on
-    draw(art, layout, painter);
-    return painter.end();
-}
-
-// Writes the artwork as an SVG sized in millimetres.
-inline bool writeSvg(const TArtwork& art, const QString& path) {
-    const printlayout::TPrintLayout layout = layoutOf(art);
-    if (!layout.Valid)
-        return false;
-    const QSizeF page = pageOf(art, layout).size();
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    generator.setResolution(kArtworkDpi);
-    const QSize pixels = (page * (kArtworkDpi / 25.4)).toSize();
-    generator.setSize(pixels);
-    generator.setViewBox(QRect(QPoint(0, 0), pixels));
-    QPainter painter(&generator);
-    painter.scale(kArtworkDpi / 25.4, kArtworkDpi / 25.4);
     draw(art, layout, painter);
     return painter.end();
 }

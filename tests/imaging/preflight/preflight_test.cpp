@@ -9,6 +9,7 @@
 #include "imaging/scan/scan.h"
 #include "symbology/upcean.h"
 #include "tests/imaging/preflight/artwork.h"
+#include "tests/imaging/preflight/svgartwork.h"
 
 #include <QGuiApplication>
 
