@@ -1875,9 +1875,11 @@ TEST_F(CliScanTest, FoldersAreWalkedInNameOrder) {
     const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
     const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
     const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157"});
+    const auto eps = pictures_.symbol("ean8.eps", "EANX", "9638507");
     fs::copy_file(ean13, root / "b" / "inner" / "Z.PNG");
     fs::copy_file(upca, root / "a.png");
     fs::copy_file(pdf, root / "b" / "label.pdf");
+    fs::copy_file(eps, root / "b" / "mark.eps");
     writeFile(root / "b" / "broken.jpg", "");
     writeFile(root / "notes.txt", "not a picture\n");
     fs::create_directory_symlink("..", root / "c" / "up"); // a loop back to tree
@@ -1893,8 +1895,8 @@ TEST_F(CliScanTest, FoldersAreWalkedInNameOrder) {
     }
     const std::string t = root.string() + "/";
     EXPECT_EQ(files, (std::vector<std::string>{t + "a.png", t + "b/broken.jpg", t + "b/inner/Z.PNG",
-                                               t + "b/label.pdf"}));
-    EXPECT_EQ(results, (std::vector<std::string>{"valid", "unreadable", "valid", "valid"}));
+                                               t + "b/label.pdf", t + "b/mark.eps"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"valid", "unreadable", "valid", "valid", "valid"}));
     const std::string message = record(r, 2)[8];
     EXPECT_TRUE(message.starts_with("The file " + t + "b/broken.jpg")) << message;
 
