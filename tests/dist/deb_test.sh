@@ -39,6 +39,9 @@ done
 # libxlsxwriter.
 [[ "$names" == *" libminizip"* ]] || fail "Depends lacks minizip's library"
 [[ "$names" == *" libxlsxwriter"* ]] || fail "Depends lacks libxlsxwriter's library"
+# The reader draws PostScript and EPS through libspectre (Ghostscript's
+# library comes with it).
+[[ "$names" == *" libspectre1 "* ]] || fail "Depends lacks libspectre1"
 # Loaded at run time, so listed by hand: the TIFF and other image plugins
 # that reading pictures offers, and the window font.
 for package in qt6-image-formats-plugins fonts-dejavu-core qt6-translations-l10n; do
