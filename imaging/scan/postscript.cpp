@@ -15,7 +15,7 @@
 #include <optional>
 
 #ifndef _WIN32
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -28,16 +28,26 @@ namespace {
 constexpr qsizetype kErrorTextBytes = 4096;
 
 // Ghostscript and libspectre name a PostScript error on the standard
-// error only; while they draw, it goes to a file of our own, read after.
+// error only; while they draw, it goes into a pipe of our own, read after.
+// A program writing to the standard error without end fills the pipe and
+// waits there until the reader's deadline: nothing grows without bound.
 class TErrorCapture {
   public:
     TErrorCapture() {
 #ifndef _WIN32
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
         std::fflush(stderr);
         saved_ = ::dup(STDERR_FILENO);
-        file_ = ::memfd_create("zintarra-postscript", MFD_CLOEXEC);
-        if (saved_ >= 0 && file_ >= 0)
-            ::dup2(file_, STDERR_FILENO);
+        // Writing waits while the pipe is full; reading it after does not.
+        ::fcntl(ends[1], F_SETFL, 0);
+        if (saved_ < 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
+            ::close(ends[0]);
+            ends[0] = -1;
+        }
+        ::close(ends[1]);
+        pipe_ = ends[0];
 #endif
     }
     ~TErrorCapture() {
@@ -57,12 +67,12 @@ class TErrorCapture {
         ::dup2(saved_, STDERR_FILENO);
         ::close(saved_);
         saved_ = -1;
-        if (file_ < 0)
+        if (pipe_ < 0)
             return name;
         QByteArray text(kErrorTextBytes, '\0');
-        const ssize_t got = ::pread(file_, text.data(), static_cast<size_t>(text.size()), 0);
-        ::close(file_);
-        file_ = -1;
+        const ssize_t got = ::read(pipe_, text.data(), static_cast<size_t>(text.size()));
+        ::close(pipe_);
+        pipe_ = -1;
         text.truncate(got > 0 ? got : 0);
         // "(libspectre) ghostscript reports: undefined -21", or Ghostscript's
         // own "Error: /undefined in foo".
@@ -76,7 +86,7 @@ class TErrorCapture {
 
   private:
     int saved_ = -1;
-    int file_ = -1;
+    int pipe_ = -1;
 };
 
 // The pixels libspectre hands over (RGB with an unused fourth byte, rows of

@@ -1896,7 +1896,8 @@ TEST_F(CliScanTest, FoldersAreWalkedInNameOrder) {
     const std::string t = root.string() + "/";
     EXPECT_EQ(files, (std::vector<std::string>{t + "a.png", t + "b/broken.jpg", t + "b/inner/Z.PNG",
                                                t + "b/label.pdf", t + "b/mark.eps"}));
-    EXPECT_EQ(results, (std::vector<std::string>{"valid", "unreadable", "valid", "valid", "valid"}));
+    EXPECT_EQ(results,
+              (std::vector<std::string>{"valid", "unreadable", "valid", "valid", "valid"}));
     const std::string message = record(r, 2)[8];
     EXPECT_TRUE(message.starts_with("The file " + t + "b/broken.jpg")) << message;
 
@@ -2038,6 +2039,8 @@ TEST_F(CliScanTest, HostileFilesThenGoodOnesEachGetTheirRecords) {
         {hostile::postScript(pictures_.path("write.ps"),
                              "(" + pictures_.path("written").string() + ") (w) file closefile"),
          {reason(msg::kScanPostScriptError, "invalidfileaccess")}},
+        {hostile::postScript(pictures_.path("noise.ps"), "(%stderr) (w) file (noise) writestring"),
+         {formatPattern(LangStrings[msg::kScanNotFound], pictures_.path("noise.ps").string())}},
         {hostile::manyPages(pictures_.path("many.pdf"), 10000),
          {formatPattern(LangStrings[msg::kScanNotFound], pictures_.path("many.pdf").string()),
           reason(msg::kScanPagesNotRead, "9800")}},

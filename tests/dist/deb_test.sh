@@ -51,7 +51,8 @@ done
 [[ "$names" != *zbar* ]] || fail "Depends names zbar: $depends"
 # The description names today's features.
 description=$(field Description)
-for feature in "add-ons" "ISBN, ISSN or ISMN" "pictures and PDF files" "print-grade" "zintarra-check"; do
+for feature in "add-ons" "ISBN, ISSN or ISMN" "SVG, PDF and PostScript (EPS) files" "print-grade" \
+  "zintarra-check"; do
   grep -qF "$feature" <<<"$description" || fail "the description does not name: $feature"
 done
 

@@ -93,7 +93,8 @@ TEST_F(HostileTest, ASmallSvgzStillReads) {
 // Ghostscript runs with SAFER and a temporary folder of the reader's own:
 // a PostScript file reads, writes, deletes or runs nothing outside it, not
 // even in the system's temporary folder (which SAFER alone lets it use),
-// and its error is named. A program that never ends stops at the deadline.
+// and its error is named. A program that never ends, or that floods the
+// standard error, stops at the deadline.
 TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
     const fs::path victim = folder_.path("victim.txt");
     std::ofstream(victim) << "keep me\n";
@@ -116,6 +117,7 @@ TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
         {"pipe.ps", "(%pipe%touch " + piped + ") (w) file closefile", refused},
         {"undefined.ps", "nosuchoperator", {"undefined"}},
         {"plain.ps", "", {}},
+        {"noise.ps", "(%stderr) (w) file (noise on the standard error) writestring", {}},
     };
     TReaderPool pool({}, 1, kReader);
     for (const TCase& c : cases) {
@@ -141,11 +143,17 @@ TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
     TReaderLimits limits;
     limits.TimeoutSeconds = 2;
     TReaderPool timed(limits, 1, kReader);
-    const TScanReport endless =
-        readThenGood(timed, hostile::postScript(folder_.path("loop.ps"), "{} loop"));
-    EXPECT_EQ(endless.Status, TScanStatus::Unreadable);
-    EXPECT_EQ(endless.Reason, TUnreadable::TimedOut);
-    EXPECT_EQ(endless.Detail, "2");
+    // Without end, or writing a mebibyte to the standard error, which the
+    // reader holds to a pipe's worth.
+    for (const char* program :
+         {"{} loop", "1 1 16384 { pop (%stderr) (w) file 64 string writestring } for"}) {
+        SCOPED_TRACE(program);
+        const TScanReport endless =
+            readThenGood(timed, hostile::postScript(folder_.path("endless.ps"), program));
+        EXPECT_EQ(endless.Status, TScanStatus::Unreadable);
+        EXPECT_EQ(endless.Reason, TUnreadable::TimedOut);
+        EXPECT_EQ(endless.Detail, "2");
+    }
 }
 
 TEST_F(HostileTest, LoopingPdfsEndAtTheDeadline) {
