@@ -267,6 +267,8 @@ inline constexpr int kScanUncertain = 745;
 // Reason: Ghostscript stopped on an error in a PostScript file; "%s" takes
 // the error's name ("undefined").
 inline constexpr int kScanPostScriptError = 746;
+// As ScanSourceLine, for a PostScript or EPS file.
+inline constexpr int kScanSourcePostScript = 747;
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
@@ -512,6 +514,7 @@ inline constexpr std::array kUsedEntries = {
     kTwoDNoGtin,
     kScanUncertain,
     kScanPostScriptError,
+    kScanSourcePostScript,
 };
 // clang-format on
 

@@ -22,11 +22,13 @@
 #include <QPdfDocumentRenderOptions>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace scan {
@@ -755,9 +757,18 @@ std::string pagesNotReadText(const TScanReport& report) {
 }
 
 std::string sourceLine(const std::string& name, int page) {
-    // A PDF is named as such; a language without that text says "picture".
-    const std::string& pdf = LangStrings[msg::kScanSourcePdf];
-    std::string line = page > 0 && !pdf.empty() ? pdf : LangStrings[msg::kScanSourceLine];
+    // A PDF or PostScript file is named as such; a language without that
+    // text says "picture".
+    const auto endsWith = [&name](std::string_view suffix) {
+        return name.size() >= suffix.size() &&
+               std::equal(suffix.rbegin(), suffix.rend(), name.rbegin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<uchar>(b)); });
+    };
+    const bool postScript = endsWith(".ps") || endsWith(".eps");
+    const std::string& named =
+        LangStrings[postScript ? msg::kScanSourcePostScript : msg::kScanSourcePdf];
+    std::string line =
+        (page > 0 || postScript) && !named.empty() ? named : LangStrings[msg::kScanSourceLine];
     if (!name.empty())
         line += ": " + name;
     if (page > 0)
