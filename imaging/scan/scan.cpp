@@ -327,6 +327,8 @@ double vectorBarsAngle(const TVectorPage& page, const QRectF& bars) {
 
 // The largest area rendered for the print check, in pixels.
 constexpr double kMaxCheckPixels = 24e6;
+// The largest area rendered to keep kMinPreflightDpi.
+constexpr double kMaxCheckPixelsAtLeast = 32e6;
 
 // Renders the area around a symbol of a vector page at the print check's
 // resolution and measures it there.
@@ -336,8 +338,11 @@ preflight::TFigures checkOnPage(const TVectorPage& page, const TScannedSymbol& s
     const QRectF around = areaAround(bars, angle, symbol.Type, addOnRoom);
     const double unitsPerInch = 72 * page.Units;
     const double inches = (around.width() / unitsPerInch) * (around.height() / unitsPerInch);
-    const double dpi =
+    double dpi =
         std::min<double>(kPreflightDpi, std::sqrt(kMaxCheckPixels / std::max(inches, 1e-6)));
+    if (dpi < kMinPreflightDpi &&
+        inches * kMinPreflightDpi * kMinPreflightDpi <= kMaxCheckPixelsAtLeast)
+        dpi = kMinPreflightDpi;
     const double scale = scaleTo(page, dpi);
     const QSize full = sizeAt(page, dpi);
     const QRect clip =
@@ -609,11 +614,19 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
     for (int page = 0; page < pages && !tally.cancelled(); ++page) {
         TVectorPage vector;
         vector.Points = document.pagePointSize(page);
-        vector.Render = [&document, page](QSize size, const QRect& clip) {
+        vector.Render = [&document, page, points = vector.Points](QSize size, const QRect& clip) {
             if (clip.isEmpty())
                 return document.render(page, size);
+            // Qt PDF draws a clip as if the page were as large as its whole
+            // points (pdfium's display size, 104 of 104.77): a page of
+            // fractions of a point would be drawn up to 1 % small. The size
+            // asked for makes up for that.
+            const double wide = std::max(1.0, std::floor(points.width()));
+            const double high = std::max(1.0, std::floor(points.height()));
             QPdfDocumentRenderOptions render;
-            render.setScaledSize(size);
+            render.setScaledSize(
+                QSizeF(size.width() * points.width() / wide, size.height() * points.height() / high)
+                    .toSize());
             render.setScaledClipRect(clip);
             return document.render(page, clip.size(), render);
         };

@@ -58,7 +58,8 @@ struct TScanOptions {
     // that does not say); vector artwork (PDF and PostScript pages, SVG
     // drawings with a printed size) re-rendered around each symbol at
     // kPreflightDpi, less where that area would be too large (about 1500
-    // dpi for a symbol at 200 %).
+    // dpi for a symbol at 200 %), and not below kMinPreflightDpi while the
+    // area stays within a larger bound (a symbol at 200 % with an add-on).
     bool Preflight = false;
     double Dpi = 0;
     // PDF and PostScript pages read at most; the pages after them are
@@ -69,6 +70,9 @@ struct TScanOptions {
 // Vector artwork is measured at this resolution where the area fits: a
 // hundredth of a millimetre a pixel.
 inline constexpr int kPreflightDpi = 2400;
+// The least resolution vector artwork is measured at, where the area at it
+// stays within the reader's means.
+inline constexpr int kMinPreflightDpi = 1200;
 
 // Compressed (gzip) pictures, such as svgz, are inflated to at most this
 // many bytes.

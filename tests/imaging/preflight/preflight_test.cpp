@@ -6,7 +6,9 @@
 // change, cut height, mark and colours.
 #include "imaging/preflight/measure.h"
 #include "imaging/preflight/profile.h"
+#include "imaging/printexport/printexport.h"
 #include "imaging/scan/scan.h"
+#include "symbology/exportformats.h"
 #include "symbology/upcean.h"
 #include "tests/imaging/preflight/artwork.h"
 #include "tests/imaging/preflight/svgartwork.h"
@@ -274,6 +276,39 @@ TEST_P(PreflightTable, FiguresAndFindings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Artwork, PreflightTable, testing::ValuesIn(allParams()), paramName);
+
+// The program's own print exports as PDF, SVG and EPS (pages of fractions
+// of a point, unlike the table's) measure as exact vector artwork at 80,
+// 100 and 200 %: magnification within 1 %, no bar gain, no finding.
+TEST(PreflightOwnExports, VectorExportsMeasureExactly) {
+    TFolder folder;
+    for (const TExportFormat format :
+         {TExportFormat::Pdf, TExportFormat::Svg, TExportFormat::Eps}) {
+        for (const int magnification : {80, 100, 200}) {
+            const std::string name = "export" + std::string(formatInfo(format).Suffix);
+            SCOPED_TRACE(name + " at " + std::to_string(magnification) + " %");
+            printlayout::TPrintOptions options;
+            options.Magnification = magnification;
+            const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
+                {btEAN13, "5449000000996", "12", addon::moduleString("12")}, options);
+            const QString path = QString::fromStdString(folder.path(name));
+            ASSERT_TRUE(writeExport(layout, format, path).ok());
+            scan::TScanOptions scanOptions;
+            scanOptions.Preflight = true;
+            const scan::TScanReport report = scan::scanFile(path, scanOptions);
+            ASSERT_EQ(report.Symbols.size(), 1u) << scan::reasonText(report);
+            const preflight::TFigures& f = report.Symbols[0].Figures;
+            ASSERT_TRUE(f.Measured) << f.Problem;
+            EXPECT_TRUE(f.Vector);
+            EXPECT_GE(f.Dpi, 1200);
+            EXPECT_NEAR(f.Magnification, magnification, 0.01 * magnification);
+            EXPECT_NEAR(f.BarGainMm, 0, 0.015);
+            EXPECT_NEAR(f.AddOn.XMm, 0.330 * magnification / 100, 0.0033 * magnification / 100);
+            EXPECT_TRUE(f.Findings.empty()) << f.Findings.front();
+            EXPECT_EQ(f.Verdict, preflight::TSign::Pass);
+        }
+    }
+}
 
 // One scan line built from the module pattern, ten pixels a module, quiet
 // zones of 11 and 7 modules; the parameters follow from its construction.
