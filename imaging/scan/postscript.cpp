@@ -1,5 +1,7 @@
 #include "imaging/scan/postscript.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -8,6 +10,7 @@
 
 #include <libspectre/spectre.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <optional>
 
 #ifndef _WIN32
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -107,11 +111,45 @@ bool isPostScript(const QByteArray& head) {
     return head.startsWith("%!PS") || head.startsWith(QByteArray(kDosEps, sizeof kDosEps));
 }
 
+namespace {
+
+// The start of the name of a reader's temporary folder; its process id
+// follows.
+constexpr char kFolderPrefix[] = "zintarra-postscript-";
+
+// Removes the temporary folders of readers that ended without removing
+// their own (a reader past its deadline is ended at once).
+void removeFoldersOfEndedReaders() {
+#ifndef _WIN32
+    const QDir temp(QDir::tempPath());
+    const QString prefix = QLatin1String(kFolderPrefix);
+    for (const QFileInfo& entry :
+         temp.entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int pid =
+            entry.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toInt(&ok);
+        if (!ok || pid <= 0 || entry.isSymLink() || entry.ownerId() != ::getuid())
+            continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            QDir(entry.filePath()).removeRecursively();
+    }
+#endif
+}
+
+QString folderTemplate() {
+    removeFoldersOfEndedReaders();
+    return QDir(QDir::tempPath())
+        .filePath(QLatin1String(kFolderPrefix) +
+                  QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
+}
+
+} // namespace
+
 // The document, and the temporary folder Ghostscript may use while it is
 // drawn: one of this reader's own, in place of the system's.
 struct TPostScript::TState {
     SpectreDocument* Document = nullptr;
-    QTemporaryDir Folder;
+    QTemporaryDir Folder{folderTemplate()};
     std::optional<QByteArray> Temp;    // TMPDIR as it was
     std::optional<QByteArray> Options; // GS_OPTIONS as it was
 

@@ -140,6 +140,12 @@ TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
     EXPECT_EQ(line, "keep me");
     EXPECT_EQ(pool.startedCount(), 1);
 
+    // The readers of this pool (each one started anew after a deadline)
+    // keep their temporary folders here.
+    const fs::path temp = folder_.path("temp");
+    fs::create_directory(temp);
+    const QByteArray systemTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp.string()));
     TReaderLimits limits;
     limits.TimeoutSeconds = 2;
     TReaderPool timed(limits, 1, kReader);
@@ -154,6 +160,22 @@ TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
         EXPECT_EQ(endless.Reason, TUnreadable::TimedOut);
         EXPECT_EQ(endless.Detail, "2");
     }
+    // A reader ended at the deadline leaves its folder; the next reader
+    // that draws PostScript removes it (here the second reader removed the
+    // first one's), and its own after.
+    const auto readersFolders = [&temp] {
+        int count = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(temp))
+            count += entry.path().filename().string().starts_with("zintarra-postscript-");
+        return count;
+    };
+    EXPECT_EQ(readersFolders(), 1);
+    EXPECT_EQ(timed.readFile(q(folder_.path("plain.ps"))).Status, TScanStatus::NotFound);
+    EXPECT_EQ(readersFolders(), 0);
+    if (systemTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", systemTemp);
 }
 
 TEST_F(HostileTest, LoopingPdfsEndAtTheDeadline) {
