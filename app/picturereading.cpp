@@ -26,9 +26,11 @@ QString title() {
     return caption.isEmpty() ? QStringLiteral("Zintarra") : caption;
 }
 
-// The files the open dialog offers: the picture formats Qt reads, and PDF.
+// The files the open dialog offers: the picture formats Qt reads, PDF and
+// PostScript (EPS).
 QStringList pictureFilters() {
-    QStringList patterns = {QStringLiteral("*.pdf")};
+    QStringList patterns = {QStringLiteral("*.pdf"), QStringLiteral("*.eps"),
+                            QStringLiteral("*.ps")};
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     return {patterns.join(QLatin1Char(' ')), QStringLiteral("*")};

@@ -14,10 +14,11 @@ namespace {
 
 using TFolderId = std::pair<dev_t, ino_t>;
 
-// The suffixes of every picture format Qt's plugins read, and PDF.
+// The suffixes of every picture format Qt's plugins read, PDF and
+// PostScript (EPS).
 const std::set<std::string>& scannableSuffixes() {
     static const std::set<std::string> kSuffixes = [] {
-        std::set<std::string> all = {"pdf"};
+        std::set<std::string> all = {"pdf", "eps", "ps"};
         for (std::string& format : imaging().PictureFormats())
             all.insert(std::move(format));
         return all;

@@ -387,8 +387,9 @@ begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
   --products FILE        product store to read (default: the user's
                          products.dat); it is never written
   --scan                 the arguments or input lines name picture files
-                         (PNG, JPEG, BMP, GIF, TIFF, ...) and PDF files, or
-                         folders: their pictures and PDF files, and those of
+                         (PNG, JPEG, BMP, GIF, TIFF, SVG, ...), PDF and
+                         PostScript files (PS, EPS), or folders: their
+                         pictures, PDF and PostScript files, and those of
                          their sub-folders, in name order; every
                          EAN-13, UPC-A, EAN-8 and UPC-E symbol in them is read
                          and checked
@@ -400,9 +401,11 @@ begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
   --reader-memory MIB    with --scan: memory each reader process may take
                          (default 2048, at least 256)
   --reader-timeout S     with --scan: seconds a reader may take for a
-                         picture or for each PDF page (default 30)
-  --max-pages N          with --scan: PDF pages read from each file
-                         (default 200); the pages after them are not read
+                         picture or for each PDF or PostScript page
+                         (default 30)
+  --max-pages N          with --scan: PDF and PostScript pages read from
+                         each file (default 200); the pages after them are
+                         not read
   --help                 show this help and exit
   --version              show the version and exit
 
@@ -457,8 +460,9 @@ Pictures holding only black and white (all of them) are written with one
 bit per pixel in bmp, png and tiff.
 
 With --scan every symbol gives one record, with the fields file first and
-page (a PDF page from 1, empty for a picture) and position (x,y of the
-symbol's centre in pixels; PDF pages at 300 dpi) after digital_link; JSON
+page (a PDF or PostScript page from 1, empty for a picture, an SVG or an
+EPS file of one page) and position (x,y of the symbol's centre in pixels;
+PDF and PostScript pages at 300 dpi, SVG at 90 dpi) after digital_link; JSON
 writes page as a number (null for a picture) and position as {"x":X,"y":Y}
 (null where nothing was read). input is
 the number read, with "+" and its add-on when the symbol has one. A file
@@ -473,9 +477,10 @@ the same GTIN (leading zeros aside) for 12- and 13-digit numbers.
 
 Print check (--preflight): each symbol, turned by any angle, is measured
 upright along 10 scan lines over its bar height, and an add-on beside it
-along 10 of its own (also one that the reader left out); PDF artwork is
-rendered again around the symbol at up to 2400 dpi, pictures are measured
-at the resolution their file gives (or --dpi). Fields after expected and
+along 10 of its own (also one that the reader left out); vector artwork
+(PDF, PostScript and EPS, SVG sized in mm, cm, in, pt or pc) is rendered
+again around the symbol at 1200 to 2400 dpi, exact to about 0.01 mm;
+pictures are measured at the resolution their file gives (or --dpi). Fields after expected and
 before modules: magnification (percent of 0.330 mm, one decimal), x_mm (the
 module width), bar_height_mm (the normal bars), truncation (percent of the
 nominal height at that magnification missing), quiet_left and quiet_right
@@ -499,14 +504,18 @@ A symbol that cannot be measured has empty figures, no verdict and the
 reason in findings: no-resolution (a picture without resolution and no
 --dpi) or no-pattern. A fail verdict or a symbol not measured makes the
 exit status 1.
-Pictures and PDFs are decoded in reader processes (zintarra-reader, beside
-zintarra-check), one per file being read, kept for the next file. A reader
-that runs out of memory, takes too long or stops on a fault in a decoder
-gives the file an unreadable record naming the reason, and the run goes on.
+Pictures, PDF and PostScript files are decoded in reader processes
+(zintarra-reader, beside zintarra-check), one per file being read, kept for
+the next file. A reader that runs out of memory, takes too long or stops on
+a fault in a decoder gives the file an unreadable record naming the reason,
+and the run goes on.
 Only regular files are read (not FIFOs or devices); compressed SVG is
-inflated to at most 64 MiB. A PDF with more pages than --max-pages gives
-the records of the pages read and an unreadable record, on the first page
-not read, telling how many were left.
+inflated to at most 64 MiB. PostScript is drawn by Ghostscript with SAFER
+and a temporary folder of the reader's own, so it opens no other file; a
+PostScript error gives an unreadable record naming it. A PDF or PostScript
+file with more pages than --max-pages gives the records of the pages read
+and an unreadable record, on the first page not read, telling how many
+were left.
 
 A run that lasts more than a second draws a progress line on standard error
 when that is a terminal: lines checked, or with --scan files read and how

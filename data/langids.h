@@ -264,6 +264,11 @@ inline constexpr int kTwoDNotGs1 = 543;
 inline constexpr int kTwoDNoGtin = 544;
 // A symbol read as two numbers at one place: "%s" takes the other number.
 inline constexpr int kScanUncertain = 745;
+// Reason: Ghostscript stopped on an error in a PostScript file; "%s" takes
+// the error's name ("undefined").
+inline constexpr int kScanPostScriptError = 746;
+// As ScanSourceLine, for a PostScript or EPS file.
+inline constexpr int kScanSourcePostScript = 747;
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
@@ -508,6 +513,8 @@ inline constexpr std::array kUsedEntries = {
     kTwoDNotGs1,
     kTwoDNoGtin,
     kScanUncertain,
+    kScanPostScriptError,
+    kScanSourcePostScript,
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 #include "imaging/preflight/measure.h"
 #include "imaging/scan/limits.h"
 #include "imaging/scan/pngreader.h"
+#include "imaging/scan/postscript.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/svgsize.h"
 #include "imaging/scan/tiffreader.h"
@@ -21,11 +22,13 @@
 #include <QPdfDocumentRenderOptions>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace scan {
@@ -299,43 +302,66 @@ void checkPicture(const QImage& image, double scaleBack, const TScanOptions& opt
     }
 }
 
-// The direction across the bars of a symbol on a PDF page (its box at
-// kRenderDpi), from the box rendered at that resolution.
-double pdfBarsAngle(QPdfDocument& document, int page, const QRectF& bars) {
-    const QSize full = (document.pagePointSize(page) * (kRenderDpi / 72.0)).toSize();
-    const QRect clip = bars.toAlignedRect() & QRect(QPoint(0, 0), full);
+// A page of vector artwork: its printed size, and any area of it rendered
+// at any size (PDF pages, SVG drawings, PostScript pages).
+struct TVectorPage {
+    QSizeF Points; // its printed size
+    // The report's pixels a point: the page read at kRenderDpi, or an
+    // SVG's default size.
+    double Units = kRenderDpi / 72.0;
+    // The area clip of the page drawn whole at size pixels, as a picture of
+    // clip's size; the whole page where clip is empty. Null where it
+    // cannot be drawn.
+    std::function<QImage(QSize size, const QRect& clip)> Render;
+};
+
+// The page's pixels at dpi, and the factor from the report's pixels to them.
+QSize sizeAt(const TVectorPage& page, double dpi) {
+    return (page.Points * (dpi / 72.0)).toSize();
+}
+double scaleTo(const TVectorPage& page, double dpi) {
+    return dpi / (72 * page.Units);
+}
+
+// The direction across the bars of a symbol on a vector page (its box in
+// the report's pixels), from the box rendered at kRenderDpi.
+double vectorBarsAngle(const TVectorPage& page, const QRectF& bars) {
+    const QSize full = sizeAt(page, kRenderDpi);
+    const double scale = scaleTo(page, kRenderDpi);
+    const QRect clip = QRectF(bars.topLeft() * scale, bars.bottomRight() * scale).toAlignedRect() &
+                       QRect(QPoint(0, 0), full);
     if (clip.isEmpty())
         return 0;
-    QPdfDocumentRenderOptions render;
-    render.setScaledSize(full);
-    render.setScaledClipRect(clip);
-    const QImage picture = document.render(page, clip.size(), render);
+    const QImage picture = page.Render(full, clip);
     return preflight::barsAngle(picture, QRectF(picture.rect()));
 }
 
 // The largest area rendered for the print check, in pixels.
 constexpr double kMaxCheckPixels = 24e6;
+// The largest area rendered to keep kMinPreflightDpi.
+constexpr double kMaxCheckPixelsAtLeast = 32e6;
 
-// Renders the area around a symbol of a PDF page (its bars' box at
-// kRenderDpi) at the print check's resolution and measures it there.
-preflight::TFigures checkOnPage(QPdfDocument& document, int page, const TScannedSymbol& symbol,
-                                double angle, bool addOnRoom, bool* addOnBeyond) {
-    const QSizeF points = document.pagePointSize(page);
+// Renders the area around a symbol of a vector page at the print check's
+// resolution and measures it there.
+preflight::TFigures checkOnPage(const TVectorPage& page, const TScannedSymbol& symbol, double angle,
+                                bool addOnRoom, bool* addOnBeyond) {
     const QRectF bars = barsOf(symbol, 1);
-    double dpi = kPreflightDpi;
     const QRectF around = areaAround(bars, angle, symbol.Type, addOnRoom);
-    const double inches = (around.width() / kRenderDpi) * (around.height() / kRenderDpi);
-    dpi = std::min(dpi, std::sqrt(kMaxCheckPixels / std::max(inches, 1e-6)));
-    const double scale = dpi / kRenderDpi;
-    const QSize full = (points * (dpi / 72.0)).toSize();
+    const double unitsPerInch = 72 * page.Units;
+    const double inches = (around.width() / unitsPerInch) * (around.height() / unitsPerInch);
+    double dpi =
+        std::min<double>(kPreflightDpi, std::sqrt(kMaxCheckPixels / std::max(inches, 1e-6)));
+    if (dpi < kMinPreflightDpi &&
+        inches * kMinPreflightDpi * kMinPreflightDpi <= kMaxCheckPixelsAtLeast)
+        dpi = kMinPreflightDpi;
+    const double scale = scaleTo(page, dpi);
+    const QSize full = sizeAt(page, dpi);
     const QRect clip =
         QRectF(around.topLeft() * scale, around.bottomRight() * scale).toAlignedRect() &
         QRect(QPoint(0, 0), full);
-    QPdfDocumentRenderOptions render;
-    render.setScaledSize(full);
-    render.setScaledClipRect(clip);
     preflight::TSymbolArea area;
-    area.Image = document.render(page, clip.size(), render);
+    if (!clip.isEmpty())
+        area.Image = page.Render(full, clip);
     area.Dpi = dpi;
     area.Vector = true;
     area.Bars =
@@ -345,19 +371,44 @@ preflight::TFigures checkOnPage(QPdfDocument& document, int page, const TScanned
     return preflight::measureSymbol(area, symbol.Type, symbol.Number, addOnBeyond);
 }
 
-// Measures each symbol of a PDF page found from index first on; once more
-// with room for an add-on where one showed at the edge of the area.
-void checkPdfPage(QPdfDocument& document, int page, size_t first, TScanReport& report) {
+// Measures each symbol of a vector page found from index first on; once
+// more with room for an add-on where one showed at the edge of the area.
+void checkVectorPage(const TVectorPage& page, size_t first, TScanReport& report) {
     for (size_t i = first; i < report.Symbols.size(); ++i) {
         TScannedSymbol& symbol = report.Symbols[i];
         if (symbol.Matrix != TMatrixFormat::None) // the print check measures EAN/UPC symbols
             continue;
-        const double angle = pdfBarsAngle(document, page, barsOf(symbol, 1));
+        const double angle = vectorBarsAngle(page, barsOf(symbol, 1));
         bool beyond = false;
-        symbol.Figures = checkOnPage(document, page, symbol, angle, !symbol.AddOn.empty(), &beyond);
+        symbol.Figures = checkOnPage(page, symbol, angle, !symbol.AddOn.empty(), &beyond);
         if (beyond)
-            symbol.Figures = checkOnPage(document, page, symbol, angle, true, nullptr);
+            symbol.Figures = checkOnPage(page, symbol, angle, true, nullptr);
     }
+}
+
+// Reads a vector page (number pageNumber, 0 for a file of one drawing) at
+// kRenderDpi within the pixel limit, and measures its symbols for the
+// print check. False where the page could not be drawn at all.
+bool readVectorPage(const TVectorPage& page, int pageNumber, const TScanOptions& options,
+                    TTally& tally, TScanReport& report) {
+    const QSizeF full = page.Points * page.Units;
+    const QSize pixels = pageRenderSize(page.Points, options.MaxPixels);
+    const size_t first = report.Symbols.size();
+    const QImage picture = page.Render(pixels, {});
+    readPage(picture, 1, full.width() / pixels.width(), pageNumber, options, tally, report);
+    if (picture.isNull())
+        return false;
+    // Artwork may be at the edge of what a page at the reading resolution
+    // shows (strong bar gain at small sizes): the print check looks at a
+    // page without symbols once more at twice the resolution.
+    if (options.Preflight && report.Symbols.size() == first && !tally.cancelled()) {
+        const QSize finer = pageRenderSize(page.Points * 2, options.MaxPixels);
+        readPage(page.Render(finer, {}), 1, full.width() / finer.width(), pageNumber, options,
+                 tally, report);
+    }
+    if (options.Preflight && !tally.cancelled())
+        checkVectorPage(page, first, report);
+    return true;
 }
 
 // Reads a picture that was shrunk while it was decoded.
@@ -456,29 +507,12 @@ TScanReport decodingFailed(QImageReader& reader, QSize size, const TDecoding& de
     return unreadable(TUnreadable::NotAPicture);
 }
 
-// Sets an SVG of the given printed size up to be drawn at kRenderDpi, as
-// PDF pages are, within the pixel limit: drawn at its default size (90
-// pixels an inch) a symbol at 100 % has about one pixel a module. The
-// options' resolution becomes the one of the SVG's default size, for the
-// print check.
-void planVectorDecoding(QImageReader& reader, QSizeF points, TScanOptions& options,
-                        TDecoding& decoding) {
-    const QSize size = reader.size();
-    const QSize pixels = pageRenderSize(points, options.MaxPixels);
-    reader.setScaledSize(pixels);
-    decoding.ScaleBack = double(size.width()) / pixels.width();
-    if (options.Dpi <= 0)
-        options.Dpi = size.width() / (points.width() / 72.0);
-}
-
-TScanReport readPicture(QImageReader& reader, TScanOptions options, const TProgressFn& progress,
-                        std::optional<QSizeF> points = std::nullopt) {
+TScanReport readPicture(QImageReader& reader, const TScanOptions& options,
+                        const TProgressFn& progress) {
     if (!reader.canRead())
         return unreadable(TUnreadable::NotAPicture);
     TDecoding decoding;
-    if (points && reader.size().isValid() && !reader.size().isEmpty())
-        planVectorDecoding(reader, *points, options, decoding);
-    else if (auto refused = planDecoding(reader, options, decoding))
+    if (auto refused = planDecoding(reader, options, decoding))
         return *refused;
     const QSize size = reader.size();
     const QImage image = reader.read();
@@ -489,6 +523,42 @@ TScanReport readPicture(QImageReader& reader, TScanOptions options, const TProgr
     readPage(image, decoding.Shrink, decoding.ScaleBack, 0, options, tally, report);
     if (options.Preflight && !tally.cancelled())
         checkPicture(image, decoding.ScaleBack, options, report);
+    finish(report, tally);
+    return report;
+}
+
+// An SVG with a printed size is read as a PDF page is: drawn at kRenderDpi
+// within the pixel limit, its symbols measured at the print check's
+// resolution (the report's pixels are those of its default size, 90 an
+// inch). One without (in pixels or user units) is read as a picture of its
+// default size.
+TScanReport scanSvg(const QByteArray& svg, const TScanOptions& options,
+                    const TProgressFn& progress) {
+    QBuffer buffer;
+    buffer.setData(svg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    const std::optional<QSizeF> points = svgPointSize(svg);
+    const QSize size = reader.canRead() ? reader.size() : QSize();
+    if (!points || !size.isValid() || size.isEmpty())
+        return readPicture(reader, options, progress);
+    TVectorPage page;
+    page.Points = *points;
+    page.Units = size.width() / points->width();
+    page.Render = [&svg](QSize size, const QRect& clip) {
+        QBuffer drawing;
+        drawing.setData(svg);
+        drawing.open(QIODevice::ReadOnly);
+        QImageReader renderer(&drawing, "svg");
+        renderer.setScaledSize(size);
+        if (!clip.isEmpty())
+            renderer.setScaledClipRect(clip);
+        return renderer.read();
+    };
+    TScanReport report;
+    TTally tally(progress, 1);
+    if (!readVectorPage(page, 0, options, tally, report))
+        return unreadable(TUnreadable::NotAPicture);
     finish(report, tally);
     return report;
 }
@@ -519,10 +589,7 @@ TScanReport scanCompressed(QFile& file, const QString& path, const TScanOptions&
         return unreadable(TUnreadable::NotAPicture);
     if (auto refused = refusedLinks(svg, path))
         return *refused;
-    QBuffer buffer(&svg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "svg");
-    return readPicture(reader, options, progress, svgPointSize(svg));
+    return scanSvg(svg, options, progress);
 }
 
 TScanReport scanPicture(QFile& file, const QString& path, const TScanOptions& options,
@@ -541,7 +608,7 @@ TScanReport scanPicture(QFile& file, const QString& path, const TScanOptions& op
         const QByteArray svg = file.peek(file.size());
         if (auto refused = refusedLinks(svg, path))
             return *refused;
-        return readPicture(reader, options, progress, svgPointSize(svg));
+        return scanSvg(svg, options, progress);
     }
     return readPicture(reader, options, progress);
 }
@@ -556,23 +623,63 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
     report.PagesNotRead = document.pageCount() - pages;
     TTally tally(progress, pages);
     for (int page = 0; page < pages && !tally.cancelled(); ++page) {
-        const QSizeF full = document.pagePointSize(page) * (kRenderDpi / 72.0);
-        const QSize pixels = pageRenderSize(document.pagePointSize(page), options.MaxPixels);
-        const size_t first = report.Symbols.size();
-        readPage(document.render(page, pixels), 1, full.width() / pixels.width(), page + 1, options,
-                 tally, report);
-        // Artwork may be at the edge of what a page at the reading resolution
-        // shows (strong bar gain at small sizes): the print check looks at a
-        // page without symbols once more at twice the resolution.
-        if (options.Preflight && report.Symbols.size() == first && !tally.cancelled()) {
-            const QSize finer = pageRenderSize(document.pagePointSize(page) * 2, options.MaxPixels);
-            readPage(document.render(page, finer), 1, full.width() / finer.width(), page + 1,
-                     options, tally, report);
-        }
-        if (options.Preflight && !tally.cancelled())
-            checkPdfPage(document, page, first, report);
+        TVectorPage vector;
+        vector.Points = document.pagePointSize(page);
+        vector.Render = [&document, page, points = vector.Points](QSize size, const QRect& clip) {
+            if (clip.isEmpty())
+                return document.render(page, size);
+            // Qt PDF draws a clip as if the page were as large as its whole
+            // points (pdfium's display size, 104 of 104.77): a page of
+            // fractions of a point would be drawn up to 1 % small. The size
+            // asked for makes up for that.
+            const double wide = std::max(1.0, std::floor(points.width()));
+            const double high = std::max(1.0, std::floor(points.height()));
+            QPdfDocumentRenderOptions render;
+            render.setScaledSize(
+                QSizeF(size.width() * points.width() / wide, size.height() * points.height() / high)
+                    .toSize());
+            render.setScaledClipRect(clip);
+            return document.render(page, clip.size(), render);
+        };
+        readVectorPage(vector, page + 1, options, tally, report);
     }
     finish(report, tally);
+    return report;
+}
+
+// A PostScript or EPS file, each page as a PDF page is read: at kRenderDpi
+// in its BoundingBox's size, its symbols measured at the print check's
+// resolution. A page Ghostscript stops on is skipped; a file of which no
+// page could be drawn and nothing read is unreadable, naming the error.
+TScanReport scanPostScript(QFile& file, const TScanOptions& options, const TProgressFn& progress) {
+    TPostScript document;
+    if (!document.load(file))
+        return document.error().empty()
+                   ? unreadable(TUnreadable::NotAPicture)
+                   : unreadable(TUnreadable::PostScriptError, document.error());
+    const int pages = std::min(document.pageCount(), std::max(options.MaxPages, 1));
+    TScanReport report;
+    report.PagesNotRead = document.pageCount() - pages;
+    TTally tally(progress, pages);
+    std::optional<std::string> failed;
+    // An EPS file, or any of one page, is one drawing as an SVG is: its
+    // symbols are on no numbered page.
+    const bool numbered = document.pageCount() > 1;
+    for (int page = 0; page < pages && !tally.cancelled(); ++page) {
+        TVectorPage vector;
+        vector.Points = document.pagePoints(page);
+        vector.Render = [&document, page](QSize size, const QRect& clip) {
+            return document.render(page, size, clip);
+        };
+        const bool drawn = !vector.Points.isEmpty() &&
+                           readVectorPage(vector, numbered ? page + 1 : 0, options, tally, report);
+        if (!drawn && !failed)
+            failed = document.error();
+    }
+    finish(report, tally);
+    if (failed && report.Status == TScanStatus::NotFound)
+        return failed->empty() ? unreadable(TUnreadable::NotAPicture)
+                               : unreadable(TUnreadable::PostScriptError, *failed);
     return report;
 }
 
@@ -592,6 +699,8 @@ TScanReport scanFile(const QString& path, const TScanOptions& options,
     }
     if (file.size() == 0)
         return unreadable(TUnreadable::Empty);
+    if (isPostScript(file.peek(4)))
+        return scanPostScript(file, options, progress);
     if (file.peek(kPdfMarkWindow).contains("%PDF-")) {
         file.close();
         return scanPdf(path, options, progress);
@@ -656,6 +765,8 @@ std::string reasonText(const TScanReport& report) {
         return formatPattern(LangStrings[msg::kScanLinksNotAFile], report.Detail);
     case TUnreadable::NoReader:
         return formatPattern(LangStrings[msg::kReaderMissing], report.Detail);
+    case TUnreadable::PostScriptError:
+        return formatPattern(LangStrings[msg::kScanPostScriptError], report.Detail);
     case TUnreadable::NotAPicture:
     case TUnreadable::None:
         break;
@@ -670,9 +781,18 @@ std::string pagesNotReadText(const TScanReport& report) {
 }
 
 std::string sourceLine(const std::string& name, int page) {
-    // A PDF is named as such; a language without that text says "picture".
-    const std::string& pdf = LangStrings[msg::kScanSourcePdf];
-    std::string line = page > 0 && !pdf.empty() ? pdf : LangStrings[msg::kScanSourceLine];
+    // A PDF or PostScript file is named as such; a language without that
+    // text says "picture".
+    const auto endsWith = [&name](std::string_view suffix) {
+        return name.size() >= suffix.size() &&
+               std::equal(suffix.rbegin(), suffix.rend(), name.rbegin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<uchar>(b)); });
+    };
+    const bool postScript = endsWith(".ps") || endsWith(".eps");
+    const std::string& named =
+        LangStrings[postScript ? msg::kScanSourcePostScript : msg::kScanSourcePdf];
+    std::string line =
+        (page > 0 || postScript) && !named.empty() ? named : LangStrings[msg::kScanSourceLine];
     if (!name.empty())
         line += ": " + name;
     if (page > 0)

@@ -32,8 +32,9 @@ enum class TUnreadable {
     InflatesTooMuch, // compressed data inflating beyond the cap; Detail: the cap in MiB
     LinksNotAFile,   // an SVG drawing a picture from what is no regular file; Detail: its name
     NoReader,        // the reader process cannot be started; Detail: the system's reason
+    PostScriptError, // Ghostscript stopped on an error; Detail: its name ("undefined")
 };
-inline constexpr int kUnreadableCount = static_cast<int>(TUnreadable::NoReader) + 1;
+inline constexpr int kUnreadableCount = static_cast<int>(TUnreadable::PostScriptError) + 1;
 
 struct TScanReport {
     TScanStatus Status = TScanStatus::NotFound;
@@ -54,24 +55,31 @@ struct TScanOptions {
     int RetryMilliseconds = 1500;
     // Measure each symbol found for the print check (imaging/preflight):
     // pictures at their own resolution, or at Dpi where it is set (a scan
-    // that does not say); PDF pages re-rendered around each symbol at
+    // that does not say); vector artwork (PDF and PostScript pages, SVG
+    // drawings with a printed size) re-rendered around each symbol at
     // kPreflightDpi, less where that area would be too large (about 1500
-    // dpi for a symbol at 200 %).
+    // dpi for a symbol at 200 %), and not below kMinPreflightDpi while the
+    // area stays within a larger bound (a symbol at 200 % with an add-on).
     bool Preflight = false;
     double Dpi = 0;
-    // PDF pages read at most; the pages after them are counted, not read.
+    // PDF and PostScript pages read at most; the pages after them are
+    // counted, not read.
     int MaxPages = 200;
 };
 
 // Vector artwork is measured at this resolution where the area fits: a
 // hundredth of a millimetre a pixel.
 inline constexpr int kPreflightDpi = 2400;
+// The least resolution vector artwork is measured at, where the area at it
+// stays within the reader's means.
+inline constexpr int kMinPreflightDpi = 1200;
 
 // Compressed (gzip) pictures, such as svgz, are inflated to at most this
 // many bytes.
 inline constexpr qint64 kMaxInflatedBytes = qint64(64) << 20;
 
-// Resolution at which PDF pages are rendered, in dots per inch.
+// Resolution at which PDF and PostScript pages and SVG drawings of a printed
+// size are rendered for reading, in dots per inch.
 inline constexpr int kRenderDpi = 300;
 
 // The size in pixels at which a PDF page of the given size in points is
@@ -84,7 +92,8 @@ QSize pageRenderSize(QSizeF points, qint64 maxPixels);
 // passes, roughly); returning false cancels the scan. May be empty.
 using TProgressFn = std::function<bool(int done, int total)>;
 
-// Reads every symbol of a picture file or of every page of a PDF file.
+// Reads every symbol of a picture file, an SVG drawing, or every page of a
+// PDF or PostScript (EPS) file.
 TScanReport scanFile(const QString& path, const TScanOptions& options = {},
                      const TProgressFn& progress = {});
 

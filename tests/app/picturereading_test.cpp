@@ -79,6 +79,7 @@ class PictureReadingTest : public QObject {
     void init();
     void openedThroughTheMenu();
     void droppedOnTheWindowOrAField();
+    void postScriptDroppedIsNamedAsSuch();
     void typeKeptWhenItFitsAndSwitchedWhenNot();
     void addOnReadWithItsSymbol();
     void severalSymbolsOfferAChoice();
@@ -146,6 +147,25 @@ void PictureReadingTest::droppedOnTheWindowOrAField() {
     Drop(w.fm, picture, w.fm.edNumber);
     QTRY_COMPARE(MemoLines(w.fm), expected);
     QCOMPARE(w.fm.edNumber->value(), QStringLiteral("01234565"));
+}
+
+// An EPS file (zint's) dropped on the window is read, and the description
+// names it a PostScript file.
+void PictureReadingTest::postScriptDroppedIsNamedAsSuch() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QString eps = MakeSymbol(dir + QStringLiteral("/label.eps"), QStringLiteral("EANX"),
+                                   QStringLiteral("5449000000996"));
+    TWindows w(env, QStringLiteral("English"));
+    w.fm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    Drop(w.fm, eps);
+    QTRY_COMPARE_WITH_TIMEOUT(MemoLines(w.fm),
+                              Expected(w.fm, btAutodetect, "5449000000996",
+                                       QStringLiteral("Read from the PostScript file: label.eps")),
+                              30000);
+    if (const QByteArray shots = qgetenv("ZIN_SCREENSHOT_DIR"); !shots.isEmpty())
+        w.fm.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/eps-dropped.png"));
 }
 
 void PictureReadingTest::typeKeptWhenItFitsAndSwitchedWhenNot() {

@@ -1110,10 +1110,11 @@ TEST_F(CliTest, TheImagingModuleIsLoadedOnlyWhenNeeded) {
     EXPECT_NE(read.Out.find("\t5449000000996\tvalid\t"), std::string::npos) << read.Out;
 }
 
-// The program reads its own SVG pictures back at every magnification: the
-// number and its type, the add-on too (drawn at their printed size in
-// millimetres, not at the SVG's default of 90 pixels an inch).
-TEST_F(CliTest, OwnSvgPicturesReadBackAtEachMagnification) {
+// The program reads its own SVG and EPS pictures back at every
+// magnification: the number and its type, the add-on too (drawn at their
+// printed size in millimetres or points, not at the SVG's default of 90
+// pixels an inch).
+TEST_F(CliTest, OwnVectorPicturesReadBackAtEachMagnification) {
     struct TCase {
         const char* Input;
         const char* Number;
@@ -1122,25 +1123,30 @@ TEST_F(CliTest, OwnSvgPicturesReadBackAtEachMagnification) {
     };
     const TCase cases[] = {{"5449000000996 12", "5449000000996", "EAN-13", "12"},
                            {"04252614", "04252614", "UPC-E", ""}};
-    for (const TCase& c : cases) {
-        for (const char* magnification : {"80", "100", "150", "200"}) {
-            SCOPED_TRACE(std::string(c.Input) + " at " + magnification + " %");
-            const fs::path folder = dir_ / "svg" / magnification;
-            const TRun written = run(withData({"--picture", folder.string(), "--picture-format",
-                                               "svg", "--magnification", magnification, c.Input}));
-            ASSERT_EQ(written.Status, 0) << written.Err;
-            ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-            const fs::path picture = fs::directory_iterator(folder)->path();
-            const TRun read = run(withData({"--scan", picture.string()}));
-            EXPECT_EQ(read.Status, 0) << read.Out;
-            const std::vector<std::string> lines = splitLines(read.Out);
-            ASSERT_EQ(lines.size(), 2u) << read.Out;
-            const std::vector<std::string> fields = split(lines[1], '\t');
-            ASSERT_GT(fields.size(), 9u) << read.Out;
-            EXPECT_EQ(fields[3], c.Number);
-            EXPECT_EQ(fields[4], c.Type);
-            EXPECT_EQ(fields[9], c.AddOn);
-            fs::remove_all(folder);
+    for (const char* format : {"svg", "eps"}) {
+        for (const TCase& c : cases) {
+            for (const char* magnification : {"80", "100", "150", "200"}) {
+                SCOPED_TRACE(std::string(format) + " " + c.Input + " at " + magnification + " %");
+                const fs::path folder = dir_ / format / magnification;
+                const TRun written =
+                    run(withData({"--picture", folder.string(), "--picture-format", format,
+                                  "--magnification", magnification, c.Input}));
+                ASSERT_EQ(written.Status, 0) << written.Err;
+                ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                          1);
+                const fs::path picture = fs::directory_iterator(folder)->path();
+                const TRun read = run(withData({"--scan", picture.string()}));
+                EXPECT_EQ(read.Status, 0) << read.Out;
+                EXPECT_EQ(read.Err, "");
+                const std::vector<std::string> lines = splitLines(read.Out);
+                ASSERT_EQ(lines.size(), 2u) << read.Out;
+                const std::vector<std::string> fields = split(lines[1], '\t');
+                ASSERT_GT(fields.size(), 9u) << read.Out;
+                EXPECT_EQ(fields[3], c.Number);
+                EXPECT_EQ(fields[4], c.Type);
+                EXPECT_EQ(fields[9], c.AddOn);
+                fs::remove_all(folder);
+            }
         }
     }
 }
@@ -1869,9 +1875,11 @@ TEST_F(CliScanTest, FoldersAreWalkedInNameOrder) {
     const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
     const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
     const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157"});
+    const auto eps = pictures_.symbol("ean8.eps", "EANX", "9638507");
     fs::copy_file(ean13, root / "b" / "inner" / "Z.PNG");
     fs::copy_file(upca, root / "a.png");
     fs::copy_file(pdf, root / "b" / "label.pdf");
+    fs::copy_file(eps, root / "b" / "mark.eps");
     writeFile(root / "b" / "broken.jpg", "");
     writeFile(root / "notes.txt", "not a picture\n");
     fs::create_directory_symlink("..", root / "c" / "up"); // a loop back to tree
@@ -1887,8 +1895,9 @@ TEST_F(CliScanTest, FoldersAreWalkedInNameOrder) {
     }
     const std::string t = root.string() + "/";
     EXPECT_EQ(files, (std::vector<std::string>{t + "a.png", t + "b/broken.jpg", t + "b/inner/Z.PNG",
-                                               t + "b/label.pdf"}));
-    EXPECT_EQ(results, (std::vector<std::string>{"valid", "unreadable", "valid", "valid"}));
+                                               t + "b/label.pdf", t + "b/mark.eps"}));
+    EXPECT_EQ(results,
+              (std::vector<std::string>{"valid", "unreadable", "valid", "valid", "valid"}));
     const std::string message = record(r, 2)[8];
     EXPECT_TRUE(message.starts_with("The file " + t + "b/broken.jpg")) << message;
 
@@ -2027,6 +2036,11 @@ TEST_F(CliScanTest, HostileFilesThenGoodOnesEachGetTheirRecords) {
         {hostile::formDrawingItselfTwice(pictures_.path("form.pdf")),
          {reason(msg::kReaderTimedOut, "10") + "|" + reason(msg::kReaderOutOfMemory, "2048") + "|" +
           reason(msg::kReaderFault)}},
+        {hostile::postScript(pictures_.path("write.ps"),
+                             "(" + pictures_.path("written").string() + ") (w) file closefile"),
+         {reason(msg::kScanPostScriptError, "invalidfileaccess")}},
+        {hostile::postScript(pictures_.path("noise.ps"), "(%stderr) (w) file (noise) writestring"),
+         {formatPattern(LangStrings[msg::kScanNotFound], pictures_.path("noise.ps").string())}},
         {hostile::manyPages(pictures_.path("many.pdf"), 10000),
          {formatPattern(LangStrings[msg::kScanNotFound], pictures_.path("many.pdf").string()),
           reason(msg::kScanPagesNotRead, "9800")}},

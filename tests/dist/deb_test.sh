@@ -39,6 +39,9 @@ done
 # libxlsxwriter.
 [[ "$names" == *" libminizip"* ]] || fail "Depends lacks minizip's library"
 [[ "$names" == *" libxlsxwriter"* ]] || fail "Depends lacks libxlsxwriter's library"
+# The reader draws PostScript and EPS through libspectre (Ghostscript's
+# library comes with it).
+[[ "$names" == *" libspectre1 "* ]] || fail "Depends lacks libspectre1"
 # Loaded at run time, so listed by hand: the TIFF and other image plugins
 # that reading pictures offers, and the window font.
 for package in qt6-image-formats-plugins fonts-dejavu-core qt6-translations-l10n; do
@@ -48,7 +51,8 @@ done
 [[ "$names" != *zbar* ]] || fail "Depends names zbar: $depends"
 # The description names today's features.
 description=$(field Description)
-for feature in "add-ons" "ISBN, ISSN or ISMN" "pictures and PDF files" "print-grade" "zintarra-check"; do
+for feature in "add-ons" "ISBN, ISSN or ISMN" "SVG, PDF and PostScript (EPS) files" "print-grade" \
+  "zintarra-check"; do
   grep -qF "$feature" <<<"$description" || fail "the description does not name: $feature"
 done
 

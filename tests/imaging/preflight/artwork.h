@@ -1,8 +1,9 @@
 // Test artwork for the print check, drawn by the tests themselves: a symbol's
 // GS1 geometry (symbology/printlayout at 100 %) scaled to any magnification,
 // with bars widened or narrowed, cut short, in any colours and with a mark in
-// the quiet zone, written as an exact vector PDF by QPdfWriter; rasterised by
-// pdftoppm and distorted by ImageMagick.
+// the quiet zone, written as an exact vector PDF by QPdfWriter (or SVG,
+// svgartwork.h); turned into EPS by pdftops, rasterised by pdftoppm and
+// distorted by ImageMagick.
 #pragma once
 
 #include "symbology/addon.h"
@@ -83,22 +84,21 @@ inline double addOnRight(const printlayout::TPrintLayout& layout) {
     return layout.PageWidth - printlayout::kAddOnQuietZone * layout.X;
 }
 
-// Writes the artwork as a one-page PDF of exact millimetres.
-inline bool writePdf(const TArtwork& art, const QString& path) {
-    const printlayout::TPrintLayout layout = layoutOf(art);
-    if (!layout.Valid)
-        return false;
+// The artwork's page in millimetres: the box of the turned artwork.
+inline QRectF pageOf(const TArtwork& art, const printlayout::TPrintLayout& layout) {
+    const double width = layout.PageWidth + 2 * art.MarginMm;
+    const double height = layout.PageHeight + 2 * art.MarginMm;
+    return QTransform().rotate(art.Angle).mapRect(QRectF(-width / 2, -height / 2, width, height));
+}
+
+// Resolution of the written files' coordinates, in dots per inch.
+inline constexpr int kArtworkDpi = 9600;
+
+// Draws the artwork onto a page of millimetres.
+inline void draw(const TArtwork& art, const printlayout::TPrintLayout& layout, QPainter& painter) {
     const double m = art.MarginMm;
     const double width = layout.PageWidth + 2 * m, height = layout.PageHeight + 2 * m;
-    // The page holds the turned artwork: its box.
-    const QRectF page =
-        QTransform().rotate(art.Angle).mapRect(QRectF(-width / 2, -height / 2, width, height));
-    QPdfWriter writer(path);
-    writer.setResolution(9600);
-    writer.setPageSize(QPageSize(page.size(), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    painter.scale(9600 / 25.4, 9600 / 25.4); // millimetres from here on
+    const QRectF page = pageOf(art, layout);
     // Turned about the page's centre, onto the turned page.
     painter.fillRect(QRectF(QPointF(0, 0), page.size()), art.Paper);
     painter.translate(page.width() / 2, page.height() / 2);
@@ -131,6 +131,20 @@ inline bool writePdf(const TArtwork& art, const QString& path) {
         const double x = addOnRight(layout) + art.AddOnMark * layout.X;
         painter.fillRect(QRectF(x, layout.BarHeight / 2, layout.X, layout.BarHeight / 2), art.Ink);
     }
+}
+
+// Writes the artwork as a one-page PDF of exact millimetres.
+inline bool writePdf(const TArtwork& art, const QString& path) {
+    const printlayout::TPrintLayout layout = layoutOf(art);
+    if (!layout.Valid)
+        return false;
+    QPdfWriter writer(path);
+    writer.setResolution(kArtworkDpi);
+    writer.setPageSize(QPageSize(pageOf(art, layout).size(), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.scale(kArtworkDpi / 25.4, kArtworkDpi / 25.4); // millimetres from here on
+    draw(art, layout, painter);
     return painter.end();
 }
 

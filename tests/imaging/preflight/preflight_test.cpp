@@ -1,13 +1,17 @@
 // The print check on a table of test artwork that the test draws itself
-// (artwork.h): vector PDFs of exact geometry, and the same rasterised by
-// pdftoppm at 600 and 1200 dpi with blur and noise by ImageMagick. The
+// (artwork.h): vector PDFs and SVGs of exact geometry, the PDFs turned into
+// EPS by pdftops, and the same rasterised by pdftoppm at 600 and 1200 dpi
+// with blur and noise by ImageMagick. The
 // expected figures are the artwork's own: its magnification, bar width
 // change, cut height, mark and colours.
 #include "imaging/preflight/measure.h"
 #include "imaging/preflight/profile.h"
+#include "imaging/printexport/printexport.h"
 #include "imaging/scan/scan.h"
+#include "symbology/exportformats.h"
 #include "symbology/upcean.h"
 #include "tests/imaging/preflight/artwork.h"
+#include "tests/imaging/preflight/svgartwork.h"
 
 #include <QGuiApplication>
 
@@ -112,41 +116,69 @@ const std::vector<TCase>& cases() {
     return kCases;
 }
 
-// 0: the vector PDF; else rasterised at that resolution, blurred and noisy.
+// The vector artwork's file: PDF, SVG, or EPS.
+enum class TVector { Pdf, Svg, Eps };
+
+// Dpi 0: the vector artwork in its format; else the PDF rasterised at that
+// resolution, blurred and noisy.
 struct TParam {
     size_t Case;
     int Dpi;
+    TVector Format = TVector::Pdf;
 };
 
 std::string paramName(const testing::TestParamInfo<TParam>& info) {
+    static const char* const kFormats[] = {"_vector", "_svg", "_eps"};
     return std::string(cases()[info.param.Case].Name) +
-           (info.param.Dpi == 0 ? "_vector" : "_" + std::to_string(info.param.Dpi) + "dpi");
+           (info.param.Dpi == 0 ? kFormats[static_cast<int>(info.param.Format)]
+                                : "_" + std::to_string(info.param.Dpi) + "dpi");
 }
 
-// Every row as vector artwork and at 600 dpi; the rows of the size, the
+// Every row as vector PDF artwork and at 600 dpi; the rows of the size, the
 // height, the quiet zone, the bar width and the colours also at 1200 dpi
-// (blurring a 1200 dpi page is the slowest step of the table).
+// (blurring a 1200 dpi page is the slowest step of the table); the sizes,
+// the bar width, an add-on, a turn and the smallest symbol also as SVG and
+// EPS artwork.
 std::vector<TParam> allParams() {
     static const std::set<std::string> kAt1200 = {"clean100",    "small75",         "large210",
                                                   "truncated60", "markInQuietZone", "widened004",
                                                   "narrowed010", "redOnWhite",      "lightGrey"};
+    static const std::set<std::string> kSvgAndEps = {
+        "clean100",    "clean80",    "clean200", "small75",  "widened010",
+        "narrowed010", "withAddOn5", "upcE",     "turned30", "markInQuietZone"};
     std::vector<TParam> params;
     for (size_t i = 0; i < cases().size(); ++i) {
         params.push_back({i, 0});
         params.push_back({i, 600});
         if (kAt1200.count(cases()[i].Name))
             params.push_back({i, 1200});
+        if (kSvgAndEps.count(cases()[i].Name)) {
+            params.push_back({i, 0, TVector::Svg});
+            params.push_back({i, 0, TVector::Eps});
+        }
     }
     return params;
 }
 
 class PreflightTable : public testing::TestWithParam<TParam> {
   protected:
-    // The artwork's file: the PDF, or its raster with blur of about a third
-    // of a module at 100 % and Gaussian noise, its resolution stored.
-    std::string artworkFile(const TCase& c, int dpi) {
+    // The artwork's file: the PDF, the SVG, the PDF turned into EPS by
+    // pdftops, or the PDF's raster with blur of about a third of a module
+    // at 100 % and Gaussian noise, its resolution stored.
+    std::string artworkFile(const TCase& c, int dpi, TVector format) {
+        if (dpi == 0 && format == TVector::Svg) {
+            const std::string svg = folder_.path("art.svg");
+            EXPECT_TRUE(artwork::writeSvg(c.Art, QString::fromStdString(svg)));
+            return svg;
+        }
         const std::string pdf = folder_.path("art.pdf");
         EXPECT_TRUE(artwork::writePdf(c.Art, QString::fromStdString(pdf)));
+        if (dpi == 0 && format == TVector::Eps) {
+            const std::string eps = folder_.path("art.eps");
+            const std::string command = "pdftops -eps '" + pdf + "' '" + eps + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            return eps;
+        }
         if (dpi == 0)
             return pdf;
         const std::string png = folder_.path("art.png"), raw = folder_.path("raw");
@@ -199,15 +231,15 @@ void expectAddOn(const TCase& c, int dpi, const scan::TScannedSymbol& symbol) {
 }
 
 TEST_P(PreflightTable, FiguresAndFindings) {
-    if (!onPath("pdftoppm") || !onPath("convert"))
-        GTEST_SKIP() << "pdftoppm or ImageMagick's convert missing";
+    if (!onPath("pdftoppm") || !onPath("pdftops") || !onPath("convert"))
+        GTEST_SKIP() << "pdftoppm, pdftops or ImageMagick's convert missing";
     const TCase& c = cases()[GetParam().Case];
     const int dpi = GetParam().Dpi;
     scan::TScanOptions options;
     options.Preflight = true;
     const scan::TScanReport report =
-        scan::scanFile(QString::fromStdString(artworkFile(c, dpi)), options);
-    ASSERT_EQ(report.Symbols.size(), 1u);
+        scan::scanFile(QString::fromStdString(artworkFile(c, dpi, GetParam().Format)), options);
+    ASSERT_EQ(report.Symbols.size(), 1u) << scan::reasonText(report);
     const scan::TScannedSymbol& symbol = report.Symbols[0];
     EXPECT_EQ(symbol.Number, c.Art.Number);
     const preflight::TFigures& f = symbol.Figures;
@@ -244,6 +276,39 @@ TEST_P(PreflightTable, FiguresAndFindings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Artwork, PreflightTable, testing::ValuesIn(allParams()), paramName);
+
+// The program's own print exports as PDF, SVG and EPS (pages of fractions
+// of a point, unlike the table's) measure as exact vector artwork at 80,
+// 100 and 200 %: magnification within 1 %, no bar gain, no finding.
+TEST(PreflightOwnExports, VectorExportsMeasureExactly) {
+    TFolder folder;
+    for (const TExportFormat format :
+         {TExportFormat::Pdf, TExportFormat::Svg, TExportFormat::Eps}) {
+        for (const int magnification : {80, 100, 200}) {
+            const std::string name = "export" + std::string(formatInfo(format).Suffix);
+            SCOPED_TRACE(name + " at " + std::to_string(magnification) + " %");
+            printlayout::TPrintOptions options;
+            options.Magnification = magnification;
+            const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
+                {btEAN13, "5449000000996", "12", addon::moduleString("12")}, options);
+            const QString path = QString::fromStdString(folder.path(name));
+            ASSERT_TRUE(writeExport(layout, format, path).ok());
+            scan::TScanOptions scanOptions;
+            scanOptions.Preflight = true;
+            const scan::TScanReport report = scan::scanFile(path, scanOptions);
+            ASSERT_EQ(report.Symbols.size(), 1u) << scan::reasonText(report);
+            const preflight::TFigures& f = report.Symbols[0].Figures;
+            ASSERT_TRUE(f.Measured) << f.Problem;
+            EXPECT_TRUE(f.Vector);
+            EXPECT_GE(f.Dpi, 1200);
+            EXPECT_NEAR(f.Magnification, magnification, 0.01 * magnification);
+            EXPECT_NEAR(f.BarGainMm, 0, 0.015);
+            EXPECT_NEAR(f.AddOn.XMm, 0.330 * magnification / 100, 0.0033 * magnification / 100);
+            EXPECT_TRUE(f.Findings.empty()) << f.Findings.front();
+            EXPECT_EQ(f.Verdict, preflight::TSign::Pass);
+        }
+    }
+}
 
 // One scan line built from the module pattern, ten pixels a module, quiet
 // zones of 11 and 7 modules; the parameters follow from its construction.

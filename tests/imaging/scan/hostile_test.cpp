@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <fstream>
 #include <set>
 
 namespace {
@@ -87,6 +88,94 @@ TEST_F(HostileTest, ASmallSvgzStillReads) {
     const TScanReport report = pool.readFile(q(folder_.path("label.svgz")));
     ASSERT_EQ(report.Status, TScanStatus::Found);
     EXPECT_EQ(report.Symbols.at(0).Number, "5449000000996");
+}
+
+// Ghostscript runs with SAFER and a temporary folder of the reader's own:
+// a PostScript file reads, writes, deletes or runs nothing outside it, not
+// even in the system's temporary folder (which SAFER alone lets it use),
+// and its error is named. A program that never ends, or that floods the
+// standard error, stops at the deadline.
+TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
+    const fs::path victim = folder_.path("victim.txt");
+    std::ofstream(victim) << "keep me\n";
+    const std::string written = folder_.path("written.txt").string();
+    const std::string piped = folder_.path("piped.txt").string();
+    struct TCase {
+        const char* Name;
+        std::string Program;
+        std::set<std::string> Details; // the error named, empty: read (and nothing found)
+    };
+    // Ghostscript refuses to delete or rename with an input/output error.
+    const std::set<std::string> refused = {"invalidfileaccess"};
+    const std::set<std::string> failed = {"invalidfileaccess", "ioerror"};
+    const TCase cases[] = {
+        {"write.ps", "/f (" + written + ") (w) file def f (x) writestring f closefile", refused},
+        {"readpasswd.ps", "(/etc/passwd) (r) file 100 string readstring pop pop", refused},
+        {"readtemp.ps", "(" + victim.string() + ") (r) file 7 string readstring pop pop", refused},
+        {"delete.ps", "(" + victim.string() + ") deletefile", failed},
+        {"rename.ps", "(" + victim.string() + ") (" + written + ") renamefile", failed},
+        {"pipe.ps", "(%pipe%touch " + piped + ") (w) file closefile", refused},
+        {"undefined.ps", "nosuchoperator", {"undefined"}},
+        {"plain.ps", "", {}},
+        {"noise.ps", "(%stderr) (w) file (noise on the standard error) writestring", {}},
+    };
+    TReaderPool pool({}, 1, kReader);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TScanReport report =
+            readThenGood(pool, hostile::postScript(folder_.path(c.Name), c.Program));
+        if (c.Details.empty()) {
+            EXPECT_EQ(report.Status, TScanStatus::NotFound);
+        } else {
+            EXPECT_EQ(report.Status, TScanStatus::Unreadable);
+            EXPECT_EQ(report.Reason, TUnreadable::PostScriptError);
+            EXPECT_TRUE(c.Details.count(report.Detail)) << report.Detail;
+        }
+    }
+    EXPECT_FALSE(fs::exists(written));
+    EXPECT_FALSE(fs::exists(piped));
+    std::ifstream kept(victim);
+    std::string line;
+    EXPECT_TRUE(std::getline(kept, line));
+    EXPECT_EQ(line, "keep me");
+    EXPECT_EQ(pool.startedCount(), 1);
+
+    // The readers of this pool (each one started anew after a deadline)
+    // keep their temporary folders here.
+    const fs::path temp = folder_.path("temp");
+    fs::create_directory(temp);
+    const QByteArray systemTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp.string()));
+    TReaderLimits limits;
+    limits.TimeoutSeconds = 2;
+    TReaderPool timed(limits, 1, kReader);
+    // Without end, or writing a mebibyte to the standard error, which the
+    // reader holds to a pipe's worth.
+    for (const char* program :
+         {"{} loop", "1 1 16384 { pop (%stderr) (w) file 64 string writestring } for"}) {
+        SCOPED_TRACE(program);
+        const TScanReport endless =
+            readThenGood(timed, hostile::postScript(folder_.path("endless.ps"), program));
+        EXPECT_EQ(endless.Status, TScanStatus::Unreadable);
+        EXPECT_EQ(endless.Reason, TUnreadable::TimedOut);
+        EXPECT_EQ(endless.Detail, "2");
+    }
+    // A reader ended at the deadline leaves its folder; the next reader
+    // that draws PostScript removes it (here the second reader removed the
+    // first one's), and its own after.
+    const auto readersFolders = [&temp] {
+        int count = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(temp))
+            count += entry.path().filename().string().starts_with("zintarra-postscript-");
+        return count;
+    };
+    EXPECT_EQ(readersFolders(), 1);
+    EXPECT_EQ(timed.readFile(q(folder_.path("plain.ps"))).Status, TScanStatus::NotFound);
+    EXPECT_EQ(readersFolders(), 0);
+    if (systemTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", systemTemp);
 }
 
 TEST_F(HostileTest, LoopingPdfsEndAtTheDeadline) {

@@ -1,7 +1,8 @@
 // Small hostile files, written by the tests that use them: PDFs whose page
 // tree or form contains itself, a PDF of thousands of pages, gzip data
 // inflating far beyond their size, a progressive JPEG declaring a huge
-// picture, SVGs drawing pictures from a FIFO or a device, and FIFOs.
+// picture, SVGs drawing pictures from a FIFO or a device, FIFOs, and
+// PostScript programs that reach for other files or never end.
 #pragma once
 
 #include <zlib.h>
@@ -133,6 +134,14 @@ inline fs::path svgLinking(const fs::path& path, const std::string& link) {
                      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
                      "<image x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"" +
                          link + "\"/></svg>");
+    return path;
+}
+
+// A one-page PostScript file running program, then drawing a black square
+// and showing the page.
+inline fs::path postScript(const fs::path& path, const std::string& program) {
+    writeBytes(path, "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n" + program +
+                         "\n0 setgray 50 50 100 100 rectfill\nshowpage\n%%EOF\n");
     return path;
 }
 

@@ -824,40 +824,99 @@ TEST(BilevelTiff, LetterPageAt1200DpiReadsWhole) {
     }
 }
 
-// The program's own SVG exports, sized in millimetres, are read back at
-// every magnification with their add-ons: drawn at their printed size, not
-// at the SVG's default of 90 pixels an inch (about one pixel a module at
-// 100 %).
-TEST(VectorPictures, OwnSvgExportsReadBackAtEachMagnification) {
+// The program's own SVG and EPS exports, sized in millimetres and points,
+// are read back at every magnification with their add-ons: drawn at their
+// printed size, not at the SVG's default of 90 pixels an inch (about one
+// pixel a module at 100 %). An EPS is one drawing, on no numbered page.
+TEST(VectorPictures, OwnVectorExportsReadBackAtEachMagnification) {
     QTemporaryDir dir;
     struct TCase {
         TBarcodeType type;
         const char* number;
         const char* addOn;
     };
-    for (const TCase& c : {TCase{btEAN13, "5449000000996", "12"}, TCase{btUPCE, "04252614", ""},
-                           TCase{btEAN8, "96385074", ""}}) {
-        for (const int magnification : {80, 100, 150, 200}) {
-            SCOPED_TRACE(std::string(c.number) + " at " + std::to_string(magnification) + " %");
-            printlayout::TPrintOptions options;
-            options.Magnification = magnification;
-            const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
-                {c.type, c.number, c.addOn, addon::moduleString(c.addOn)}, options);
-            const QString path = dir.filePath(QStringLiteral("export.svg"));
-            ASSERT_TRUE(writeExport(layout, TExportFormat::Svg, path));
-            const TScanReport report = scan::scanFile(path);
-            ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
-            ASSERT_EQ(report.Symbols.size(), 1u);
-            EXPECT_EQ(report.Symbols[0].Type, c.type);
-            EXPECT_EQ(report.Symbols[0].Number, c.number);
-            EXPECT_EQ(report.Symbols[0].AddOn, c.addOn);
-            // The centre in the SVG's own pixels, as the window shows it.
-            const QSize shown = QImageReader(path).size();
-            EXPECT_GT(report.Symbols[0].X, shown.width() / 5);
-            EXPECT_LT(report.Symbols[0].X, shown.width() * 4 / 5);
-            EXPECT_NEAR(report.Symbols[0].Y, shown.height() / 2, shown.height() / 3);
+    for (const TExportFormat format : {TExportFormat::Svg, TExportFormat::Eps}) {
+        for (const TCase& c : {TCase{btEAN13, "5449000000996", "12"}, TCase{btUPCE, "04252614", ""},
+                               TCase{btEAN8, "96385074", ""}}) {
+            for (const int magnification : {80, 100, 150, 200}) {
+                const bool svg = format == TExportFormat::Svg;
+                SCOPED_TRACE(std::string(svg ? "SVG " : "EPS ") + c.number + " at " +
+                             std::to_string(magnification) + " %");
+                printlayout::TPrintOptions options;
+                options.Magnification = magnification;
+                const printlayout::TPrintLayout layout = printlayout::computePrintLayout(
+                    {c.type, c.number, c.addOn, addon::moduleString(c.addOn)}, options);
+                const QString path =
+                    dir.filePath(svg ? QStringLiteral("export.svg") : QStringLiteral("export.eps"));
+                ASSERT_TRUE(writeExport(layout, format, path));
+                const TScanReport report = scan::scanFile(path);
+                ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
+                ASSERT_EQ(report.Symbols.size(), 1u);
+                EXPECT_EQ(report.Symbols[0].Type, c.type);
+                EXPECT_EQ(report.Symbols[0].Number, c.number);
+                EXPECT_EQ(report.Symbols[0].AddOn, c.addOn);
+                EXPECT_EQ(report.Symbols[0].Page, 0);
+                // The centre in the SVG's own pixels, as the window shows
+                // it; in the EPS's pixels at the reading resolution.
+                const QSize shown =
+                    svg ? QImageReader(path).size()
+                        : QSizeF(std::ceil(layout.PageWidth * 72 / 25.4) * scan::kRenderDpi / 72,
+                                 std::ceil(layout.PageHeight * 72 / 25.4) * scan::kRenderDpi / 72)
+                              .toSize();
+                EXPECT_GT(report.Symbols[0].X, shown.width() / 5);
+                EXPECT_LT(report.Symbols[0].X, shown.width() * 4 / 5);
+                EXPECT_NEAR(report.Symbols[0].Y, shown.height() / 2, shown.height() / 3);
+            }
         }
     }
+}
+
+// PostScript from other writers: zint's EPS, a two-page PostScript file by
+// pdftops with a symbol on each page (read in order, pages numbered, the
+// page limit counted), and the same EPS behind a DOS EPS binary header.
+TEST(VectorPictures, PostScriptFromOtherWriters) {
+    if (!toolsPresent() || !onPath("pdftops"))
+        GTEST_SKIP() << "zint, ImageMagick's convert, Ghostscript or pdftops is missing";
+    TFolder folder;
+    const fs::path eps = folder.path("zint.eps");
+    runOrFail("zint -b UPCA -d 01234567890 -o " + quoted(eps));
+    const TScanReport zint = scan::scanFile(QString::fromStdString(eps.string()));
+    ASSERT_EQ(zint.Status, TScanStatus::Found) << scan::reasonText(zint);
+    ASSERT_EQ(zint.Symbols.size(), 1u);
+    EXPECT_EQ(zint.Symbols[0].Type, btUPCA);
+    EXPECT_EQ(zint.Symbols[0].Number, "012345678905");
+
+    // The DOS EPS header: its mark, where the PostScript starts and how
+    // long it is, and no preview picture.
+    std::ifstream in(eps, std::ios::binary);
+    const std::string postScript((std::istreambuf_iterator<char>(in)), {});
+    std::string header = "\xc5\xd0\xd3\xc6";
+    for (const quint32 field : {30u, quint32(postScript.size()), 0u, 0u, 0u, 0u})
+        for (int byte = 0; byte < 4; ++byte)
+            header += static_cast<char>((field >> (8 * byte)) & 0xff);
+    header += "\xff\xff";
+    const fs::path dos = folder.path("dos.eps");
+    std::ofstream(dos, std::ios::binary) << header << postScript;
+    const TScanReport binary = scan::scanFile(QString::fromStdString(dos.string()));
+    ASSERT_EQ(binary.Status, TScanStatus::Found) << scan::reasonText(binary);
+    EXPECT_EQ(binary.Symbols.at(0).Number, "012345678905");
+
+    const fs::path pdf = folder.pdf("two.pdf", {"9780306406157", "5449000000996"});
+    const fs::path ps = folder.path("two.ps");
+    runOrFail("pdftops " + quoted(pdf) + " " + quoted(ps));
+    const TScanReport pages = scan::scanFile(QString::fromStdString(ps.string()));
+    ASSERT_EQ(pages.Status, TScanStatus::Found) << scan::reasonText(pages);
+    ASSERT_EQ(pages.Symbols.size(), 2u);
+    EXPECT_EQ(pages.Symbols[0].Page, 1);
+    EXPECT_EQ(pages.Symbols[0].Number, "9780306406157");
+    EXPECT_EQ(pages.Symbols[1].Page, 2);
+    EXPECT_EQ(pages.Symbols[1].Number, "5449000000996");
+    scan::TScanOptions one;
+    one.MaxPages = 1;
+    const TScanReport first = scan::scanFile(QString::fromStdString(ps.string()), one);
+    ASSERT_EQ(first.Symbols.size(), 1u);
+    EXPECT_EQ(first.Symbols[0].Number, "9780306406157");
+    EXPECT_EQ(first.PagesNotRead, 1);
 }
 
 // The printed size an SVG gives: both sides in physical units, one of them

@@ -156,6 +156,7 @@ TEST(Wire, ReportsComeBackAsTheyWent) {
         unreadable(TUnreadable::InflatesTooMuch, "256"),
         unreadable(TUnreadable::LinksNotAFile, "file:///tmp/f\xC3\xA4hre"),
         unreadable(TUnreadable::NoReader, "No such file or directory"),
+        unreadable(TUnreadable::PostScriptError, "invalidfileaccess"),
     };
     for (const TScanReport& sent : reports) {
         TScanReport back;
