@@ -42,9 +42,9 @@ done
 # The reader draws PostScript and EPS through libspectre (Ghostscript's
 # library comes with it).
 [[ "$names" == *" libspectre1 "* ]] || fail "Depends lacks libspectre1"
-# Loaded at run time, so listed by hand: the TIFF and other image plugins
-# that reading pictures offers, and the window font.
-for package in qt6-image-formats-plugins fonts-dejavu-core qt6-translations-l10n; do
+# Loaded at run time, so listed by hand: the TIFF, SVG and other image
+# plugins that reading pictures offers, and the window font.
+for package in qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core qt6-translations-l10n; do
   [[ "$names" == *" $package "* ]] || fail "Depends lacks $package"
 done
 # zbar is a test oracle only.
