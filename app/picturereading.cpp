@@ -75,8 +75,9 @@ QString placeText(const std::vector<scan::TScannedSymbol>& symbols, const scan::
 }
 
 // "2. EAN-13 9780306406157 +51299, top left, page 2": the symbology and
-// the number as read, where it lies among the others, and a PDF's page.
-// The running number keeps two symbols read alike apart.
+// the number as read, where it lies among the others, and a PDF's page;
+// for a symbol also read as another number, that number. The running
+// number keeps two symbols read alike apart.
 QString choiceText(const std::vector<scan::TScannedSymbol>& symbols, std::size_t index) {
     const scan::TScannedSymbol& symbol = symbols[index];
     QString text = QStringLiteral("%1. %2 %3")
@@ -89,6 +90,9 @@ QString choiceText(const std::vector<scan::TScannedSymbol>& symbols, std::size_t
         text += QStringLiteral(", ") + place;
     if (symbol.Page > 0)
         text += langText(LangStrings[msg::kScanPage]) + QString::number(symbol.Page);
+    if (!symbol.OtherNumber.empty())
+        text += QStringLiteral(", ") +
+                langText(formatPattern(LangStrings[msg::kScanPickUncertain], symbol.OtherNumber));
     return text;
 }
 

@@ -269,6 +269,9 @@ inline constexpr int kScanUncertain = 745;
 inline constexpr int kScanPostScriptError = 746;
 // As ScanSourceLine, for a PostScript or EPS file.
 inline constexpr int kScanSourcePostScript = 747;
+// In the list of symbols to pick from, after an uncertain symbol: "%s"
+// takes the other number read at its place.
+inline constexpr int kScanPickUncertain = 748;
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
@@ -515,6 +518,7 @@ inline constexpr std::array kUsedEntries = {
     kScanUncertain,
     kScanPostScriptError,
     kScanSourcePostScript,
+    kScanPickUncertain,
 };
 // clang-format on
 

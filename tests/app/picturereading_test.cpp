@@ -84,6 +84,7 @@ class PictureReadingTest : public QObject {
     void addOnReadWithItsSymbol();
     void severalSymbolsOfferAChoice();
     void severalSymbolsOnAPdfPage();
+    void uncertainSymbolMarkedInTheChoice();
     void noSymbolOrNoPictureChangesNothing();
     void pastedPicture();
     void droppedPictureWithoutAFile();
@@ -267,6 +268,49 @@ void PictureReadingTest::severalSymbolsOfferAChoice() {
     w.fm.edNumber->setValue(QStringLiteral("5449000000996"));
     w.fm.btnCheckClick();
     QVERIFY(!MemoLines(w.fm).join(QLatin1Char('\n')).contains(QStringLiteral("both.png")));
+}
+
+// A symbol whose upper rows show another valid number, beside a sound one:
+// the list names the other number after the uncertain symbol only.
+void PictureReadingTest::uncertainSymbolMarkedInTheChoice() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QImage right(MakeSymbol(dir + QStringLiteral("/right.png"), QStringLiteral("EANX"),
+                                  QStringLiteral("4006381333931")));
+    const QImage wrong(MakeSymbol(dir + QStringLiteral("/wrong.png"), QStringLiteral("EANX"),
+                                  QStringLiteral("4117492444048")));
+    QImage sheet(2 * right.width() + 40, right.height(), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        painter.drawImage(0, 0, right);
+        painter.drawImage(QPoint(0, 0), wrong, QRect(0, 0, wrong.width(), wrong.height() * 2 / 5));
+        painter.drawImage(right.width() + 40, 0, right);
+    }
+    const QString picture = dir + QStringLiteral("/uncertain.png");
+    QVERIFY(sheet.save(picture));
+    TWindows w(env, QStringLiteral("English"));
+    QStringList offered;
+    TModalWatcher watcher([&](QWidget* modal) {
+        if (qobject_cast<QProgressDialog*>(modal))
+            return;
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(dialog);
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(offered.value(0));
+        dialog->accept();
+    });
+    Drop(w.fm, picture);
+    QTRY_COMPARE(offered.size(), 2);
+    // Either number may win the vote at the damaged place; the other is named.
+    const QRegularExpression uncertain(QStringLiteral(
+        "^1\\. EAN-13 (4006381333931|4117492444048), left, uncertain, also read as "
+        "(4006381333931|4117492444048)$"));
+    const QRegularExpressionMatch match = uncertain.match(offered.value(0));
+    QVERIFY2(match.hasMatch(), qPrintable(offered.value(0)));
+    QVERIFY(match.captured(1) != match.captured(2));
+    QCOMPARE(offered.value(1), QStringLiteral("2. EAN-13 4006381333931, right"));
+    QTRY_COMPARE(w.fm.edNumber->value(), match.captured(1));
 }
 
 // Several symbols on a PDF page: the list and the description call it a
