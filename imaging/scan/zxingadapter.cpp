@@ -274,11 +274,11 @@ std::vector<char> inkedCells(const QImage& grey, int threshold, int cell, int co
     // Marked inked for the loop to pass over, and cleared after it.
     std::vector<std::size_t> cleared;
     for (const QRectF& box : leftOut) {
-        const QRect cells = QRect(QPoint(int(std::ceil(box.left())) / cell,
-                                         int(std::ceil(box.top())) / cell),
-                                  QPoint(int(std::floor(box.right())) / cell - 1,
-                                         int(std::floor(box.bottom())) / cell - 1)) &
-                            QRect(0, 0, columns, rows);
+        const QRect cells =
+            QRect(QPoint(int(std::ceil(box.left())) / cell, int(std::ceil(box.top())) / cell),
+                  QPoint(int(std::floor(box.right())) / cell - 1,
+                         int(std::floor(box.bottom())) / cell - 1)) &
+            QRect(0, 0, columns, rows);
         for (int y = cells.top(); y <= cells.bottom(); ++y)
             for (int x = cells.left(); x <= cells.right(); ++x)
                 if (!inked[static_cast<std::size_t>(y * columns + x)]) {
@@ -305,7 +305,8 @@ std::vector<char> inkedCells(const QImage& grey, int threshold, int cell, int co
 // Dark-light changes along a line of pixels, each counted once the grey
 // has passed the middle by a margin, so that noise about the middle counts
 // none.
-int changesAlong(const QImage& grey, QPoint from, QPoint step, int count, const TInkLevels& levels) {
+int changesAlong(const QImage& grey, QPoint from, QPoint step, int count,
+                 const TInkLevels& levels) {
     const int margin = std::max(1, (levels.Lightest - levels.Darkest) / 8);
     const int darkBelow = levels.middle() - margin, lightAbove = levels.middle() + margin;
     int changes = 0, state = 0; // -1 dark, 1 light, 0 not yet known
@@ -328,7 +329,7 @@ int changesAlong(const QImage& grey, QPoint from, QPoint step, int count, const 
 // rows only, a block of solid ink or shading hardly at all.
 bool patternedBothWays(const QImage& grey, const QRect& region, const TInkLevels& levels) {
     constexpr int kLines = 16;
-    constexpr double kMinChanges = 3;   // a line across a 10 x 10 Data Matrix
+    constexpr double kMinChanges = 3; // a line across a 10 x 10 Data Matrix
     constexpr double kMinBalance = 0.4;
     const QRect area = region & grey.rect();
     if (area.width() < 2 || area.height() < 2)
@@ -351,8 +352,7 @@ std::vector<QRect> inkRegions(const QImage& grey, const std::vector<QRectF>& lin
     const TInkLevels levels = inkLevels(grey);
     const int cell = std::max(4, std::min(grey.width(), grey.height()) / kCellsAcross);
     const int columns = (grey.width() + cell - 1) / cell, rows = (grey.height() + cell - 1) / cell;
-    std::vector<char> textured =
-        inkedCells(grey, levels.middle(), cell, columns, rows, linearBars);
+    std::vector<char> textured = inkedCells(grey, levels.middle(), cell, columns, rows, linearBars);
     std::vector<QRect> regions;
     std::vector<int> stack;
     for (int start = 0; start < columns * rows; ++start) {
@@ -425,8 +425,7 @@ void addPartResults(const QImage& grey, const QRect& part, const ZXing::DecodeHi
 std::vector<TMatrixReading> readMatrixSymbols(const std::vector<TLayer>& layers,
                                               const std::vector<QRectF>& linearBars) {
     std::vector<TMatrixReading> found;
-    if (layers.empty() || layers.front().Picture.width() < 1 ||
-        layers.front().Picture.height() < 1)
+    if (layers.empty() || layers.front().Picture.width() < 1 || layers.front().Picture.height() < 1)
         return found;
     const QImage& grey = layers.front().Picture;
     ZXing::DecodeHints hints;
@@ -441,11 +440,10 @@ std::vector<TMatrixReading> readMatrixSymbols(const std::vector<TLayer>& layers,
         for (TMatrixReading& reading : onLayer) {
             const QRectF& box = reading.Box;
             reading.Box = QRectF(box.topLeft() * layer.Factor, box.bottomRight() * layer.Factor);
-            const bool seen =
-                std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
-                    return r.Qr == reading.Qr && r.Text == reading.Text &&
-                           r.Box.intersects(reading.Box);
-                });
+            const bool seen = std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
+                return r.Qr == reading.Qr && r.Text == reading.Text &&
+                       r.Box.intersects(reading.Box);
+            });
             if (!seen)
                 found.push_back(std::move(reading));
         }

@@ -303,9 +303,9 @@ void PictureReadingTest::uncertainSymbolMarkedInTheChoice() {
     Drop(w.fm, picture);
     QTRY_COMPARE(offered.size(), 2);
     // Either number may win the vote at the damaged place; the other is named.
-    const QRegularExpression uncertain(QStringLiteral(
-        "^1\\. EAN-13 (4006381333931|4117492444048), left, uncertain, also read as "
-        "(4006381333931|4117492444048)$"));
+    const QRegularExpression uncertain(
+        QStringLiteral("^1\\. EAN-13 (4006381333931|4117492444048), left, uncertain, also read as "
+                       "(4006381333931|4117492444048)$"));
     const QRegularExpressionMatch match = uncertain.match(offered.value(0));
     QVERIFY2(match.hasMatch(), qPrintable(offered.value(0)));
     QVERIFY(match.captured(1) != match.captured(2));
