@@ -274,11 +274,17 @@ std::vector<char> inkedCells(const QImage& grey, int threshold, int cell, int co
     // Marked inked for the loop to pass over, and cleared after it.
     std::vector<std::size_t> cleared;
     for (const QRectF& box : leftOut) {
-        const QRect cells =
-            QRect(QPoint(int(std::ceil(box.left())) / cell, int(std::ceil(box.top())) / cell),
-                  QPoint(int(std::floor(box.right())) / cell - 1,
-                         int(std::floor(box.bottom())) / cell - 1)) &
-            QRect(0, 0, columns, rows);
+        // The cells wholly within the box, which runs from its first
+        // pixels to its last ones.
+        const auto firstCell = [cell](double edge) {
+            return (static_cast<int>(std::ceil(edge)) + cell - 1) / cell;
+        };
+        const auto lastCell = [cell](double edge) {
+            return (static_cast<int>(std::floor(edge)) + 1) / cell - 1;
+        };
+        const QRect cells = QRect(QPoint(firstCell(box.left()), firstCell(box.top())),
+                                  QPoint(lastCell(box.right()), lastCell(box.bottom()))) &
+                            QRect(0, 0, columns, rows);
         for (int y = cells.top(); y <= cells.bottom(); ++y)
             for (int x = cells.left(); x <= cells.right(); ++x)
                 if (!inked[static_cast<std::size_t>(y * columns + x)]) {
