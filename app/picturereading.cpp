@@ -6,10 +6,14 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -326,6 +330,15 @@ int TPictureReading::pick(const std::vector<scan::TScannedSymbol>& symbols) {
     dialog.setLabelText(lang(LangStrings[label].empty() ? msg::kScanPickSymbol : label));
     dialog.setComboBoxItems(items);
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    // Wide enough for the longest item (a symbol's place, page and an
+    // uncertain read make it long), within the screen.
+    if (auto* list = dialog.findChild<QListView*>()) {
+        const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                           list->verticalScrollBar()->sizeHint().width();
+        const QScreen* screen = window_ ? window_->screen() : QGuiApplication::primaryScreen();
+        list->setMinimumWidth(screen ? std::min(needed, screen->availableGeometry().width() * 3 / 4)
+                                     : needed);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     return static_cast<int>(items.indexOf(dialog.textValue()));

@@ -291,12 +291,17 @@ void PictureReadingTest::uncertainSymbolMarkedInTheChoice() {
     QVERIFY(sheet.save(picture));
     TWindows w(env, QStringLiteral("English"));
     QStringList offered;
+    bool shownWhole = false;
     TModalWatcher watcher([&](QWidget* modal) {
         if (qobject_cast<QProgressDialog*>(modal))
             return;
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog);
         offered = dialog->comboBoxItems();
+        // The list is wide enough for its longest item.
+        const auto* list = dialog->findChild<QListView*>();
+        QVERIFY(list);
+        shownWhole = list->viewport()->width() >= list->sizeHintForColumn(0);
         dialog->setTextValue(offered.value(0));
         dialog->accept();
     });
@@ -310,6 +315,7 @@ void PictureReadingTest::uncertainSymbolMarkedInTheChoice() {
     QVERIFY2(match.hasMatch(), qPrintable(offered.value(0)));
     QVERIFY(match.captured(1) != match.captured(2));
     QCOMPARE(offered.value(1), QStringLiteral("2. EAN-13 4006381333931, right"));
+    QVERIFY(shownWhole);
     QTRY_COMPARE(w.fm.edNumber->value(), match.captured(1));
 }
 
