@@ -202,9 +202,9 @@ ZXing::ImageView viewOf(const QImage& grey) {
                             static_cast<int>(grey.bytesPerLine()));
 }
 
-// Adds the 2D symbols of results, found in a part of the picture whose
-// top-left corner is offset, unless the same symbol was read before there.
-void addMatrixResults(const ZXing::Results& results, QPoint offset,
+// Adds the 2D symbols of results, found in the picture shrunk by factor,
+// unless the same symbol was read before there.
+void addMatrixResults(const ZXing::Results& results, double factor,
                       std::vector<TMatrixReading>& found) {
     for (const ZXing::Result& result : results) {
         if (!result.isValid())
@@ -217,7 +217,7 @@ void addMatrixResults(const ZXing::Results& results, QPoint offset,
         const ZXing::Position& p = result.position();
         QPolygonF corners;
         for (const ZXing::PointI& corner : p)
-            corners << QPointF(corner.x + offset.x(), corner.y + offset.y());
+            corners << QPointF(corner.x * factor, corner.y * factor);
         reading.Box = corners.boundingRect();
         const bool seen = std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
             return r.Qr == reading.Qr && r.Text == reading.Text &&
@@ -414,7 +414,7 @@ void addPartResults(const QImage& grey, const QRect& part, const ZXing::DecodeHi
         std::memcpy(piece.scanLine(y - part.top()) + (inside.left() - part.left()),
                     grey.constScanLine(y) + inside.left(), static_cast<size_t>(inside.width()));
     std::vector<TMatrixReading> inPart;
-    addMatrixResults(ZXing::ReadBarcodes(viewOf(piece), hints), {}, inPart);
+    addMatrixResults(ZXing::ReadBarcodes(viewOf(piece), hints), 1, inPart);
     for (TMatrixReading& reading : inPart) {
         reading.Box.translate(part.topLeft());
         const bool seen = std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
@@ -440,20 +440,8 @@ std::vector<TMatrixReading> readMatrixSymbols(const std::vector<TLayer>& layers,
     // Each step read as zxing-cpp's own downscaling would read it, without
     // shrinking the picture once more.
     hints.setTryDownscale(false);
-    for (const TLayer& layer : layers) {
-        std::vector<TMatrixReading> onLayer;
-        addMatrixResults(ZXing::ReadBarcodes(viewOf(layer.Picture), hints), {}, onLayer);
-        for (TMatrixReading& reading : onLayer) {
-            const QRectF& box = reading.Box;
-            reading.Box = QRectF(box.topLeft() * layer.Factor, box.bottomRight() * layer.Factor);
-            const bool seen = std::any_of(found.begin(), found.end(), [&](const TMatrixReading& r) {
-                return r.Qr == reading.Qr && r.Text == reading.Text &&
-                       r.Box.intersects(reading.Box);
-            });
-            if (!seen)
-                found.push_back(std::move(reading));
-        }
-    }
+    for (const TLayer& layer : layers)
+        addMatrixResults(ZXing::ReadBarcodes(viewOf(layer.Picture), hints), layer.Factor, found);
     // A Data Matrix away from the middle of the picture: each block of ink
     // that may be one, read alone.
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
