@@ -253,7 +253,7 @@ void Tfm::btnCheckClick() {
 
 void Tfm::clearResult() {
     edLink->setEnabled(false);
-    edProduct->clear();
+    showProductName(QString());
     memo->clear();
     Image.clear();
     ImageView->update();
@@ -290,7 +290,7 @@ void Tfm::numberLeftOver(const QString& text) {
 
 void Tfm::describeNumber() {
     edLink->setEnabled(false);
-    edProduct->clear();
+    showProductName(QString());
     memo->clear();
     Image.clear();
     CheckMessage.clear();
@@ -330,7 +330,7 @@ void Tfm::describeNumber() {
         LastCheckNumber = outcome.Number;
         LastCheckAddOn = outcome.AddOn;
         if (outcome.Product)
-            edProduct->setText(langText(*outcome.Product));
+            showProductName(langText(*outcome.Product));
     }
     LastCheckType = outcome.WorkingType;
     if (fmTwoD)
@@ -354,13 +354,20 @@ void Tfm::showPicture(int panelWidth) {
     ImageView->update();
 }
 
+void Tfm::showProductName(const QString& name) {
+    // The field takes kMaxProductNameLength characters as typed; a longer
+    // name read from the store is shown whole, so storing it again keeps it.
+    edProduct->setMaxLength(
+        std::max(static_cast<int>(kMaxProductNameLength), static_cast<int>(name.size())));
+    edProduct->setText(name);
+}
+
 void Tfm::btnSaveProductClick() {
-    // Only the number of a successful check takes a name: after a failed
-    // one the store refuses as it does without a type.
+    // The name goes under the number and type the last check left; after a
+    // check that found no type there is none to store it under.
     const auto result = ProductList.storeProductName(LastCheckType, LastCheckNumber,
                                                      edProduct->text().toStdString());
-    if (result == TProductStore::TStoreResult::NoTypeKnown ||
-        result == TProductStore::TStoreResult::NotChecked)
+    if (result == TProductStore::TStoreResult::NoTypeKnown)
         QMessageBox::warning(this, QStringLiteral("Zintarra"), lang(msg::kNoTypeDetected),
                              QMessageBox::Ok);
 }

@@ -250,6 +250,8 @@ class Tfm : public TCustomGlueForm {
     // Empties the picture, the description, the product field and the link,
     // and forgets the last check, so nothing can be stored for it.
     void clearResult();
+    // Puts a stored name into the product field, whole.
+    void showProductName(const QString& name);
     // What a fixed type's mask had no room for (an add-on typed or pasted).
     void numberLeftOver(const QString& text);
     bool trayInUse() const;

@@ -77,6 +77,9 @@ void printPicture(QWidget* parent, QPrinter& printer, const TImage& Image, int s
         const QRect target =
             printRect(picture.width(), picture.height(), printer.logicalDpiX(), screenDpiY);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // Qt's PDF output stores a picture as JPEG unless asked to keep it
+        // lossless; JPEG blurs the edges of the bars.
+        painter.setRenderHint(QPainter::LosslessImageRendering, true);
         painter.drawImage(target, picture);
     }
     // The page goes out when the document ends, so that can fail too.

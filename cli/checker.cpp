@@ -203,6 +203,10 @@ const TRecord& TBatchChecker::checkAs(int type, std::string_view input, bool cut
     if (!facts_.Success || facts_.Result != crValid)
         allValid_ = false;
 
+    // The fields known to be printable ASCII are those of this record
+    // alone: a prefix text with a TAB must not pass as one because the
+    // record before it had a plain one.
+    plain_ = TFieldMask{1} << fResult | TFieldMask{1} << fType;
     TRecord& record = record_;
     record[fInput] = cut ? std::string_view(shortened_) : input;
     record[fResult] = resultName(facts_);

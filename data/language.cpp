@@ -1,10 +1,13 @@
 #include "data/language.h"
 
 #include "data/fileio.h"
+#include "data/langids.h"
 #include "data/textfile.h"
 #include "symbology/text.h"
 
+#include <bitset>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -44,15 +47,56 @@ std::string cappedText(std::string_view text) {
     return std::string(cutAtCharacter(textToUtf8(cutAtCharacter(text))));
 }
 
-void applyLine(std::string_view line, TLangStrings& table) {
-    if (line.find("//") != std::string_view::npos)
-        return;
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return;
-    // Each text is read on its own: a file may mix Windows-1252 and UTF-8.
-    if (const auto index = entryIndex(line.substr(0, eq)))
-        table[static_cast<std::size_t>(*index)] = cappedText(line.substr(eq + 1));
+// The texts a language file defines, and which entries it defines.
+struct TLanguageFile {
+    TLangStrings Texts;
+    std::bitset<kLangStringCount> Defined;
+};
+
+template <class F> void forEachEntry(std::string_view text, F&& f) {
+    forEachLine(text, [&f](std::string_view line) {
+        if (line.find("//") != std::string_view::npos)
+            return;
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos)
+            return;
+        // Each text is read on its own: a file may mix Windows-1252 and UTF-8.
+        if (const auto index = entryIndex(line.substr(0, eq)))
+            f(static_cast<std::size_t>(*index), cappedText(line.substr(eq + 1)));
+    });
+}
+
+void parseLanguageFile(std::string_view text, TLanguageFile& file) {
+    forEachEntry(text, [&file](std::size_t index, std::string entry) {
+        file.Texts[index] = std::move(entry);
+        file.Defined.set(index);
+    });
+}
+
+// Entries that word an entry of 0 to 53 better where a language file says
+// so, and otherwise leave that entry's wording alone.
+bool isRefinement(std::size_t index) {
+    return index == msg::kTypeLine || index == msg::kLanguageCode ||
+           index == msg::kPrefixKindLabel || index == msg::kPrefixIssuerLabel;
+}
+
+// English.lng's texts, for the entries a language file lacks; none when it
+// cannot be read.
+void readEnglish(const std::string& AppDir, TLanguageFile& english) {
+    const std::string path = findLanguageFile(AppDir, kDefaultLanguage);
+    std::string text;
+    if (!path.empty() && readWholeFile(path, kMaxLanguageFileBytes, text))
+        parseLanguageFile(text, english);
+}
+
+void applyLanguageFile(const TLanguageFile& file, const TLanguageFile& english,
+                       TLangStrings& table) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (file.Defined[i])
+            table[i] = file.Texts[i];
+        else if (i >= static_cast<std::size_t>(kFirstAddedEntry))
+            table[i] = isRefinement(i) ? std::string() : english.Texts[i];
+    }
 }
 
 bool isLanguageExtension(std::string_view extension) {
@@ -88,7 +132,8 @@ bool isPlainName(std::string_view name) {
 } // namespace
 
 void parseLanguageText(std::string_view text, TLangStrings& table) {
-    forEachLine(text, [&table](std::string_view line) { applyLine(line, table); });
+    forEachEntry(
+        text, [&table](std::size_t index, std::string entry) { table[index] = std::move(entry); });
 }
 
 std::string stripAccelerator(std::string name) {
@@ -136,11 +181,21 @@ std::string languageFilePath(const std::string& AppDir, const std::string& Name,
 
 TStatus loadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
                      std::string* resolvedName) {
-    const std::string path = languageFilePath(AppDir, stripAccelerator(Name), resolvedName);
+    std::string used;
+    const std::string path = languageFilePath(AppDir, stripAccelerator(Name), &used);
+    if (resolvedName)
+        *resolvedName = used;
     std::string text;
     if (const TStatus read = readWholeFile(path, kMaxLanguageFileBytes, text); !read)
         return TStatus::failed(path, "the language file cannot be read: " + read.message());
-    parseLanguageText(text, table);
+    // Two tables of a thousand texts: kept off the stack.
+    const auto file = std::make_unique<TLanguageFile>();
+    parseLanguageFile(text, *file);
+    // English.lng itself has no other texts to fall back on.
+    const auto english = std::make_unique<TLanguageFile>();
+    if (used != kDefaultLanguage)
+        readEnglish(AppDir, *english);
+    applyLanguageFile(*file, *english, table);
     return {};
 }
 
@@ -189,11 +244,21 @@ int checkedLanguageItem(const std::vector<std::string>& items, const std::string
 }
 
 std::string formatPattern(std::string_view pattern, std::string_view arg) {
-    const auto at = pattern.find("%s");
-    if (at == std::string_view::npos)
-        return std::string(pattern);
-    std::string out(pattern.substr(0, at));
-    out += arg;
-    out += pattern.substr(at + 2);
+    std::string out;
+    out.reserve(pattern.size() + arg.size());
+    bool argUsed = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && next == '%') {
+            out += '%';
+            ++i;
+        } else if (pattern[i] == '%' && next == 's' && !argUsed) {
+            out += arg;
+            argUsed = true;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
     return out;
 }

@@ -28,6 +28,10 @@ inline constexpr std::uint64_t kMaxLanguageFileBytes = std::uint64_t(16) << 20;
 // or hostile file cannot freeze the window laying out megabytes of text.
 inline constexpr std::size_t kMaxLanguageTextBytes = 4096;
 
+// Entries 0 to 53 are those every language file knows; the program added
+// the entries from kFirstAddedEntry up.
+inline constexpr int kFirstAddedEntry = 54;
+
 // Applies the lines of a language file's contents to the table. Each text
 // is stored as UTF-8: a text that is not valid UTF-8 is read as Windows-1252;
 // a text is cut at kMaxLanguageTextBytes.
@@ -49,9 +53,17 @@ std::string languageFilePath(const std::string& AppDir, const std::string& Name,
                              std::string* resolvedName = nullptr);
 
 // Reads the language file for Name (after StripAccelerator) into the table.
-// Fails, naming the file and the reason, when no file could be opened or
-// read, when it is no regular file or when it is above
-// kMaxLanguageFileBytes; the table is then left as it was.
+// An entry from 0 to 53 that the file does not define keeps the text it
+// had. An entry the program added (kFirstAddedEntry and up) that the file
+// does not define takes the text of English.lng, never one of the language
+// applied before: a file written before the entry existed still shows
+// every menu item and hint. The entries that refine the wording of those
+// from 0 to 53 (the type line's label, the language code that translates
+// country names, the labels of kinds of prefix and of the issuer) are
+// emptied instead, so the description is built from entries 1, 4, 5, 6 and
+// 12 as that file words them. Fails, naming the file and the reason, when
+// no file could be opened or read, when it is no regular file or when it is
+// above kMaxLanguageFileBytes; the table is then left as it was.
 TStatus loadLanguage(const std::string& AppDir, const std::string& Name, TLangStrings& table,
                      std::string* resolvedName = nullptr);
 
@@ -74,6 +86,6 @@ std::vector<std::string> languageMenuItems(const std::string& AppDir);
 // CurrentLanguage exactly (radio marks replace each other), or -1.
 int checkedLanguageItem(const std::vector<std::string>& items, const std::string& CurrentLanguage);
 
-// Fills the first "%s" of a pattern with arg; other "%" signs and further
-// "%s" stay as text.
+// A format pattern with one text argument: the first "%s" takes arg and
+// "%%" stands for "%"; any other "%", and a further "%s", stays as text.
 std::string formatPattern(std::string_view pattern, std::string_view arg);

@@ -3,7 +3,7 @@
 #include "data/fileio.h"
 #include "data/textfile.h"
 #include "symbology/text.h"
-#include "symbology/upcean.h"
+#include "symbology/types.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <type_traits>
 
 namespace {
 
@@ -30,33 +29,38 @@ std::optional<std::uint8_t> typeValue(std::string_view field) {
     return static_cast<std::uint8_t>(value);
 }
 
-template <class TList> void parseLine(std::string_view line, TList& list) {
+enum class TLineKind { Entry, EmptyName, OtherForm };
+
+// One line of the file: an entry whose fields keep the line's bytes, or
+// what else the line is.
+TLineKind parseLine(std::string_view line, TProduct& product) {
     const auto tab1 = line.find('\t');
     if (tab1 == std::string_view::npos)
-        return;
+        return TLineKind::OtherForm;
     const auto type = typeValue(line.substr(0, tab1));
     const std::string_view rest = line.substr(tab1 + 1);
     const auto tab2 = rest.find('\t');
     if (!type || tab2 == std::string_view::npos)
-        return;
-    std::string name = productNameToStore(rest.substr(tab2 + 1));
-    if (name.empty())
-        return;
-    TProduct product{*type, std::string(rest.substr(0, tab2)), std::move(name)};
-    if constexpr (std::is_same_v<TList, TProductList>)
-        list.push_back(std::move(product));
-    else
-        list.append(std::move(product));
+        return TLineKind::OtherForm;
+    if (tab2 + 1 == rest.size())
+        return TLineKind::EmptyName;
+    product =
+        TProduct{*type, std::string(rest.substr(0, tab2)), std::string(rest.substr(tab2 + 1))};
+    return TLineKind::Entry;
 }
 
-// The first count characters of text: code points of UTF-8, else bytes.
-std::string_view firstCharacters(std::string_view text, std::size_t count) {
-    if (!isUtf8(text))
-        return text.substr(0, count);
-    std::size_t at = 0;
-    for (std::size_t taken = 0; taken < count && at < text.size(); ++taken)
-        at += std::max<std::size_t>(utf8SequenceLength(text.substr(at)), 1);
-    return text.substr(0, at);
+// The format ends a line at a line break: CR LF, CR and LF each become one
+// space; so does a TAB where it would end a field.
+std::string oneLine(std::string_view text, bool tabsToo) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out.push_back(c == '\r' || c == '\n' || (tabsToo && c == '\t') ? ' ' : c);
+    }
+    return out;
 }
 
 std::string failure(const std::string& path, const std::string& reason) {
@@ -74,33 +78,6 @@ std::string asWindows1252(const std::string& field) {
 
 bool fitsWindows1252(const std::string& field) {
     return !isUtf8(field) || utf8ToWindows1252(field).has_value();
-}
-
-enum class TFileEncoding { Windows1252, Utf8 };
-
-std::string serialize(const TProductList& list, TFileEncoding encoding) {
-    const auto encoded = [encoding](const std::string& field) {
-        return encoding == TFileEncoding::Windows1252 ? asWindows1252(field) : textToUtf8(field);
-    };
-    std::string text;
-    for (const TProduct& product : list) {
-        text += std::to_string(product.BarcodeType);
-        text += '\t';
-        text += encoded(product.Number);
-        text += '\t';
-        text += encoded(product.Name);
-        text += "\r\n";
-    }
-    return text;
-}
-
-// A Windows-1252 file stays so while every field fits the code page, and
-// every other file is written in UTF-8.
-TFileEncoding encodingToWrite(const TProductList& list, bool readAsWindows1252) {
-    const bool fits = std::all_of(list.begin(), list.end(), [](const TProduct& product) {
-        return fitsWindows1252(product.Number) && fitsWindows1252(product.Name);
-    });
-    return readAsWindows1252 && fits ? TFileEncoding::Windows1252 : TFileEncoding::Utf8;
 }
 
 // Two fields name the same text when their bytes are equal or both read
@@ -149,62 +126,97 @@ std::optional<std::string> writeDurably(const std::string& path, const std::stri
 } // namespace
 
 std::string productNameToStore(std::string_view Name) {
-    // The format ends a field at a TAB and the line at a line break: each
-    // becomes one space, CR LF as a whole.
-    std::string out;
-    out.reserve(Name.size());
-    for (std::size_t i = 0; i < Name.size(); ++i) {
-        const char c = Name[i];
-        if (c == '\r' && i + 1 < Name.size() && Name[i + 1] == '\n')
-            continue;
-        out.push_back(c == '\r' || c == '\n' || c == '\t' ? ' ' : c);
-    }
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    const auto last = out.find_last_not_of(' ');
-    std::string_view trimmed(out.data() + first, last + 1 - first);
-    trimmed = firstCharacters(trimmed, kMaxProductNameLength);
-    // A cut may leave spaces at the new end.
-    return std::string(trimmed.substr(0, trimmed.find_last_not_of(' ') + 1));
+    return oneLine(Name, false);
 }
 
-bool isCheckedNumber(int BarcodeType, std::string_view Number) {
-    if (BarcodeType < btEAN13 || BarcodeType > btUPCE)
-        return false;
-    std::string number(Number), msg;
-    return upcean::checkNumber(static_cast<TBarcodeType>(BarcodeType), number, msg) == crValid;
+std::string productNumberToStore(std::string_view Number) {
+    return oneLine(Number, true);
 }
 
 void parseProducts(std::string_view text, TProductList& ProductList) {
-    forEachLine(text, [&ProductList](std::string_view line) { parseLine(line, ProductList); });
+    forEachLine(text, [&ProductList](std::string_view line) {
+        TProduct product;
+        if (parseLine(line, product) == TLineKind::Entry)
+            ProductList.push_back(std::move(product));
+    });
 }
 
 TStatus TProductStore::LoadProducts() {
     ProductList.clear();
+    keptLines_.clear();
+    storedNames_.clear();
     loadFailed_ = false;
+    missing_ = false;
     windows1252_ = false;
     changed_ = false;
+    loaded_ = 0;
     std::error_code ec;
     const auto status = std::filesystem::status(filePath(path_), ec);
-    if (status.type() == std::filesystem::file_type::not_found)
+    if (status.type() == std::filesystem::file_type::not_found) {
+        missing_ = true;
         return {};
+    }
     std::string text;
     if (const TStatus read = readWholeFile(path_, kMaxProductStoreBytes, text); !read) {
         loadFailed_ = true;
         return TStatus::failed(path_, "the product store cannot be read: " + read.message());
     }
-    forEachLine(text, [this](std::string_view line) { parseLine(line, ProductList); });
+    TProductList list;
+    forEachLine(text, [this, &list](std::string_view line) {
+        TProduct product;
+        switch (parseLine(line, product)) {
+        case TLineKind::Entry:
+            list.push_back(std::move(product));
+            break;
+        case TLineKind::OtherForm:
+            // Not the store's to judge: kept in its place.
+            keptLines_.push_back({list.size(), std::string(line)});
+            break;
+        case TLineKind::EmptyName:
+            break;
+        }
+    });
+    ProductList = std::move(list);
+    loaded_ = ProductList.size();
     windows1252_ = !isUtf8(text);
     return {};
+}
+
+// A field of this run goes into a Windows-1252 file in that code page when
+// it fits; a field read from the file is written with the bytes read.
+std::string TProductStore::fieldToWrite(const std::string& field, bool storedNow) const {
+    if (!storedNow || !windows1252_ || !fitsWindows1252(field))
+        return field;
+    return asWindows1252(field);
+}
+
+std::string TProductStore::serialize() const {
+    std::string text;
+    auto kept = keptLines_.begin();
+    const auto keptUpTo = [&](std::size_t entries) {
+        for (; kept != keptLines_.end() && kept->EntriesBefore <= entries; ++kept)
+            text.append(kept->Line).append("\r\n");
+    };
+    for (std::size_t at = 0; at < ProductList.size(); ++at) {
+        keptUpTo(at);
+        const TProduct& product = ProductList[at];
+        text += std::to_string(product.BarcodeType);
+        text += '\t';
+        text += fieldToWrite(product.Number, at >= loaded_);
+        text += '\t';
+        text += fieldToWrite(product.Name, at >= loaded_ || storedNames_.contains(at));
+        text += "\r\n";
+    }
+    keptUpTo(ProductList.size());
+    return text;
 }
 
 TStatus TProductStore::SaveProducts() const {
     if (path_.empty())
         return TStatus::failed("Cannot write the product store: no file is set");
     // Nothing changed: the file holds what the store holds (or, when it
-    // could not be read, is kept as it is).
-    if (!changed_)
+    // could not be read, is kept as it is). A missing file is made.
+    if (!changed_ && !(missing_ && !loadFailed_))
         return {};
     if (loadFailed_)
         return TStatus::failed(
@@ -215,8 +227,7 @@ TStatus TProductStore::SaveProducts() const {
         return TStatus::failed(failure(path_, reason));
     const std::string temporary = pathText(*target) + ".tmp";
     std::error_code ec;
-    if (const auto failed = writeDurably(
-            temporary, serialize(ProductList, encodingToWrite(ProductList, windows1252_)))) {
+    if (const auto failed = writeDurably(temporary, serialize())) {
         std::filesystem::remove(filePath(temporary), ec);
         return TStatus::failed(failure(path_, *failed));
     }
@@ -244,27 +255,20 @@ TProductStore::TStoreResult TProductStore::storeProductName(int LastCheckType,
     // -1 (nothing selected) and 0 (none detected) name no type.
     if (LastCheckType < btEAN13 || LastCheckType > btUPCE)
         return TStoreResult::NoTypeKnown;
-    if (!isCheckedNumber(LastCheckType, LastCheckNumber))
-        return TStoreResult::NotChecked;
     const auto type = static_cast<std::uint8_t>(LastCheckType);
+    std::string number = productNumberToStore(LastCheckNumber);
     std::string name = productNameToStore(Name);
     const auto same = std::find_if(ProductList.begin(), ProductList.end(), [&](const TProduct& p) {
-        return p.BarcodeType == type && sameText(p.Number, LastCheckNumber);
+        return p.BarcodeType == type && sameText(p.Number, number);
     });
     const auto at = static_cast<std::size_t>(same - ProductList.begin());
-    if (name.empty()) {
-        // No name: the entry goes, so the file keeps no line without one.
-        if (same != ProductList.end()) {
-            ProductList.erase(at);
-            changed_ = true;
-        }
-        return TStoreResult::Removed;
-    }
     if (same == ProductList.end()) {
-        ProductList.append({type, LastCheckNumber, std::move(name)});
+        ProductList.append({type, std::move(number), std::move(name)});
         changed_ = true;
-    } else if (same->Name != name) {
+    } else if (!sameText(same->Name, name)) {
+        // The same text stored again keeps the bytes the file holds.
         ProductList.setName(at, std::move(name));
+        storedNames_.insert(at);
         changed_ = true;
     }
     return TStoreResult::Stored;
@@ -304,13 +308,6 @@ void TProductEntries::append(TProduct product) {
     list_.push_back(std::move(product));
     // An earlier entry of the same number stays the one found.
     index_.insert(list_.size() - 1);
-}
-
-void TProductEntries::erase(std::size_t at) {
-    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(at));
-    // The entries behind it moved: rare (a name removed by the user), so
-    // the index is built anew.
-    rebuildIndex();
 }
 
 const TProduct* TProductEntries::findNumber(std::string_view number) const {

@@ -5,7 +5,8 @@
 // Windows is in Windows-1252, others in UTF-8. Whoever shows one reads it as
 // UTF-8 when it is valid UTF-8, else as Windows-1252 (TextToUtf8). Names
 // stored while the program runs come as UTF-8; the store decides when it
-// writes which encoding the whole file gets.
+// writes which encoding each of them gets, and writes every other entry
+// back with the bytes it was read with.
 #pragma once
 
 #include "data/status.h"
@@ -53,7 +54,6 @@ class TProductEntries {
     void clear();
     void append(TProduct product);
     void setName(std::size_t at, std::string name) { list_[at].Name = std::move(name); }
-    void erase(std::size_t at);
     // The first entry whose Number is number, or none.
     const TProduct* findNumber(std::string_view number) const;
 
@@ -82,25 +82,22 @@ class TProductEntries {
     TIndex index_;
 };
 
-// The longest name the store keeps, in characters; the product field takes
-// no more.
+// The longest name the product field takes as typed. The store itself cuts
+// nothing: a longer name read from the file is kept and written back whole.
 inline constexpr std::size_t kMaxProductNameLength = 1000;
 
-// A name as the store keeps it, on one line of the file: TAB, CR, LF and CR
-// LF each become one space, spaces at either end go, and what is longer
-// than kMaxProductNameLength characters is cut there. Empty means no name.
+// A name or number as the store writes it for the user, on one line of the
+// file: CR, LF and CR LF each become one space, as the format cannot hold a
+// line break. A name keeps its TABs (the name runs to the line end) and its
+// spaces; a number's TABs become spaces too, as a TAB would end its field.
 std::string productNameToStore(std::string_view Name);
+std::string productNumberToStore(std::string_view Number);
 
-// Whether Number is a number of the symbology (btEAN13 to btUPCE) as a
-// successful check leaves it: its length, digits only, and its own check
-// digit right.
-bool isCheckedNumber(int BarcodeType, std::string_view Number);
-
-// Parses the contents of a product file; unusable lines are skipped and
-// cost no other line. A name is read up to the line end, TABs included, and
-// kept as ProductNameToStore makes it, so a line that a store written
-// earlier split into more fields keeps its whole name (with spaces) and a
-// name of spaces only counts as empty.
+// Parses the contents of a product file into entries: field 1 up to the
+// first TAB, field 2 up to the next, the name the rest of the line, TABs
+// included, each exactly as the file holds it. A line with an empty name is
+// skipped; so is a line of another form (no second TAB, a field 1 that is
+// not a whole number of the type byte), which costs no other line.
 void parseProducts(std::string_view text, TProductList& ProductList);
 
 // The store in memory together with the file it came from.
@@ -121,29 +118,31 @@ class TProductStore {
     // Writes ProductList whole to a temporary file beside the store and
     // replaces the old file only when every line is written; the new file
     // keeps the old one's permissions. A store that is a symbolic link is
-    // written through to the link's target. Without a change since it was
-    // read (no name stored, replaced or removed) nothing is written at all:
-    // the file stays as it is, however large. Otherwise a
-    // Windows-1252 file stays Windows-1252 while every name and number fits
-    // that code page (its other lines unchanged), and the whole file is
-    // written as UTF-8 when one does not. On failure the message names the
-    // file and the reason. A file that could not be read at start is never
-    // replaced: with no name stored since, there is nothing to write and the
-    // call succeeds.
+    // written through to the link's target. Every entry the user did not
+    // store in this run is written with the bytes it was read with; a line
+    // of another form than type, number and name stays where it was, as it
+    // was; a line with an empty name is left out. A name or number stored in
+    // this run goes into a Windows-1252 file as Windows-1252 when it fits the
+    // code page, else (and into every other file) as UTF-8. Without a change
+    // since it was read nothing is written at all: the file stays as it is,
+    // however large; a file missing at start is made. On failure the message
+    // names the file and the reason. A file that could not be read at start
+    // is never replaced: with no name stored since, there is nothing to
+    // write and the call succeeds.
     TStatus SaveProducts() const;
 
     // Name of the first entry whose Number equals Number, or none; through
     // the index, not a walk over the list.
     const std::string* FindProductName(std::string_view Number) const;
 
-    enum class TStoreResult { Stored, Removed, NoTypeKnown, NotChecked };
-    // Stores Name (UTF-8) for the last check, as ProductNameToStore makes
+    enum class TStoreResult { Stored, NoTypeKnown };
+    // Stores Name (UTF-8) for the last check, as productNameToStore makes
     // it: replaces the name of the first entry with the same number and
-    // type, or appends a new entry. A name that comes out empty removes that
-    // entry instead (Removed, also when there was none). A type other than
-    // btEAN13 to btUPCE (0 or -1: none known) stores nothing (NoTypeKnown);
-    // nor does a number that no successful check of that type leaves
-    // (NotChecked): the text of a failed check is no number to name.
+    // type, or appends a new entry. The number is the one the check left:
+    // after a failed check the text as entered. An empty name is stored too:
+    // the lookup finds it until exit, and the next start skips its line. A
+    // type other than btEAN13 to btUPCE (0: none detected; -1: none
+    // selected) stores nothing (NoTypeKnown).
     TStoreResult storeProductName(int LastCheckType, const std::string& LastCheckNumber,
                                   std::string_view Name);
 
@@ -152,8 +151,22 @@ class TProductStore {
     TProductEntries ProductList;
 
   private:
+    // A line of the file that holds no entry, and how many entries stood
+    // before it.
+    struct TKeptLine {
+        std::size_t EntriesBefore;
+        std::string Line;
+    };
+
+    std::string serialize() const;
+    std::string fieldToWrite(const std::string& field, bool storedNow) const;
+
     std::string path_;
     bool loadFailed_ = false;
+    bool missing_ = false;     // there was no file at start
     bool windows1252_ = false; // the file read at start was not UTF-8
     bool changed_ = false;     // a name was stored since
+    std::size_t loaded_ = 0;   // entries read from the file; the rest were stored since
+    std::vector<TKeptLine> keptLines_;
+    std::unordered_set<std::size_t> storedNames_; // entries whose name was stored since
 };

@@ -51,9 +51,24 @@ QString unescapedIniText(QStringView raw) {
     return out;
 }
 
+// The name under which the store holds a value: the name itself, else one
+// that differs from it in letter case only. Value names are compared
+// without regard to case, as the registry compares them; an INI file, or a
+// user editing one, may have written "NUMBER" for "number".
+QString storedName(const QSettings& s, const char* name) {
+    const QString wanted = QLatin1String(name);
+    if (s.contains(wanted))
+        return wanted;
+    const QStringList keys = s.childKeys();
+    const auto found = std::find_if(keys.begin(), keys.end(), [&wanted](const QString& key) {
+        return key.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+    return found == keys.end() ? wanted : *found;
+}
+
 // The text of a value as the settings file holds it, for a store kept in
 // an INI file; none where the store is no such file (the registry).
-std::optional<QString> rawIniText(const QSettings& s, const char* name) {
+std::optional<QString> rawIniText(const QSettings& s, const QString& name) {
     QFile file(s.fileName());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -66,7 +81,7 @@ std::optional<QString> rawIniText(const QSettings& s, const char* name) {
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (general && eq > 0 && QStringView(line).first(eq).trimmed() == QLatin1String(name))
+        if (general && eq > 0 && QStringView(line).first(eq).trimmed() == name)
             text = unescapedIniText(QStringView(line).sliced(eq + 1).trimmed());
     }
     return text;
@@ -76,11 +91,12 @@ std::optional<QString> rawIniText(const QSettings& s, const char* name) {
 // another tool or the user may write "/tmp/a,b") as a list and trims the
 // spaces around its parts, so such a text is taken from the file's line.
 QString readText(QSettings& s, const char* name, const QString& fallback) {
-    if (!s.contains(QLatin1String(name)))
+    const QString key = storedName(s, name);
+    if (!s.contains(key))
         return fallback;
-    const QVariant v = s.value(QLatin1String(name));
+    const QVariant v = s.value(key);
     if (v.typeId() == QMetaType::QStringList)
-        return rawIniText(s, name).value_or(v.toStringList().join(QLatin1Char(',')));
+        return rawIniText(s, key).value_or(v.toStringList().join(QLatin1Char(',')));
     return v.toString();
 }
 
@@ -96,8 +112,14 @@ bool readBool(QSettings& s, const char* name, bool fallback) {
     return ok ? value != 0 : fallback;
 }
 
+// Writes a value under its own name; the same name in another letter case
+// goes, so the store holds each value once.
 void writeText(QSettings& s, const char* name, const QString& text) {
-    s.setValue(QLatin1String(name), text);
+    const QString wanted = QLatin1String(name);
+    for (const QString& key : s.childKeys())
+        if (key != wanted && key.compare(wanted, Qt::CaseInsensitive) == 0)
+            s.remove(key);
+    s.setValue(wanted, text);
 }
 
 QString boolText(bool b) {

@@ -201,12 +201,10 @@ inline void ChooseInFileDialog(QFileDialog* dialog, const QString& path) {
     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
 }
 
-// The first line of a product store that is not a number of its type as a
-// successful check leaves it (length, digits only, right check digit), TAB,
-// and a name on one line (no TAB, not blank, not padded, at most 1,000
-// characters), ended by CR LF; empty when every line is. The check digit is
-// worked out here, by the GS1 rule, and UPC-E numbers are expanded to UPC-A
-// for it.
+// The first line of a product store that is not of the file's form: a type
+// from 1 to 4 in decimal, TAB, a number without TAB, TAB, and a name up to
+// the line end (TABs allowed, no CR), ended by CR LF; empty when every line
+// is.
 inline QString FirstBadStoreLine(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -214,56 +212,15 @@ inline QString FirstBadStoreLine(const QString& path) {
     const QByteArray text = file.readAll();
     if (!text.isEmpty() && !text.endsWith("\r\n"))
         return QStringLiteral("(no CR LF at the end)");
-    const auto checkDigitRight = [](const QByteArray& digits) {
-        int sum = 0;
-        for (int i = 0; i < digits.size() - 1; ++i) {
-            const int weight = (digits.size() - 1 - i) % 2 == 1 ? 3 : 1;
-            sum += weight * (digits[i] - '0');
-        }
-        return (10 - sum % 10) % 10 == digits.back() - '0';
-    };
-    const auto upcA = [](const QByteArray& e) {
-        const QByteArray d = e.mid(1, 6);
-        QByteArray m;
-        switch (d[5]) {
-        case '0':
-        case '1':
-        case '2':
-            m = d.left(2) + d[5] + "0000" + d.mid(2, 3);
-            break;
-        case '3':
-            m = d.left(3) + "00000" + d.mid(3, 2);
-            break;
-        case '4':
-            m = d.left(4) + "00000" + d[4];
-            break;
-        default:
-            m = d.left(5) + "0000" + d[5];
-        }
-        return "0" + m + e[7];
-    };
     const QList<QByteArray> lines = text.split('\n');
     for (int i = 0; i + 1 < lines.size(); ++i) {
-        const QByteArray line = lines[i];
-        const QList<QByteArray> fields = line.chopped(1).split('\t');
-        bool good = line.endsWith('\r') && fields.size() == 3;
-        const QByteArray number = good ? fields[1] : QByteArray();
-        const int type = good ? fields[0].toInt() : 0;
-        const int lengths[] = {0, 13, 12, 8, 8};
-        good =
-            good && type >= 1 && type <= 4 && QByteArray::number(type) == fields[0] &&
-            number.size() == lengths[type] &&
-            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (good && type == 4)
-            good = number[0] == '0' && checkDigitRight(upcA(number));
-        else if (good)
-            good = checkDigitRight(number);
-        const QByteArray name = good ? fields[2] : QByteArray();
-        const QString decoded = QString::fromUtf8(name);
-        const qsizetype characters =
-            decoded.toUtf8() == name ? decoded.toUcs4().size() : name.size();
-        good = good && !name.isEmpty() && !name.contains('\r') && !name.startsWith(' ') &&
-               !name.endsWith(' ') && characters <= 1000;
+        const QByteArray& line = lines[i];
+        const QByteArray body = line.chopped(1);
+        const qsizetype tab1 = body.indexOf('\t');
+        const qsizetype tab2 = tab1 < 0 ? -1 : body.indexOf('\t', tab1 + 1);
+        const QByteArray type = body.left(tab1);
+        const bool good = line.endsWith('\r') && tab2 > tab1 + 1 && !body.contains('\r') &&
+                          type.size() == 1 && type[0] >= '1' && type[0] <= '4';
         if (!good)
             return QString::fromLatin1(line.toPercentEncoding(" "));
     }

@@ -115,7 +115,7 @@ class CheckFlowTest : public QObject {
 
     void productStoreThroughButtonAndEnter();
     void productStoreRefusedWithoutAType();
-    void productStoreTakesOnlyACheckedNumber();
+    void productStoreTakesTheLastCheck();
 
     void pastedCellChecksLikeATypedNumber();
     void pasteByTheMenuChecksOnce();
@@ -605,33 +605,38 @@ void CheckFlowTest::productStoreRefusedWithoutAType() {
     QVERIFY(fm.ProductList.ProductList.empty());
 }
 
-// A name goes only to the number of the last successful check, as checked:
-// after a failed check (an empty EAN-8 field, a UPC-A number cut short)
-// button and Enter give the no-type warning and the store stays as it was;
-// after a corrected check the corrected number takes the name, on one line.
-// The field takes no more than the store keeps.
-void CheckFlowTest::productStoreTakesOnlyACheckedNumber() {
+// After a failed check with a selected type, button and Enter store the
+// name under the text as entered and that type, without a warning; after a
+// corrected check the corrected number takes the name, TABs and spaces as
+// typed. A name longer than the field takes as typed, read from the store,
+// is shown whole and stored again whole; typing stays capped.
+void CheckFlowTest::productStoreTakesTheLastCheck() {
     TAppTestEnv env;
-    env.writeFile(QStringLiteral("products.dat"), "1\t5449000000996\tCola\r\n");
+    const QByteArray long1200 = "Long " + QByteArray(1190, 'x') + " name";
+    env.writeFile(QStringLiteral("products.dat"),
+                  "1\t5449000000996\tCola\r\n2\t036000291452\t" + long1200 + "\r\n");
     {
         TWindows w(env);
         Tfm& fm = w.fm;
         const struct {
             int type;
             QString number;
-        } failed[] = {{btEAN8, QString()}, {btUPCA, QStringLiteral("97801064")}};
+            QString name;
+        } failed[] = {{btEAN8, QString(), QStringLiteral("Blank")},
+                      {btUPCA, QStringLiteral("97801064"), QStringLiteral("Short")}};
         for (const auto& c : failed) {
             SelectType(fm, c.type);
             fm.edNumber->setValue(c.number);
             fm.btnCheckClick();
             QVERIFY(MemoLines(fm).value(0).startsWith(QStringLiteral("Failed: ")));
-            fm.edProduct->setText(QString(657, QLatin1Char('x')));
+            fm.edProduct->setText(c.name);
             TModalWatcher watcher;
             QTest::mouseClick(fm.btnSaveProduct, Qt::LeftButton);
             QTest::keyClick(fm.edProduct, Qt::Key_Return);
-            QCOMPARE(watcher.texts, QStringList(2, QStringLiteral("No type")));
-            QCOMPARE(fm.ProductList.ProductList.size(), size_t(1));
+            QCoreApplication::processEvents();
+            QCOMPARE(watcher.seen, 0);
         }
+        QCOMPARE(fm.ProductList.ProductList.size(), size_t(4));
 
         SelectType(fm, btAutodetect);
         fm.edNumber->setValue(QStringLiteral("5449000000997"));
@@ -641,6 +646,13 @@ void CheckFlowTest::productStoreTakesOnlyACheckedNumber() {
         fm.edProduct->setText(QStringLiteral(" Cola\tzero "));
         QTest::keyClick(fm.edProduct, Qt::Key_Return);
 
+        fm.edNumber->setValue(QStringLiteral("036000291452"));
+        fm.btnCheckClick();
+        QCOMPARE(fm.edProduct->text().toLatin1(), long1200);
+        QTest::mouseClick(fm.btnSaveProduct, Qt::LeftButton);
+
+        fm.edNumber->setValue(QStringLiteral("96385074"));
+        fm.btnCheckClick();
         QCOMPARE(fm.edProduct->maxLength(), 1000);
         fm.edProduct->setText(QString(1001, QLatin1Char('y')));
         QCOMPARE(fm.edProduct->text().size(), 1000);
@@ -648,7 +660,8 @@ void CheckFlowTest::productStoreTakesOnlyACheckedNumber() {
     }
     QFile file(env.appFile(QStringLiteral("products.dat")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("1\t5449000000996\tCola zero\r\n"));
+    QCOMPARE(file.readAll(), "1\t5449000000996\t Cola\tzero \r\n2\t036000291452\t" + long1200 +
+                                 "\r\n3\t        \tBlank\r\n2\t97801064    \tShort\r\n");
     QCOMPARE(FirstBadStoreLine(file.fileName()), QString());
 }
 

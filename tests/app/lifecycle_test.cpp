@@ -7,6 +7,7 @@
 #include "app/mainlayout.h"
 #include "app/platform/maskedit.h"
 #include "chrome/hints.h"
+#include "data/language.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -60,6 +61,7 @@ class LifecycleTest : public QObject {
     void helpFollowsTheHelpFiles();
     void helpOpensTheWebGuideWithoutAHelpViewer();
     void languageFailureShowsTheBoxAndKeepsTheLanguage();
+    void aLanguageFileOfTheFirstEntriesLeavesNothingBlank();
     void languageMenuMarksTheExactName();
     void languageFilesFromWindowsAreChosenAndRemembered();
 
@@ -411,6 +413,64 @@ void LifecycleTest::helpOpensTheWebGuideWithoutAHelpViewer() {
     fm.ChmHandlerQuery = [] { return true; };
     QTest::keyClick(fm.edNumber, Qt::Key_F1);
     QCOMPARE(gOpened.last(), env.appFile(QStringLiteral("Deutsch.chm")));
+}
+
+namespace {
+
+// Every action of the menu and its submenus that a user sees.
+void CollectMenuActions(const QMenu* menu, QList<QAction*>& actions) {
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        actions << action;
+        if (action->menu())
+            CollectMenuActions(action->menu(), actions);
+    }
+}
+
+} // namespace
+
+// A language file of entries 0 to 53 only, applied at start and after
+// German: no item of the menu and no hint of the link is blank (the entries
+// the program added come from English.lng), and the description is worded
+// by the file's own entries 1, 4, 5 and 6, with the prefix table's names.
+void LifecycleTest::aLanguageFileOfTheFirstEntriesLeavesNothingBlank() {
+    TAppTestEnv env;
+    env.copyData(QStringLiteral("Deutsch.lng"));
+    QByteArray mine;
+    for (int i = 0; i <= 53; ++i)
+        mine += QByteArray::number(i) + "=Mine " + QByteArray::number(i) + "\r\n";
+    mine += "1=Sorte\r\n4=Nummer %s (100%%)\r\n5=Land = \r\n6=Mehr: \r\n";
+    env.writeFile(QStringLiteral("Mine.lng"), mine);
+    TLangStrings english;
+    QVERIFY(loadLanguage(env.location.AppDir, "English", english));
+    for (const char* before : {"", "Deutsch"}) {
+        TWindows w(env, before[0] ? QString::fromLatin1(before) : QStringLiteral("Mine"));
+        Tfm& fm = w.fm;
+        if (before[0]) {
+            QAction* item = LanguageItem(fm, QStringLiteral("Mine"));
+            QVERIFY(item);
+            item->trigger();
+            QCOMPARE(fm.CurrentLanguage, QStringLiteral("Mine"));
+        }
+        QList<QAction*> actions;
+        CollectMenuActions(fm.Menu, actions);
+        QVERIFY(actions.size() > 10);
+        for (const QAction* action : actions)
+            QVERIFY2(!action->text().isEmpty(), qPrintable(action->objectName()));
+        QCOMPARE(fm.mnOpenPicture->text(), langText(english[80]));
+
+        fm.cbType->setCurrentIndex(btAutodetect);
+        emit fm.cbType->activated(btAutodetect);
+        fm.edNumber->setValue(QStringLiteral("4006381333931"));
+        fm.btnCheckClick();
+        QVERIFY(fm.edLink->isEnabled());
+        QCOMPARE(hint(fm.edLink), langText(english[413]));
+        QCOMPARE(MemoLines(fm), (QStringList{QStringLiteral("Sorte: EAN-13"),
+                                             QStringLiteral("Nummer 4006381333931 (100%)"),
+                                             QStringLiteral("Land = Germany"),
+                                             QStringLiteral("Mehr: GS1 Germany")}));
+    }
 }
 
 void LifecycleTest::languageFailureShowsTheBoxAndKeepsTheLanguage() {

@@ -14,6 +14,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -68,6 +69,7 @@ class PictureFileTest : public QObject {
     void printRectangle();
     void printingWithoutAPrinterSaysSo();
     void printingToAFileNeedsNoPrinter();
+    void printedPictureKeepsEveryPixel();
     void printFailingAtTheEndIsReported();
     void printerSetupConfirmsWithOk();
 };
@@ -235,6 +237,49 @@ void PictureFileTest::printingToAFileNeedsNoPrinter() {
     QFile page(target);
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.read(5) == "%PDF-");
+}
+
+// The page printed to a PDF file holds the picture without loss: its image
+// is not stored as JPEG (DCTDecode), and poppler's pdfimages takes out
+// exactly the pixels of the window's picture.
+void PictureFileTest::printedPictureKeepsEveryPixel() {
+    TAppTestEnv env;
+    TWindows w(env);
+    Tfm& fm = w.fm;
+    for (const char* number : {"5449000000996", "9780306406157 51299"}) {
+        fm.cbType->setCurrentIndex(btAutodetect);
+        emit fm.cbType->activated(btAutodetect);
+        fm.edNumber->setValue(QString::fromLatin1(number));
+        fm.btnCheckClick();
+        QVERIFY(!fm.Image.empty());
+        const QString target = env.dir.filePath(QStringLiteral("page.pdf"));
+        QFile::remove(target);
+        fm.printer().setOutputFileName(target);
+        fm.btnPrintClick();
+        QVERIFY(QFileInfo(target).size() > 0);
+
+        QProcess list;
+        list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), target});
+        QVERIFY2(list.waitForFinished(120000), "pdfimages -list did not finish");
+        const QStringList rows = QString::fromLatin1(list.readAllStandardOutput())
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // A header of two lines, then one row per image: one image, not JPEG.
+        QCOMPARE(rows.size(), 3);
+        const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
+        QVERIFY2(columns.size() > 8 && columns[8] != QLatin1String("jpeg"), qPrintable(rows[2]));
+
+        const QString prefix = env.dir.filePath(QStringLiteral("printed"));
+        QProcess extract;
+        extract.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), target, prefix});
+        QVERIFY2(extract.waitForFinished(120000), "pdfimages -png did not finish");
+        const QImage printed(prefix + QStringLiteral("-000.png"));
+        QVERIFY(!printed.isNull());
+        const QImage picture = pictureToImage(fm.Image.picture());
+        QCOMPARE(printed.size(), picture.size());
+        QCOMPARE(printed.convertToFormat(QImage::Format_RGB32),
+                 picture.convertToFormat(QImage::Format_RGB32));
+        QFile::remove(prefix + QStringLiteral("-000.png"));
+    }
 }
 
 namespace {

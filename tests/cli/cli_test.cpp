@@ -644,6 +644,40 @@ TEST_F(CliTest, TextsFromWindowsFilesComeOutInUtf8) {
     EXPECT_EQ(readFile(products_), "1\t5449000000996\tCaf\xE9 \x96 Kr\xE4mer\x92s \x80 5\r\n");
 }
 
+// A prefix table whose information text holds a TAB, a line feed and a
+// carriage return (its lines end at CR LF only): in TSV no field carries
+// them raw, also when the record before matched a prefix with a plain text;
+// each becomes a space and every record keeps the header's columns.
+TEST_F(CliTest, TsvFieldsNeverCarryTheirSeparators) {
+    const fs::path data = dir_ / "data";
+    fs::create_directory(data);
+    fs::copy_file(fs::path(kDataDir) / "English.lng", data / "English.lng");
+    writeFile(data / "barcodes.par",
+              encodeContainer("54\tBelgium\tGS1 Belgium\r\n"
+                              "40\tGermany\tGS1 Germany\tCologne\nBonn\rBerlin\r\n")
+                  .value());
+    for (const std::vector<std::string>& numbers :
+         {std::vector<std::string>{"5449000000996", "4006381333931"},
+          std::vector<std::string>{"4006381333931", "5449000000996", "4006381333931"}}) {
+        std::vector<std::string> args = {"--data", data.string(), "--products", products_.string()};
+        args.insert(args.end(), numbers.begin(), numbers.end());
+        const TRun r = run(args);
+        EXPECT_EQ(r.Err, "");
+        const auto lines = splitLines(r.Out);
+        ASSERT_EQ(lines.size(), numbers.size() + 1) << r.Out;
+        const size_t columns = split(lines[0], '\t').size();
+        for (size_t n = 1; n < lines.size(); ++n) {
+            SCOPED_TRACE(numbers[n - 1]);
+            EXPECT_EQ(lines[n].find('\r'), std::string::npos);
+            const auto fields = record(r, n);
+            ASSERT_EQ(fields.size(), columns) << lines[n];
+            EXPECT_EQ(fields[5], numbers[n - 1] == "5449000000996"
+                                     ? "GS1 Belgium"
+                                     : "GS1 Germany Cologne Bonn Berlin");
+        }
+    }
+}
+
 // Lines with fewer fields than --column names: each gets a record whose
 // message says so, in the run's language; the lines around them are checked.
 TEST_F(CliTest, ColumnBeyondTheLinesFieldsIsReportedPerLine) {

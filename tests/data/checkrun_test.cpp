@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,41 @@ TEST_F(CheckRunTest, DescriptionJoinsTextsReadEachOnItsOwn) {
     const std::vector<std::string> lines = {"Art: EAN-13", "Nummer „6180000000003“",
                                             "Präfix: Côte d'Ivoire", "Über: GS1 Côte d'Ivoire"};
     EXPECT_EQ(out.Lines, lines);
+}
+
+// A language file of entries 0 to 53 only, as any language file can be
+// written, applied first and after German: the description is built from
+// its entries 1, 4, 5 and 6 alone. The refinements German defines (its
+// type line label, its country names, the label of kinds of prefix) are
+// not carried over; entry 4 is a format pattern, "%%" a percent sign.
+TEST_F(CheckRunTest, ALanguageFileOfTheFirstEntriesDescribesWithThoseEntries) {
+    datatest::TempDir dir;
+    for (const char* name : {"English.lng", "Deutsch.lng", "barcodes.par"})
+        std::filesystem::copy_file(std::string(ZIN_RUNTIME_DIR) + name, dir.file(name));
+    std::string mine;
+    for (int i = 0; i <= 53; ++i)
+        mine += std::to_string(i) + "=Mine " + std::to_string(i) + "\r\n";
+    mine += "1=Sorte\r\n4=Nummer %s (100%%)\r\n5=Land = \r\n6=Mehr: \r\n";
+    datatest::writeFile(dir.file("Mine.lng"), mine);
+    TPrefixTable table;
+    ASSERT_TRUE(LoadPrefixTable(dir.appDir(), table));
+    for (const bool afterGerman : {false, true}) {
+        SCOPED_TRACE(afterGerman ? "after Deutsch" : "first");
+        LangStrings = TLangStrings{};
+        if (afterGerman)
+            ASSERT_TRUE(loadLanguage(dir.appDir(), "Deutsch", LangStrings));
+        ASSERT_TRUE(loadLanguage(dir.appDir(), "Mine", LangStrings));
+        // Names and texts as the prefix table writes them.
+        std::vector<std::string> lines = {"Sorte: EAN-13", "Nummer 4006381333931 (100%)",
+                                          "Land = Germany", "Mehr: GS1 Germany"};
+        EXPECT_EQ(runCheck(btAutodetect, "4006381333931", table, nullptr, nullptr).Lines, lines);
+        lines = {"Nummer 2000000000008 (100%)", "Land = Restricted circulation",
+                 "Mehr: In-store or variable-measure number for use within a region only, often "
+                 "with a weight or price inside"};
+        EXPECT_EQ(runCheck(btEAN13, "2000000000008", table, nullptr, nullptr).Lines, lines);
+        EXPECT_EQ(runCheck(btEAN13, "12", table, nullptr, nullptr).Lines,
+                  std::vector<std::string>{"Mine 12Mine 13"});
+    }
 }
 
 TEST_F(CheckRunTest, UndetectableLengthFailsWithOneLineAndNoPicture) {

@@ -155,6 +155,54 @@ TEST_F(LanguageDir, AnEntryThatTheNewFileLacksKeepsItsText) {
     EXPECT_EQ(table[2], "Number");
 }
 
+// A language file of entries 0 to 53 only, applied first and after German:
+// entries 0 to 53 follow the file (one it lacks keeps the text it had);
+// every entry the program added takes English.lng's text, never German's
+// and never none; the refinements of entries 0 to 53 are empty, so the
+// entries they refine speak.
+TEST(LanguageFiles, AFileOfTheFirstEntriesGetsEnglishForTheRest) {
+    TempDir dir;
+    for (const char* name : {"English.lng", "Deutsch.lng"})
+        std::filesystem::copy_file(std::string(ZIN_RUNTIME_DIR) + name, dir.file(name));
+    std::string mine;
+    for (int i = 0; i <= 53; ++i)
+        if (i != 2)
+            mine += std::to_string(i) + "=Mine " + std::to_string(i) + "\r\n";
+    writeFile(dir.file("Mine.lng"), mine);
+    TLangStrings english, german;
+    ASSERT_TRUE(loadLanguage(dir.appDir(), "English", english));
+    ASSERT_TRUE(loadLanguage(dir.appDir(), "Deutsch", german));
+    const std::vector<int> refinements{msg::kTypeLine, msg::kLanguageCode, msg::kPrefixKindLabel,
+                                       msg::kPrefixIssuerLabel};
+    for (const bool afterGerman : {false, true}) {
+        SCOPED_TRACE(afterGerman ? "after Deutsch" : "first");
+        TLangStrings table;
+        if (afterGerman)
+            table = german;
+        ASSERT_TRUE(loadLanguage(dir.appDir(), "Mine", table));
+        EXPECT_EQ(table[1], "Mine 1");
+        EXPECT_EQ(table[53], "Mine 53");
+        EXPECT_EQ(table[2], afterGerman ? german[2] : "");
+        for (std::size_t i = kFirstAddedEntry; i < table.size(); ++i) {
+            const bool refinement =
+                std::find(refinements.begin(), refinements.end(), int(i)) != refinements.end();
+            EXPECT_EQ(table[i], refinement ? "" : english[i]) << i;
+        }
+        // The menu items and the link's hints that a file of these entries
+        // once left blank.
+        for (const int entry : {80, 100, 102, 520, 570, 650, 730, 413, 414, 415})
+            EXPECT_FALSE(table[static_cast<std::size_t>(entry)].empty()) << entry;
+        EXPECT_EQ(table[80], english[80]);
+    }
+    // A file that defines an added entry or a refinement has its own word.
+    writeFile(dir.file("Mine.lng"), mine + "80=Mein Bild\r\n340=Sorte : \r\n");
+    TLangStrings table = german;
+    ASSERT_TRUE(loadLanguage(dir.appDir(), "Mine", table));
+    EXPECT_EQ(table[80], "Mein Bild");
+    EXPECT_EQ(table[msg::kTypeLine], "Sorte : ");
+    EXPECT_EQ(table[msg::kLanguageCode], "");
+}
+
 TEST_F(LanguageDir, HelpFileFollowsTheResolvedName) {
     EXPECT_EQ(helpFilePath(dir.appDir(), "Deutsch"), "");
     writeFile(dir.file("English.chm"), "help");
@@ -266,6 +314,8 @@ TEST(LanguageMenu, TheCheckMarkNeedsAnExactName) {
     EXPECT_EQ(checkedLanguageItem(items, "&Deutsch"), -1);
 }
 
+// A format pattern: the first "%s" takes the text, "%%" is a percent sign
+// (so "%%s" is the text "%s"), other "%" signs stay as they are.
 TEST(Language, FormatPatternFillsTheFirstPlaceholderOnly) {
     struct Case {
         const char* pattern;
@@ -278,7 +328,10 @@ TEST(Language, FormatPatternFillsTheFirstPlaceholderOnly) {
         {"100% %d %s %", "100% %d 5449000000996 %"},
         {"%", "%"},
         {"", ""},
-        {"%%s", "%5449000000996"},
+        {"%%s", "%s"},
+        {"%%%s", "%5449000000996"},
+        {"100%% of <%s>", "100% of <5449000000996>"},
+        {"%s: 100%%%%", "5449000000996: 100%%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatPattern(c.pattern, "5449000000996"), c.result) << c.pattern;

@@ -29,8 +29,8 @@ TEST(Products, ParsesTheThreeFieldForm) {
     EXPECT_EQ(list[0].BarcodeType, 1);
     EXPECT_EQ(list[0].Number, "5449000000996");
     EXPECT_EQ(list[0].Name, "Cola 0,33 l");
-    // Field 3 runs to the line end; its TABs are kept as spaces.
-    EXPECT_EQ(list[1].Name, "Name with TABs");
+    // Field 3 runs to the line end, TABs included.
+    EXPECT_EQ(list[1].Name, "Name\twith\tTABs");
     EXPECT_EQ(list[2].Name, "Bare LF line");
     EXPECT_EQ(list[3].BarcodeType, 4);
     EXPECT_EQ(list[3].Name, "No line end at all");
@@ -84,24 +84,20 @@ TEST(Products, NoKnownTypeStoresNothing) {
     EXPECT_TRUE(store.ProductList.empty());
 }
 
-// A name goes into the file on one line of three fields: TABs and line
-// breaks become spaces, the ends are trimmed, and it is cut at 1,000
-// characters.
-TEST(Products, ANameIsStoredOnOneLineTrimmedAndCapped) {
-    const std::string a1000(1000, 'a');
-    std::string e1000;
-    for (int i = 0; i < 1000; ++i)
-        e1000 += "\xC3\xA9"; // é: 1,000 characters, 2,000 bytes
+// A name is kept as typed: TABs, spaces at either end and length stay
+// (the product field caps what is typed, not the store); only line breaks,
+// which the file cannot hold, become one space each.
+TEST(Products, ANameIsStoredAsTypedButForLineBreaks) {
+    const std::string long1200(1200, 'a');
     const struct {
         std::string typed;
         std::string stored;
     } cases[] = {
         {"two\r\nlines\nand\rmore", "two lines and more"},
-        {"9807811318086\tpasted\trow", "9807811318086 pasted row"},
-        {"  \t Cola 0,33 l \r\n", "Cola 0,33 l"},
-        {a1000 + "b", a1000},
-        {e1000 + "\xC3\xA9", e1000},
-        {std::string(999, 'a') + "   tail", std::string(999, 'a')},
+        {"9807811318086\tpasted\trow", "9807811318086\tpasted\trow"},
+        {"  \t Cola 0,33 l \r\n", "  \t Cola 0,33 l  "},
+        {long1200, long1200},
+        {"   ", "   "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.substr(0, 40));
@@ -114,10 +110,55 @@ TEST(Products, ANameIsStoredOnOneLineTrimmedAndCapped) {
     }
 }
 
-// A name of nothing but spaces, TABs and line breaks is no name: the entry
-// of that number and type goes, the other type's stays, and the file gets
-// no line for it.
-TEST(Products, ABlankNameRemovesTheEntry) {
+// A products.dat as a user or another program writes it: a name with TABs,
+// names padded with spaces, a name of 1,200 characters, a line of another
+// form, the same number under two types. Every entry is read exactly; a name
+// stored for one of them changes that line alone, every other byte is
+// written back as read, and the file reads back the same.
+TEST(Products, EntriesNotStoredAreWrittenBackAsRead) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    const std::string long1200 = "Long " + std::string(1190, 'x') + " name";
+    ASSERT_EQ(long1200.size(), 1200u);
+    const std::string head = "1\t5449000000996\tStabilo\tpen, blue\r\n"
+                             "3\t96385074\t  Kleenex  \r\n"
+                             "a note that is no entry\r\n"
+                             "2\t036000291452\t" +
+                             long1200 + "\r\n4\t01234565\tAs UPC-E\r\n";
+    const std::string tail = "1\t4006381333931\t\tLeading TAB and trailing one\t\r\n";
+    writeFile(path, head + "3\t01234565\tAs EAN-8\r\n" + tail);
+
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    ASSERT_EQ(store.ProductList.size(), 6u);
+    EXPECT_EQ(*store.FindProductName("5449000000996"), "Stabilo\tpen, blue");
+    EXPECT_EQ(*store.FindProductName("96385074"), "  Kleenex  ");
+    EXPECT_EQ(*store.FindProductName("036000291452"), long1200);
+    EXPECT_EQ(*store.FindProductName("4006381333931"), "\tLeading TAB and trailing one\t");
+    // The lookup compares the number alone: the first of the two types.
+    EXPECT_EQ(*store.FindProductName("01234565"), "As UPC-E");
+
+    // Storing compares number and type: the EAN-8 entry alone changes.
+    store.storeProductName(btEAN8, "01234565", "Tea\tgreen");
+    ASSERT_TRUE(store.SaveProducts());
+    const std::string written = head + "3\t01234565\tTea\tgreen\r\n" + tail;
+    EXPECT_EQ(readFile(path), written);
+
+    TProductStore again(path);
+    ASSERT_TRUE(again.LoadProducts());
+    EXPECT_EQ(TProductList(again.ProductList).size(), 6u);
+    EXPECT_EQ(again.ProductList[4].Name, "Tea\tgreen");
+    EXPECT_EQ(*again.FindProductName("036000291452"), long1200);
+    again.storeProductName(btEAN13, "4006381333931", "Renamed");
+    ASSERT_TRUE(again.SaveProducts());
+    EXPECT_EQ(readFile(path),
+              head + "3\t01234565\tTea\tgreen\r\n" + "1\t4006381333931\tRenamed\r\n");
+}
+
+// An empty product field stores an empty name: the entry is kept (or
+// added), the lookup finds it until exit, its line is written, and the next
+// start skips it, so the name of another type shows from then on.
+TEST(Products, AnEmptyNameIsKeptUntilExitAndSkippedAtTheNextStart) {
     TempDir dir;
     const std::string path = dir.file("products.dat");
     writeFile(path, "1\t5449000000996\tCola\r\n"
@@ -125,87 +166,68 @@ TEST(Products, ABlankNameRemovesTheEntry) {
                     "3\t5449000000996\tOther type\r\n");
     TProductStore store(path);
     ASSERT_TRUE(store.LoadProducts());
-    for (const char* blank : {"   ", " \t\r\n ", ""}) {
-        EXPECT_EQ(store.storeProductName(1, "5449000000996", blank),
-                  TProductStore::TStoreResult::Removed);
-    }
-    ASSERT_EQ(store.ProductList.size(), 2u);
-    ASSERT_NE(store.FindProductName("5449000000996"), nullptr);
-    EXPECT_EQ(*store.FindProductName("5449000000996"), "Other type");
-    // Nothing stored for a number without an entry either.
-    EXPECT_EQ(store.storeProductName(3, "96385074", "  "), TProductStore::TStoreResult::Removed);
-    EXPECT_EQ(store.ProductList.size(), 2u);
-    ASSERT_TRUE(store.SaveProducts());
-    EXPECT_EQ(readFile(path), "2\t036000291452\tBeans\r\n"
-                              "3\t5449000000996\tOther type\r\n");
-}
-
-// Only the number a successful check leaves takes a name: the text of a
-// failed check (blank, cut short, pasted with a TAB, a wrong check digit,
-// the wrong length for its type) stores nothing and leaves the file alone.
-TEST(Products, OnlyACheckedNumberTakesAName) {
-    TempDir dir;
-    const std::string path = dir.file("products.dat");
-    const std::string file = "1\t5449000000996\tCola\r\n";
-    writeFile(path, file);
-    TProductStore store(path);
-    ASSERT_TRUE(store.LoadProducts());
-    const std::pair<int, const char*> refused[] = {
-        {btEAN8, "        "},
-        {btUPCA, "97801064    "},
-        {btEAN8, "1234\t678"},
-        {btEAN13, "12345\n7890123"},
-        {btEAN13, "5449000000997"},
-        {btEAN8, "5449000000996"},
-        {btEAN13, ""},
-        {btUPCE, "12345670"},
-        {btUPCA, "03600029145\xC3\x84"},
-        {btEAN13, "5449000000996 12"},
-    };
-    for (const auto& [type, number] : refused)
-        EXPECT_EQ(store.storeProductName(type, number, "Name"),
-                  TProductStore::TStoreResult::NotChecked)
-            << type << " " << number;
-    ASSERT_EQ(store.ProductList.size(), 1u);
-    ASSERT_TRUE(store.SaveProducts());
-    EXPECT_EQ(readFile(path), file);
-
-    // A checked number of each type does; a corrected check leaves the
-    // corrected number, which is the one stored.
-    const std::pair<int, const char*> checked[] = {{btEAN13, "4006381333931"},
-                                                   {btUPCA, "036000291452"},
-                                                   {btEAN8, "96385074"},
-                                                   {btUPCE, "01234565"}};
-    for (const auto& [type, number] : checked)
-        EXPECT_EQ(store.storeProductName(type, number, "Name"), TProductStore::TStoreResult::Stored)
-            << number;
-    EXPECT_EQ(store.ProductList.size(), 5u);
-}
-
-// A store written before names were kept on one line: a name split by TABs
-// into more fields, a blank number, a name of spaces only. Every other line
-// is read, the split name whole, and the store then writes only lines of
-// three fields.
-TEST(Products, AnOlderStoreWithSplitNamesLosesNoOtherLine) {
-    TempDir dir;
-    const std::string path = dir.file("products.dat");
-    writeFile(path, "1\t5449000000996\tCola\r\n"
-                    "1\t9807811318086\t9807811318086\tpasted\trow\r\n"
-                    "3\t        \tBlank number\r\n"
-                    "2\t036000291452\t    \r\n"
-                    "3\t96385074\tTea\r\n");
-    TProductStore store(path);
-    ASSERT_TRUE(store.LoadProducts());
+    EXPECT_EQ(store.storeProductName(btEAN13, "5449000000996", ""),
+              TProductStore::TStoreResult::Stored);
+    EXPECT_EQ(store.storeProductName(btEAN8, "96385074", ""), TProductStore::TStoreResult::Stored);
     ASSERT_EQ(store.ProductList.size(), 4u);
-    EXPECT_EQ(*store.FindProductName("9807811318086"), "9807811318086 pasted row");
-    EXPECT_EQ(*store.FindProductName("96385074"), "Tea");
-    EXPECT_EQ(store.FindProductName("036000291452"), nullptr);
-    store.storeProductName(1, "5449000000996", "Cola light");
+    ASSERT_NE(store.FindProductName("5449000000996"), nullptr);
+    EXPECT_EQ(*store.FindProductName("5449000000996"), "");
+    ASSERT_NE(store.FindProductName("96385074"), nullptr);
+    EXPECT_EQ(*store.FindProductName("96385074"), "");
     ASSERT_TRUE(store.SaveProducts());
-    EXPECT_EQ(readFile(path), "1\t5449000000996\tCola light\r\n"
-                              "1\t9807811318086\t9807811318086 pasted row\r\n"
-                              "3\t        \tBlank number\r\n"
-                              "3\t96385074\tTea\r\n");
+    EXPECT_EQ(readFile(path), "1\t5449000000996\t\r\n"
+                              "2\t036000291452\tBeans\r\n"
+                              "3\t5449000000996\tOther type\r\n"
+                              "3\t96385074\t\r\n");
+
+    TProductStore next(path);
+    ASSERT_TRUE(next.LoadProducts());
+    ASSERT_EQ(next.ProductList.size(), 2u);
+    EXPECT_EQ(*next.FindProductName("5449000000996"), "Other type");
+    EXPECT_EQ(next.FindProductName("96385074"), nullptr);
+}
+
+// After a failed check with a selected symbology the name goes under the
+// text as entered and that symbology: a field with blanks, a number cut
+// short, a wrong length, letters; a TAB or line break in the number, which
+// would end its field, becomes a space. Only a check without a type (0, or
+// -1 with nothing selected) stores nothing.
+TEST(Products, AFailedCheckStoresUnderTheTextAsEntered) {
+    TempDir dir;
+    const std::string path = dir.file("products.dat");
+    writeFile(path, "1\t5449000000996\tCola\r\n");
+    TProductStore store(path);
+    ASSERT_TRUE(store.LoadProducts());
+    const struct {
+        int type;
+        std::string number;
+        std::string written;
+    } failed[] = {
+        {btEAN8, "        ", "        "},
+        {btUPCA, "97801064    ", "97801064    "},
+        {btEAN13, "5449000000996 12", "5449000000996 12"},
+        {btEAN13, "54490abc00996", "54490abc00996"},
+        {btEAN8, "1234\t678", "1234 678"},
+        {btEAN13, "12345\r\n7890123", "12345 7890123"},
+    };
+    std::string expected = "1\t5449000000996\tCola\r\n";
+    for (const auto& c : failed) {
+        EXPECT_EQ(store.storeProductName(c.type, c.number, "Name"),
+                  TProductStore::TStoreResult::Stored)
+            << c.number;
+        expected += std::to_string(c.type) + "\t" + c.written + "\tName\r\n";
+    }
+    for (const int type : {0, -1, 5, 255})
+        EXPECT_EQ(store.storeProductName(type, "5449000000996", "Name"),
+                  TProductStore::TStoreResult::NoTypeKnown)
+            << type;
+    ASSERT_TRUE(store.SaveProducts());
+    EXPECT_EQ(readFile(path), expected);
+    TProductStore again(path);
+    ASSERT_TRUE(again.LoadProducts());
+    ASSERT_NE(again.FindProductName("97801064    "), nullptr);
+    EXPECT_EQ(*again.FindProductName("97801064    "), "Name");
+    EXPECT_EQ(again.ProductList.size(), 7u);
 }
 
 TEST(Products, SaveAndLoadRoundTrip) {
@@ -218,15 +240,16 @@ TEST(Products, SaveAndLoadRoundTrip) {
     store.storeProductName(2, "036000291452", "Ünïcödé");
     const TStatus saved = store.SaveProducts();
     ASSERT_TRUE(saved) << saved.message();
-    EXPECT_EQ(readFile(store.path()), "1\t5449000000996\tTab inside\r\n"
+    EXPECT_EQ(readFile(store.path()), "1\t5449000000996\tTab\tinside\r\n"
+                                      "3\t96385074\t\r\n"
                                       "2\t036000291452\tÜnïcödé\r\n");
     EXPECT_FALSE(std::filesystem::exists(store.path() + ".tmp"));
 
-    // The empty name stored nothing.
+    // The empty name is skipped when the file is read again.
     TProductStore reloaded(store.path());
     ASSERT_TRUE(reloaded.LoadProducts());
     ASSERT_EQ(reloaded.ProductList.size(), 2u);
-    EXPECT_EQ(reloaded.ProductList[0].Name, "Tab inside");
+    EXPECT_EQ(reloaded.ProductList[0].Name, "Tab\tinside");
     EXPECT_EQ(reloaded.ProductList[1].Name, "Ünïcödé");
     EXPECT_EQ(reloaded.FindProductName("96385074"), nullptr);
 }
@@ -329,7 +352,10 @@ TEST(Products, AStoreKeepsItsEncodingWhileEveryNameFits) {
     }
 }
 
-TEST(Products, ANameOutsideTheCodePageTurnsTheWholeStoreToUtf8) {
+// A name outside the code page of a Windows-1252 store goes in as UTF-8,
+// and the other lines keep their Windows-1252 bytes: each field is read as
+// UTF-8 when it is valid UTF-8, else as Windows-1252, so both read back.
+TEST(Products, ANameOutsideTheCodePageLeavesTheOtherLinesAsTheyWere) {
     TempDir dir;
     const std::string path = dir.file("products.dat");
     writeFile(path, kWindowsStore);
@@ -337,13 +363,15 @@ TEST(Products, ANameOutsideTheCodePageTurnsTheWholeStoreToUtf8) {
     ASSERT_TRUE(store.LoadProducts());
     store.storeProductName(3, "96385074", "日本茶");
     ASSERT_TRUE(store.SaveProducts());
-    const std::string utf8 = "1\t5449000000996\tCafé – Krämer’s\r\n"
-                             "2\t036000291452\t„Gut“ € 5\r\n"
-                             "3\t96385074\t日本茶\r\n";
-    EXPECT_EQ(readFile(path), utf8);
+    EXPECT_EQ(readFile(path), kWindowsStore + "3\t96385074\t日本茶\r\n");
+    TProductStore reloaded(path);
+    ASSERT_TRUE(reloaded.LoadProducts());
+    ASSERT_EQ(reloaded.ProductList.size(), 3u);
+    EXPECT_EQ(textToUtf8(reloaded.ProductList[0].Name), "Café – Krämer’s");
+    EXPECT_EQ(textToUtf8(reloaded.ProductList[2].Name), "日本茶");
 
-    // Replaced in the same run by a name of the code page, the store can
-    // stay Windows-1252 after all.
+    // Replaced in the same run by a name of the code page, the new line is
+    // Windows-1252 like the rest.
     TProductStore again(path);
     writeFile(path, kWindowsStore);
     ASSERT_TRUE(again.LoadProducts());
@@ -460,7 +488,7 @@ const std::string* walkFind(const TProductList& list, std::string_view number) {
 
 // Lookups through the index answer as the walk over the list, after every
 // kind of change: a store read with repeated numbers (of several types),
-// names appended, replaced and removed, and a list set whole.
+// names appended, replaced and emptied, and a list set whole.
 TEST(Products, LookupsAnswerAsTheWalkAfterEveryChange) {
     TempDir dir;
     const std::string path = dir.file("products.dat");
@@ -486,15 +514,14 @@ TEST(Products, LookupsAnswerAsTheWalkAfterEveryChange) {
         EXPECT_EQ(store.FindProductName("0000000000000"), nullptr);
     };
     agrees("read");
-    // The first entry of 5449000000996 goes: a later one of another type is
-    // found.
+    // The first entry of 5449000000996 keeps its place with an empty name.
     store.storeProductName(store.ProductList[0].BarcodeType, store.ProductList[0].Number, "");
-    agrees("first entry removed");
+    agrees("first entry emptied");
     store.storeProductName(1, "4006381333931", "Renamed");
     agrees("name replaced");
     store.storeProductName(1, "4006381333931", "");
     store.storeProductName(3, "96385074", "");
-    agrees("removed");
+    agrees("emptied");
     store.storeProductName(1, "9780306406157", "Appended");
     agrees("appended");
     store.ProductList = TProductList{{1, "036000291452", "Set whole"}};
@@ -507,8 +534,8 @@ TEST(Products, LookupsAnswerAsTheWalkAfterEveryChange) {
 }
 
 // A store is written only when it changed: an unchanged one keeps every
-// byte of its file (lines the store skips, bare LF ends and all), also
-// when a name is stored again as it was; a real change writes it.
+// byte of its file (bare LF ends and all), also when a name is stored again
+// as it was; a real change writes it, with CR LF line ends.
 TEST(Products, AnUnchangedStoreIsNotWritten) {
     TempDir dir;
     const std::string path = dir.file("products.dat");
@@ -520,20 +547,37 @@ TEST(Products, AnUnchangedStoreIsNotWritten) {
     ASSERT_TRUE(store.LoadProducts());
     ASSERT_TRUE(store.SaveProducts());
     EXPECT_EQ(readFile(path), original);
-    EXPECT_EQ(store.storeProductName(1, "5449000000996", "  Cola "),
+    EXPECT_EQ(store.storeProductName(1, "5449000000996", "Cola"),
               TProductStore::TStoreResult::Stored);
-    EXPECT_EQ(store.storeProductName(4, "01234565", ""), TProductStore::TStoreResult::Removed);
+    EXPECT_EQ(store.storeProductName(3, "96385074", "Tea\twith\tTABs"),
+              TProductStore::TStoreResult::Stored);
     ASSERT_TRUE(store.SaveProducts());
     EXPECT_EQ(readFile(path), original);
-    // A missing store with nothing stored is not made either.
-    TProductStore fresh(dir.file("new.dat"));
-    ASSERT_TRUE(fresh.LoadProducts());
-    ASSERT_TRUE(fresh.SaveProducts());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("new.dat")));
 
     store.storeProductName(1, "5449000000996", "Cola light");
     ASSERT_TRUE(store.SaveProducts());
-    EXPECT_EQ(readFile(path), "1\t5449000000996\tCola light\r\n3\t96385074\tTea with TABs\r\n");
+    EXPECT_EQ(readFile(path), "1\t5449000000996\tCola light\r\n"
+                              "a line the store skips\r\n"
+                              "3\t96385074\tTea\twith\tTABs\r\n");
+}
+
+// A missing products.dat is made at exit, empty when nothing was stored; a
+// file that could not be read at start is left alone.
+TEST(Products, AMissingStoreIsMadeAtExit) {
+    TempDir dir;
+    TProductStore fresh(dir.file("products.dat"));
+    ASSERT_TRUE(fresh.LoadProducts());
+    ASSERT_TRUE(fresh.SaveProducts());
+    ASSERT_TRUE(std::filesystem::is_regular_file(dir.file("products.dat")));
+    EXPECT_EQ(readFile(dir.file("products.dat")), "");
+
+    const std::string folder = dir.file("folder.dat");
+    std::filesystem::create_directory(folder);
+    TProductStore unreadable(folder);
+    EXPECT_FALSE(unreadable.LoadProducts());
+    std::filesystem::remove(folder);
+    EXPECT_TRUE(unreadable.SaveProducts());
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 } // namespace

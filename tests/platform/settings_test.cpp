@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ class SettingsTest : public QObject {
     void everyValueIsWrittenAsText();
     void writeReadRoundTrip();
     void textsWithCommasReadAndWriteBackUnchanged();
+    void namesInAnotherLetterCaseAreReadAndWrittenOnce();
     void failedWriteIsReported();
     void entryTextForStoredNumber();
     void exportChoicesRoundTripAsText();
@@ -246,6 +248,57 @@ void SettingsTest::textsWithCommasReadAndWriteBackUnchanged() {
     }
     QSettings s(settingsFile, QSettings::IniFormat);
     QCOMPARE(s.value(QStringLiteral("InitialDir")), QVariant(QStringLiteral("/tmp/a,b")));
+    QCOMPARE(readSettings(s), v);
+}
+
+// A settings file written by hand or by another tool, with the value names
+// in other letter case: each value is read (names are compared without
+// regard to case), and written back once, under its own name.
+void SettingsTest::namesInAnotherLetterCaseAreReadAndWrittenOnce() {
+    QDir().mkpath(QFileInfo(settingsFile).path());
+    QFile file(settingsFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\r\n"
+               "left=-40\r\n"
+               "TOP=600\r\n"
+               "language=Deutsch\r\n"
+               "type=4\r\n"
+               "NUMBER=01234565\r\n"
+               "Total=77\r\n"
+               "usetrayicon=0\r\n"
+               "MINIMIZENOTIFY=1\r\n"
+               "initialdir=/tmp/a,b\r\n"
+               "exportformat=svg\r\n");
+    file.close();
+    TSettingsValues v;
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        v = readSettings(s);
+        QCOMPARE(v.Left, -40);
+        QCOMPARE(v.Top, 600);
+        QCOMPARE(v.Language, QStringLiteral("Deutsch"));
+        QCOMPARE(v.Type, 4);
+        QCOMPARE(v.Number, QStringLiteral("01234565"));
+        QCOMPARE(v.Total, 77);
+        QCOMPARE(v.UseTrayIcon, false);
+        QCOMPARE(v.MinimizeNotify, true);
+        QCOMPARE(v.InitialDir, QStringLiteral("/tmp/a,b"));
+        QCOMPARE(readExportSettings(s).Format, QStringLiteral("svg"));
+        v.Total = 78;
+        QVERIFY(writeSettings(s, v));
+        QVERIFY(writeExportSettings(s, readExportSettings(s)));
+    }
+    QSettings s(settingsFile, QSettings::IniFormat);
+    const QStringList names{"Left",  "Top",         "Language",       "Type",       "number",
+                            "total", "UseTrayIcon", "MinimizeNotify", "InitialDir", "ExportFormat"};
+    for (const QString& name : names) {
+        const QStringList same = s.childKeys().filter(QRegularExpression(
+            QLatin1Char('^') + name + QLatin1Char('$'), QRegularExpression::CaseInsensitiveOption));
+        QCOMPARE(same, QStringList{name});
+    }
+    QCOMPARE(s.value(QStringLiteral("total")).toString(), QStringLiteral("78"));
+    QCOMPARE(s.value(QStringLiteral("number")).toString(), QStringLiteral("01234565"));
+    QCOMPARE(s.value(QStringLiteral("ExportFormat")).toString(), QStringLiteral("svg"));
     QCOMPARE(readSettings(s), v);
 }
 
