@@ -111,8 +111,10 @@ void LifecycleTest::firstRunDefaultsAndAllValuesWritten() {
     QCOMPARE(s->value("number").toString(), QStringLiteral("5449000000996"));
     QCOMPARE(s->value("UseTrayIcon").toString(), QStringLiteral("1"));
     QCOMPARE(s->value("MinimizeNotify").toString(), QStringLiteral("0"));
-    // Nothing was stored: a first run leaves no product store behind.
-    QVERIFY(!QFile::exists(env.appFile(QStringLiteral("products.dat"))));
+    // The missing product store is made at exit, empty as nothing was stored.
+    QFile store(env.appFile(QStringLiteral("products.dat")));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QCOMPARE(store.readAll(), QByteArray());
 }
 
 void LifecycleTest::positionAdjustments_data() {
