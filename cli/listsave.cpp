@@ -87,7 +87,7 @@ struct TXlsxCalls {
 // Null when the library cannot be loaded; error then says why.
 const TXlsxCalls* xlsxCalls(std::string& error) {
     static TLazyLibrary library("xlsxwriter", 4);
-    static const std::optional<TXlsxCalls> calls = []() -> std::optional<TXlsxCalls> {
+    static const std::optional<TXlsxCalls> kCalls = []() -> std::optional<TXlsxCalls> {
         const auto get = [](auto& to, const char* name) {
             to = library.function<std::remove_pointer_t<std::remove_reference_t<decltype(to)>>>(
                 name);
@@ -103,9 +103,9 @@ const TXlsxCalls* xlsxCalls(std::string& error) {
             return c;
         return std::nullopt;
     }();
-    if (!calls)
+    if (!kCalls)
         error = library.error();
-    return calls ? &*calls : nullptr;
+    return kCalls ? &*kCalls : nullptr;
 }
 
 // Writes a row of text cells; format marks the row's result.

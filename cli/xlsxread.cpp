@@ -31,7 +31,7 @@ struct TUnzipCalls {
 // Null when the library cannot be loaded; error then says why.
 const TUnzipCalls* unzipCalls(std::string& error) {
     static TLazyLibrary library("minizip", 1);
-    static const std::optional<TUnzipCalls> calls = []() -> std::optional<TUnzipCalls> {
+    static const std::optional<TUnzipCalls> kCalls = []() -> std::optional<TUnzipCalls> {
         const auto get = [](auto& to, const char* name) {
             to = library.function<std::remove_pointer_t<std::remove_reference_t<decltype(to)>>>(
                 name);
@@ -45,9 +45,9 @@ const TUnzipCalls* unzipCalls(std::string& error) {
             return c;
         return std::nullopt;
     }();
-    if (!calls)
+    if (!kCalls)
         error = library.error();
-    return calls ? &*calls : nullptr;
+    return kCalls ? &*kCalls : nullptr;
 }
 
 struct TZipCloser {

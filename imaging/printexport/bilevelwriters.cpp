@@ -82,7 +82,7 @@ struct TTiffCalls {
 // Null when the library cannot be loaded.
 const TTiffCalls* tiffCalls() {
     static TLazyLibrary library("tiff", 6);
-    static const std::optional<TTiffCalls> calls = []() -> std::optional<TTiffCalls> {
+    static const std::optional<TTiffCalls> kCalls = []() -> std::optional<TTiffCalls> {
         const auto get = [](auto& to, const char* name) {
             to = library.function<std::remove_pointer_t<std::remove_reference_t<decltype(to)>>>(
                 name);
@@ -95,7 +95,7 @@ const TTiffCalls* tiffCalls() {
             return c;
         return std::nullopt;
     }();
-    return calls ? &*calls : nullptr;
+    return kCalls ? &*kCalls : nullptr;
 }
 
 struct TTiffClose {
