@@ -177,7 +177,11 @@ void ExportDialogTest::exportWritesTheChosenFormat() {
 
     const QString folder = env.dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/5449000000996_100") + suffix;
+    // A raster's name carries the magnification its whole pixels print at:
+    // 8 pixels of 1/600 inch are 102.6 % of 0.330 mm.
+    const bool raster = format == QLatin1String("png") || format == QLatin1String("tiff");
+    const QString target =
+        folder + QStringLiteral("/5449000000996_") + (raster ? "102.6" : "100") + suffix;
     dialog.FallbackFolder = folder;
     TSaveAnswer answer;
     TModalWatcher watcher(std::ref(answer));
@@ -440,7 +444,8 @@ void ExportDialogTest::choicesKeptAcrossARestart() {
         });
         w.fm.mnExportForPrint->trigger();
         QCOMPARE(saveDialogs, 1);
-        QVERIFY(QFile::exists(folder + QStringLiteral("/5449000000996_150.tif")));
+        // 23 pixels of 1/1200 inch print 147.5 % of 0.330 mm.
+        QVERIFY(QFile::exists(folder + QStringLiteral("/5449000000996_147.5.tif")));
         QCOMPARE(w.fm.ExportSettings, chosen);
         QVERIFY(w.fm.FormDestroy());
     }

@@ -10,6 +10,7 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/listwindow.h"
+#include "app/platform/maskedit.h"
 #include "app/twodwindow.h"
 
 #include <QComboBox>
@@ -38,8 +39,8 @@ TfmList* openList(const TAppTestEnv& env, TWindows& w, const QByteArray& text = 
     env.writeFile(QStringLiteral("supplier.csv"), text);
     w.fm.openFile(env.appFile(QStringLiteral("supplier.csv")));
     TfmList* list = w.fm.listWindow();
-    if (list)
-        QTRY_VERIFY_WITH_TIMEOUT(!list->Model->busy(), 120000);
+    if (list && !QTest::qWaitFor([list] { return !list->Model->busy(); }, 120000))
+        return nullptr;
     return list;
 }
 

@@ -9,6 +9,8 @@
 #include "app/twodwindow.h"
 #include "imaging/printexport/printexport.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
