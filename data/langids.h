@@ -272,6 +272,17 @@ inline constexpr int kScanSourcePostScript = 747;
 // In the list of symbols to pick from, after an uncertain symbol: "%s"
 // takes the other number read at its place.
 inline constexpr int kScanPickUncertain = 748;
+// A note: an SVG's links to pictures outside itself were left out; "%s"
+// takes how many.
+inline constexpr int kScanLinksLeftOut = 830;
+// Reason: a PostScript file's temporary files outgrew their cap; "%s" takes
+// the cap in MiB.
+inline constexpr int kScanTempTooLarge = 831;
+// Reason: an SVG larger than is drawn; "%s" takes the cap in MiB.
+inline constexpr int kScanSvgTooLarge = 832;
+// A note: a page too large for the pixel limit was read at a reduced
+// resolution; "%s" takes the dots per inch.
+inline constexpr int kScanReducedDpi = 833;
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
@@ -519,6 +530,10 @@ inline constexpr std::array kUsedEntries = {
     kScanPostScriptError,
     kScanSourcePostScript,
     kScanPickUncertain,
+    kScanLinksLeftOut,
+    kScanTempTooLarge,
+    kScanSvgTooLarge,
+    kScanReducedDpi,
 };
 // clang-format on
 
