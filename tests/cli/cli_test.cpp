@@ -2022,18 +2022,8 @@ TEST_F(CliScanTest, HostileFilesThenGoodOnesEachGetTheirRecords) {
     };
     const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
     const fs::path linking = hostile::svgPicture(pictures_.path("linking.svg"), ean13.string());
-    // A page of 3 m square: too large for tiles within the pixel limit, it
-    // is read whole at 59 dpi, and said to be.
-    const fs::path banner = pictures_.path("banner.pdf");
-    hostile::writeBytes(banner, hostile::pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
-                                                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                                "<< /Type /Page /Parent 2 0 R "
-                                                "/MediaBox [0 0 8504 8504] >>"}));
     const std::vector<TFile> hostileFiles = {
         {hostile::fifo(pictures_.path("fifo")), {reason(msg::kScanNotAFile)}},
-        {banner,
-         {formatPattern(LangStrings[msg::kScanNotFound], banner.string()) + " " +
-          reason(msg::kScanReducedDpi, "59")}},
         // A picture drawn from elsewhere on the disk is left out, and said to be.
         {linking,
          {formatPattern(LangStrings[msg::kScanNotFound], linking.string()) + " " +

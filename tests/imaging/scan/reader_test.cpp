@@ -1,6 +1,7 @@
 // The picture reader on pictures made by zint and distorted by ImageMagick:
 // what it reads, where, from which page, what it refuses and why, and that
 // its extra passes find what the first pass misses.
+#include "data/langids.h"
 #include "data/language.h"
 #include "imaging/printexport/printexport.h"
 #include "imaging/scan/reader.h"
@@ -1010,6 +1011,11 @@ TEST(VectorPictures, LargePagesReadInTilesAtFullResolution) {
     const TScanReport huge = scan::scanFile(banner("huge", 3000, 3000, {}), options);
     EXPECT_EQ(huge.Status, TScanStatus::NotFound);
     EXPECT_EQ(huge.ReducedDpi, 16);
+    // The note that every record of the file carries, in English.
+    const TLangStrings before = LangStrings;
+    ASSERT_TRUE(loadLanguage(ZIN_RUNTIME_DIR "/", "English", LangStrings));
+    EXPECT_EQ(scan::notesText(huge), formatPattern(LangStrings[msg::kScanReducedDpi], "16"));
+    LangStrings = before;
 }
 
 // The printed size an SVG gives: both sides in physical units, one of them
