@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include "cli/blockpool.h"
 #include "cli/checker.h"
 #include "cli/folderwalk.h"
 #include "cli/input.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -27,13 +29,21 @@ std::vector<TField> fieldsOf(const TOptions& options) {
         {options.Scan, options.ExpectColumn > 0, options.Modules, options.Preflight});
 }
 
+// Where a run writes its records: a file descriptor, or for a run on a
+// worker thread a string in memory, without the header line.
+struct TRunTarget {
+    int Fd = -1;
+    std::string* Memory = nullptr;
+};
+
 // A run: the checker's records go to the record writer, the pictures of
 // successful checks to the picture folder.
 class TBatchRun final : public TLineSink {
   public:
     TBatchRun(const TOptions& options, const TPrefixTable& PrefixTable,
-              const TMeaningTables& Tables, const TProductStore& Products, int outFd)
-        : options_(options), fields_(fieldsOf(options)), out_(outFd),
+              const TMeaningTables& Tables, const TProductStore& Products, TRunTarget target)
+        : options_(options), fields_(fieldsOf(options)),
+          out_(target.Memory ? TOutput(*target.Memory) : TOutput(target.Fd)),
           writer_(out_, options.Format, fields_),
           checker_(options.Type,
                    std::find(fields_.begin(), fields_.end(), fModules) != fields_.end(),
@@ -50,7 +60,9 @@ class TBatchRun final : public TLineSink {
             scanner_.checkPrint(options.DpiGiven ? options.Picture.Dpi : 0);
         // With the input's own columns in front, the header waits for the
         // input's header line.
-        if (!options.KeepColumns)
+        if (target.Memory)
+            headerWritten_ = true;
+        else if (!options.KeepColumns)
             writeHeader({});
     }
 
@@ -66,6 +78,22 @@ class TBatchRun final : public TLineSink {
         splitFields(line, separator, leading_, scratch_);
         writeHeader(leading_);
     }
+    // A run on a worker thread takes the input's header line as the run
+    // that writes it does (JSON names the input's columns by it), writing
+    // nothing.
+    void takeHeader(std::string_view line, char separator) {
+        if (!options_.KeepColumns)
+            return;
+        separator_ = separator;
+        splitFields(line, separator, leading_, scratch_);
+        writer_.setLeadingNames(leading_);
+    }
+    bool headerWritten() const { return headerWritten_; }
+    // Whether the numbered header is still to be written before the next
+    // record (--keep-columns without a header line).
+    void setHeaderWritten(bool written) { headerWritten_ = written; }
+    // Writes what is buffered: a worker's records into its string.
+    void flush() { out_.flush(); }
 
     bool line(std::string_view value, bool cut, char separator, std::uint64_t doneAfter) override;
     bool checkArguments(int progressFd);
@@ -200,6 +228,102 @@ bool TBatchRun::checkArguments(int progressFd) {
     return scanner_.finish();
 }
 
+// The lines of the input checked in blocks on several threads, each
+// thread's run writing its blocks' records into memory, and the blocks
+// written in input order by the main run: the same bytes as one run.
+class TParallelLines final : public TLineSink {
+  public:
+    TParallelLines(TBatchRun& main, int threads, const TOptions& options,
+                   const TPrefixTable& PrefixTable, const TMeaningTables& Tables,
+                   const TProductStore& Products)
+        : main_(main), produced_(static_cast<size_t>(threads)),
+          pool_(
+              threads, [this](int runner, TLineBlock& block) { work(runner, block); },
+              [this](const TLineBlock& block) {
+                  main_.out().append(block.Output);
+                  return true;
+              }) {
+        for (std::string& memory : produced_)
+            runs_.push_back(std::make_unique<TBatchRun>(options, PrefixTable, Tables, Products,
+                                                        TRunTarget{-1, &memory}));
+    }
+
+    void header(std::string_view line, char separator) override {
+        main_.header(line, separator);
+        for (const std::unique_ptr<TBatchRun>& run : runs_)
+            run->takeHeader(line, separator);
+    }
+
+    bool line(std::string_view value, bool cut, char separator, std::uint64_t) override {
+        if (!anyLine_) {
+            anyLine_ = true;
+            // The header line, or the numbered one that the first record brings.
+            numberedHeader_ = !main_.headerWritten();
+            main_.setHeaderWritten(true);
+        }
+        separator_ = separator;
+        TLineBlock& block = pool_.filling();
+        block.add(value, cut);
+        return !block.full() || pool_.submit();
+    }
+
+    // Writes every block; false when writing stopped the run.
+    bool finish() { return pool_.finish(); }
+
+    bool allValid() const {
+        return std::all_of(runs_.begin(), runs_.end(), [](const std::unique_ptr<TBatchRun>& run) {
+            return run->checker().allValid();
+        });
+    }
+
+  private:
+    // On a worker thread: the records of a block, into the block.
+    void work(int runner, TLineBlock& block) {
+        TBatchRun& run = *runs_[static_cast<size_t>(runner)];
+        std::string& memory = produced_[static_cast<size_t>(runner)];
+        run.setHeaderWritten(block.Index > 0 || !numberedHeader_);
+        for (std::size_t i = 0; i < block.lines(); ++i)
+            run.line(block.line(i), block.cut(i), separator_, 0);
+        run.flush();
+        block.Output.swap(memory);
+        memory.clear();
+    }
+
+    TBatchRun& main_;
+    std::vector<std::string> produced_; // each run's records, until handed to its block
+    std::vector<std::unique_ptr<TBatchRun>> runs_;
+    char separator_ = ',';
+    bool anyLine_ = false;
+    bool numberedHeader_ = false;
+    // Last: its threads end before the runs they use go.
+    TBlockPool pool_;
+};
+
+// The threads that check the input's lines: --threads, else one for each
+// core. One where a line's record has more to it than text (pictures, files
+// read) or someone types the lines at a terminal.
+int threadsFor(const TOptions& options, int inFd) {
+    if (options.Scan || !options.PictureDir.empty() || !options.Numbers.empty() ||
+        sysio::isTerminal(inFd))
+        return 1;
+    return options.Threads > 0 ? options.Threads : sysio::usableCores();
+}
+
+// Reads the input through one run, or through the threads' runs.
+bool readLines(const TOptions& options, const TPrefixTable& PrefixTable,
+               const TMeaningTables& Tables, const TProductStore& Products, TBatchRun& run,
+               int inFd, int progressFd, std::string& error, bool& allValid) {
+    const int threads = threadsFor(options, inFd);
+    allValid = true;
+    if (threads <= 1)
+        return readInput(options, inFd, run.out(), progressFd, run, run.scanner(), error);
+    TParallelLines lines(run, threads, options, PrefixTable, Tables, Products);
+    const bool ok = readInput(options, inFd, run.out(), progressFd, lines, run.scanner(), error) &&
+                    lines.finish();
+    allValid = lines.allValid();
+    return ok;
+}
+
 } // namespace
 
 TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
@@ -229,11 +353,12 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
         }
     } closer{inFd};
 
-    TBatchRun run(options, PrefixTable, Tables, Products, outFd);
+    TBatchRun run(options, PrefixTable, Tables, Products, TRunTarget{outFd});
     std::string error;
-    const bool ok = options.Numbers.empty()
-                        ? readInput(options, inFd, run.out(), progressFd, run, run.scanner(), error)
-                        : run.checkArguments(progressFd);
+    bool threadsValid = true;
+    const bool ok = options.Numbers.empty() ? readLines(options, PrefixTable, Tables, Products, run,
+                                                        inFd, progressFd, error, threadsValid)
+                                            : run.checkArguments(progressFd);
     run.finish();
     if (!ok) {
         run.out().flush();
@@ -241,6 +366,6 @@ TBatchResult runBatch(const TOptions& options, const TPrefixTable& PrefixTable,
     }
     if (!run.out().flush())
         return fail(systemError("standard output", run.out().error()));
-    result.ExitStatus = run.checker().allValid() ? 0 : 1;
+    result.ExitStatus = run.checker().allValid() && threadsValid ? 0 : 1;
     return result;
 }

@@ -4,12 +4,15 @@
 #include "cli/input.h"
 #include "cli/output.h"
 #include "cli/sysio.h"
+#include "platform/lazylibrary.h"
 #include "symbology/text.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -67,39 +70,78 @@ TStatus saveText(const std::string& path, TListFileType type, TListData& data,
     return status;
 }
 
-TStatus xlsxFailed(const std::string& path, lxw_error error) {
-    return TStatus::failed(path, lxw_strerror(error));
+// libxlsxwriter's functions, from the library loaded at the first save as
+// a spreadsheet.
+struct TXlsxCalls {
+    decltype(&workbook_new) WorkbookNew;
+    decltype(&workbook_add_worksheet) AddWorksheet;
+    decltype(&workbook_add_format) AddFormat;
+    decltype(&format_set_bold) SetBold;
+    decltype(&format_set_bg_color) SetBackground;
+    decltype(&worksheet_write_string) WriteString;
+    decltype(&worksheet_freeze_panes) FreezePanes;
+    decltype(&workbook_close) Close;
+    decltype(&lxw_strerror) ErrorText;
+};
+
+// Null when the library cannot be loaded; error then says why.
+const TXlsxCalls* xlsxCalls(std::string& error) {
+    static TLazyLibrary library("xlsxwriter", 4);
+    static const std::optional<TXlsxCalls> kCalls = []() -> std::optional<TXlsxCalls> {
+        const auto get = [](auto& to, const char* name) {
+            to = library.function<std::remove_pointer_t<std::remove_reference_t<decltype(to)>>>(
+                name);
+            return to != nullptr;
+        };
+        TXlsxCalls c{};
+        if (get(c.WorkbookNew, "workbook_new") && get(c.AddWorksheet, "workbook_add_worksheet") &&
+            get(c.AddFormat, "workbook_add_format") && get(c.SetBold, "format_set_bold") &&
+            get(c.SetBackground, "format_set_bg_color") &&
+            get(c.WriteString, "worksheet_write_string") &&
+            get(c.FreezePanes, "worksheet_freeze_panes") && get(c.Close, "workbook_close") &&
+            get(c.ErrorText, "lxw_strerror"))
+            return c;
+        return std::nullopt;
+    }();
+    if (!kCalls)
+        error = library.error();
+    return kCalls ? &*kCalls : nullptr;
 }
 
 // Writes a row of text cells; format marks the row's result.
-void writeSheetRow(lxw_worksheet* sheet, lxw_row_t row, std::span<const std::string_view> cells,
-                   lxw_format* format) {
+void writeSheetRow(const TXlsxCalls& xlsx, lxw_worksheet* sheet, lxw_row_t row,
+                   std::span<const std::string_view> cells, lxw_format* format) {
     lxw_col_t column = 0;
     for (const std::string_view cell : cells) {
         const std::string text = textToUtf8(cell);
-        worksheet_write_string(sheet, row, column++, text.c_str(), format);
+        xlsx.WriteString(sheet, row, column++, text.c_str(), format);
     }
 }
 
 TStatus saveXlsx(const std::string& path, TListData& data, TBatchChecker& checker,
                  std::string_view numberNote) {
-    lxw_workbook* book = workbook_new(path.c_str());
+    std::string loadError;
+    const TXlsxCalls* const calls = xlsxCalls(loadError);
+    if (!calls)
+        return TStatus::failed(path, loadError);
+    const TXlsxCalls& xlsx = *calls;
+    lxw_workbook* book = xlsx.WorkbookNew(path.c_str());
     if (!book)
         return TStatus::failed(path, "the workbook cannot be made");
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_format* failed = workbook_add_format(book);
-    format_set_bg_color(failed, 0xF4C7C3);
-    lxw_format* corrected = workbook_add_format(book);
-    format_set_bg_color(corrected, 0xFCE8B2);
+    lxw_worksheet* sheet = xlsx.AddWorksheet(book, nullptr);
+    lxw_format* bold = xlsx.AddFormat(book);
+    xlsx.SetBold(bold);
+    lxw_format* failed = xlsx.AddFormat(book);
+    xlsx.SetBackground(failed, 0xF4C7C3);
+    lxw_format* corrected = xlsx.AddFormat(book);
+    xlsx.SetBackground(corrected, 0xFCE8B2);
     const std::vector<TField> fields = savedListFields();
     std::vector<std::string> names = data.columnNames();
     if (data.Spreadsheet)
         names.emplace_back(kNoteName);
     for (const TField field : fields)
         names.emplace_back(kFieldNames[static_cast<std::size_t>(field)]);
-    writeSheetRow(sheet, 0, std::vector<std::string_view>(names.begin(), names.end()), bold);
+    writeSheetRow(xlsx, sheet, 0, std::vector<std::string_view>(names.begin(), names.end()), bold);
     std::vector<std::string_view> cells;
     for (std::size_t row = 0; row < data.rows(); ++row) {
         leadingFields(data, row, cells);
@@ -109,14 +151,14 @@ TStatus saveXlsx(const std::string& path, TListData& data, TBatchChecker& checke
         for (const TField field : fields)
             cells.push_back(record[static_cast<std::size_t>(field)]);
         const TListResult result = data.result(row);
-        writeSheetRow(sheet, static_cast<lxw_row_t>(row + 1), cells,
+        writeSheetRow(xlsx, sheet, static_cast<lxw_row_t>(row + 1), cells,
                       result == TListResult::Failed      ? failed
                       : result == TListResult::Corrected ? corrected
                                                          : nullptr);
     }
-    worksheet_freeze_panes(sheet, 1, 0);
-    if (const lxw_error error = workbook_close(book); error != LXW_NO_ERROR)
-        return xlsxFailed(path, error);
+    xlsx.FreezePanes(sheet, 1, 0);
+    if (const lxw_error error = xlsx.Close(book); error != LXW_NO_ERROR)
+        return TStatus::failed(path, xlsx.ErrorText(error));
     return {};
 }
 

@@ -78,7 +78,7 @@ bool takesValue(std::string_view name) {
            name == "--data" || name == "--products" || name == "--magnification" ||
            name == "--dpi" || name == "--bwr" || name == "--expect" || name == "--fields" ||
            name == "--2d" || name == "--x-dimension" || name == "--reader-memory" ||
-           name == "--reader-timeout" || name == "--max-pages";
+           name == "--reader-timeout" || name == "--max-pages" || name == "--threads";
 }
 
 // Applies a choice from a list of names; the error when v names none.
@@ -173,6 +173,9 @@ std::optional<std::string> applyFields(std::string_view v, TOptions& options) {
     }
 }
 
+// Threads beyond any machine's cores only take memory.
+constexpr int kMaxThreads = 256;
+
 // The reader's limits: whole numbers, the memory at least kMinReaderMemoryMiB.
 constexpr int kMinReaderMemoryMiB = 256;
 
@@ -207,6 +210,14 @@ std::optional<std::string> applyValue(std::string_view name, std::string_view v,
         return applyTwoD(name, v, options);
     if (name == "--reader-memory" || name == "--reader-timeout" || name == "--max-pages")
         return applyReaderLimit(name, v, options);
+    if (name == "--threads") {
+        const auto threads = positiveNumber(v);
+        if (!threads || *threads > kMaxThreads)
+            return "--threads must be a whole number from 1 to " + std::to_string(kMaxThreads) +
+                   ", not '" + std::string(v) + "'";
+        options.Threads = *threads;
+        return std::nullopt;
+    }
     if (name == "--column" || name == "--expect") {
         const auto column = positiveNumber(v);
         if (!column)
@@ -406,6 +417,11 @@ begins with "(", "http://" or "https://" is GS1 data (see GS1 data below).
   --max-pages N          with --scan: PDF and PostScript pages read from
                          each file (default 200); the pages after them are
                          not read
+  --threads N            check the lines on N threads (default: one for each
+                         core); the records keep the input's order and are
+                         the same as with --threads 1, which checks them on
+                         one thread. Arguments, --scan, --picture and input
+                         typed at a terminal are checked on one thread
   --help                 show this help and exit
   --version              show the version and exit
 

@@ -44,6 +44,8 @@ struct TOptions {
     int ReaderMemoryMiB = 2048;
     int ReaderTimeoutSeconds = 30;
     int MaxPages = 200;
+    // --threads: threads that check the input's lines; 0: one for each core.
+    int Threads = 0;
 };
 
 enum class TCommand { Run, Help, Version, UsageError };

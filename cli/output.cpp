@@ -12,6 +12,10 @@
 TOutput::TOutput(int fd, std::size_t capacity)
     : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
 
+TOutput::TOutput(std::string& memory, std::size_t capacity) : TOutput(-1, capacity) {
+    memory_ = &memory;
+}
+
 TOutput::~TOutput() {
     flush();
 }
@@ -36,6 +40,11 @@ char* TOutput::reserve(std::size_t n) {
 }
 
 bool TOutput::flush() {
+    if (memory_) {
+        memory_->append(buffer_.get(), used_);
+        used_ = 0;
+        return true;
+    }
     std::size_t done = 0;
     while (done < used_ && error_ == 0) {
         const std::ptrdiff_t n = sysio::writeSome(fd_, buffer_.get() + done, used_ - done);
@@ -66,7 +75,7 @@ TRecordWriter::TRecordWriter(TOutput& out, TOutputFormat format, const std::vect
       fieldCount_(static_cast<int>(fields.size())) {}
 
 void TRecordWriter::writeHeader(std::span<const std::string_view> leading) {
-    leadingNames_.assign(leading.begin(), leading.end());
+    setLeadingNames(leading);
     if (format_ == TOutputFormat::Json)
         return;
     write(kFieldNames, leading);

@@ -12,11 +12,15 @@
 #include <string_view>
 #include <vector>
 
-// A buffered writer on a file descriptor. After a failed write every later
-// write is dropped and error() holds the errno value.
+// A buffered writer on a file descriptor, or into a string in memory. After
+// a failed write every later write is dropped and error() holds the errno
+// value.
 class TOutput {
   public:
     explicit TOutput(int fd, std::size_t capacity = 1 << 17);
+    // Each flush appends to memory (a block of records made on a worker
+    // thread, written later in input order).
+    explicit TOutput(std::string& memory, std::size_t capacity = 1 << 17);
     ~TOutput();
     TOutput(const TOutput&) = delete;
     TOutput& operator=(const TOutput&) = delete;
@@ -36,6 +40,7 @@ class TOutput {
 
   private:
     int fd_;
+    std::string* memory_ = nullptr;
     std::unique_ptr<char[]> buffer_; // not cleared: only what is written is sent
     std::size_t capacity_;
     std::size_t used_ = 0;
@@ -64,6 +69,11 @@ class TRecordWriter {
     // The header line of TSV and CSV; nothing for JSON. leading: names of
     // columns written before the record's fields (--keep-columns).
     void writeHeader(std::span<const std::string_view> leading = {});
+    // The names of the leading columns as writeHeader takes them, writing
+    // nothing (a writer on a worker thread, whose header another wrote).
+    void setLeadingNames(std::span<const std::string_view> leading) {
+        leadingNames_.assign(leading.begin(), leading.end());
+    }
     // leading: the input line's own fields, written before the record's.
     // plain: fields known to hold printable ASCII only, not looked at again.
     void write(const TRecord& record, std::span<const std::string_view> leading = {},

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -52,6 +54,10 @@ std::uint64_t regularFileSize(int fd) {
     return 0;
 }
 
+int usableCores() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 #else
 
 int openForReading(const std::string& path) {
@@ -83,6 +89,18 @@ std::uint64_t regularFileSize(int fd) {
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
         return static_cast<std::uint64_t>(info.st_size);
     return 0;
+}
+
+// taskset and container limits narrow the affinity; the number of cores
+// the system has is the fallback.
+int usableCores() {
+#if defined(__linux__)
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return std::max(1, CPU_COUNT(&cores));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 #endif

@@ -27,6 +27,10 @@ bool isTerminal(int fd);
 // The size of the file behind fd when it is a regular file, otherwise 0.
 std::uint64_t regularFileSize(int fd);
 
+// The cores this process may run on (its CPU affinity where the system
+// has one), at least 1.
+int usableCores();
+
 // Keeps large freed blocks in the process, where the allocator allows it:
 // the PNG writer takes and frees a large compression state for every
 // picture, and handing it back to the system each time costs a page fault

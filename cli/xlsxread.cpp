@@ -1,11 +1,15 @@
 #include "cli/xlsxread.h"
 
+#include "platform/lazylibrary.h"
+
 #include <QString>
 #include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
 
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -13,30 +17,64 @@ namespace {
 // below it, a file made to unpack without end does not.
 constexpr std::uint64_t kMaxPart = std::uint64_t{1} << 30;
 
+// minizip's functions, from the library loaded at the first workbook read.
+struct TUnzipCalls {
+    decltype(&unzOpen64) Open;
+    decltype(&unzClose) Close;
+    decltype(&unzLocateFile) Locate;
+    decltype(&unzGetCurrentFileInfo64) Info;
+    decltype(&unzOpenCurrentFile) OpenPart;
+    decltype(&unzReadCurrentFile) ReadPart;
+    decltype(&unzCloseCurrentFile) ClosePart;
+};
+
+// Null when the library cannot be loaded; error then says why.
+const TUnzipCalls* unzipCalls(std::string& error) {
+    static TLazyLibrary library("minizip", 1);
+    static const std::optional<TUnzipCalls> kCalls = []() -> std::optional<TUnzipCalls> {
+        const auto get = [](auto& to, const char* name) {
+            to = library.function<std::remove_pointer_t<std::remove_reference_t<decltype(to)>>>(
+                name);
+            return to != nullptr;
+        };
+        TUnzipCalls c{};
+        if (get(c.Open, "unzOpen64") && get(c.Close, "unzClose") &&
+            get(c.Locate, "unzLocateFile") && get(c.Info, "unzGetCurrentFileInfo64") &&
+            get(c.OpenPart, "unzOpenCurrentFile") && get(c.ReadPart, "unzReadCurrentFile") &&
+            get(c.ClosePart, "unzCloseCurrentFile"))
+            return c;
+        return std::nullopt;
+    }();
+    if (!kCalls)
+        error = library.error();
+    return kCalls ? &*kCalls : nullptr;
+}
+
 struct TZipCloser {
-    void operator()(void* zip) const { unzClose(zip); }
+    const TUnzipCalls* Unzip;
+    void operator()(void* zip) const { Unzip->Close(zip); }
 };
 using TZip = std::unique_ptr<void, TZipCloser>;
 
 // The unpacked bytes of the part at name; false when it is missing, too
 // large or damaged.
-bool readPart(unzFile zip, const std::string& name, QByteArray& bytes) {
-    if (unzLocateFile(zip, name.c_str(), 0) != UNZ_OK)
+bool readPart(const TUnzipCalls& unzip, unzFile zip, const std::string& name, QByteArray& bytes) {
+    if (unzip.Locate(zip, name.c_str(), 0) != UNZ_OK)
         return false;
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.uncompressed_size > kMaxPart || unzOpenCurrentFile(zip) != UNZ_OK)
+    if (unzip.Info(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.uncompressed_size > kMaxPart || unzip.OpenPart(zip) != UNZ_OK)
         return false;
     bytes.clear();
     bytes.reserve(static_cast<qsizetype>(info.uncompressed_size));
     char buffer[1 << 16];
     int n = 0;
-    while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
+    while ((n = unzip.ReadPart(zip, buffer, sizeof buffer)) > 0) {
         if (static_cast<std::uint64_t>(bytes.size()) + static_cast<std::uint64_t>(n) > kMaxPart)
             break;
         bytes.append(buffer, n);
     }
-    return unzCloseCurrentFile(zip) == UNZ_OK && n == 0;
+    return unzip.ClosePart(zip) == UNZ_OK && n == 0;
 }
 
 // The text of every <t> inside the current element (a shared string or an
@@ -155,15 +193,19 @@ void readRows(const QByteArray& sheet, const std::vector<std::string>& strings,
 
 TStatus readFirstSheet(const std::string& path, std::vector<TSheetRow>& rows) {
     rows.clear();
-    const TZip zip(unzOpen64(path.c_str()));
+    std::string loadError;
+    const TUnzipCalls* const unzip = unzipCalls(loadError);
+    if (!unzip)
+        return TStatus::failed(path, loadError);
+    const TZip zip(unzip->Open(path.c_str()), TZipCloser{unzip});
     if (!zip)
         return TStatus::failed(path, "not an Excel workbook (.xlsx) or cannot be read");
     QByteArray workbook, relations, strings, sheet;
-    if (!readPart(zip.get(), "xl/workbook.xml", workbook))
+    if (!readPart(*unzip, zip.get(), "xl/workbook.xml", workbook))
         return TStatus::failed(path, "not an Excel workbook (.xlsx): no workbook inside");
-    readPart(zip.get(), "xl/_rels/workbook.xml.rels", relations);
-    readPart(zip.get(), "xl/sharedStrings.xml", strings);
-    if (!readPart(zip.get(), firstSheetPart(workbook, relations), sheet))
+    readPart(*unzip, zip.get(), "xl/_rels/workbook.xml.rels", relations);
+    readPart(*unzip, zip.get(), "xl/sharedStrings.xml", strings);
+    if (!readPart(*unzip, zip.get(), firstSheetPart(workbook, relations), sheet))
         return TStatus::failed(path, "the workbook's first sheet is missing or damaged");
     readRows(sheet, sharedStrings(strings), rows);
     return {};

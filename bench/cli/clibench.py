@@ -67,6 +67,15 @@ def compare(contenders: list, lines: int, runs: int) -> None:
               f"  cpu {cpu:7.3f} s {lines / cpu:>12,.0f} lines/s"
               f"  x{wall / base_wall:6.2f} wall  x{cpu / base_cpu:6.2f} cpu", flush=True)
     print("  (x: how many times the first one's time; above 1 is slower)")
+    # Rates against python-stdnum's: a run on one core against its run on
+    # that core, the others against its unpinned run.
+    walls = {name: statistics.median(t[0] for t in times[name]) for name, _ in contenders}
+    pythons = [name for name, _ in contenders if name.startswith("python-stdnum")]
+    for name, _ in contenders:
+        if pythons and name not in pythons:
+            one = "one core" in name
+            peer = next((p for p in pythons if ("one core" in p) == one), pythons[0])
+            print(f"  {name:<44} {walls[peer] / walls[name]:6.1f}x the rate of {peer}")
 
 
 def run_once(command: list) -> tuple:
@@ -119,9 +128,18 @@ def main() -> None:
             every = ",".join(["input", "result", "number", "type", "prefix_name",
                               "prefix_info", "product", "message", "addon", "lookup", "isbn",
                               "isbn10", "issn", "ismn", "gs1", "digital_link", "modules"])
+            # One core: the program and Python alike pinned to the first core
+            # the bench may run on (the checker then takes one thread).
+            one_core = ["taskset", "-c", str(min(os.sched_getaffinity(0)))]
+            cores = len(os.sched_getaffinity(0))
             contenders = [("zintarra-check, every field", base + ["--fields", every,
                                                                   "--input", big]),
-                          ("zintarra-check, default fields", base + ["--input", big])]
+                          (f"zintarra-check, default fields, {cores} cores",
+                           base + ["--input", big]),
+                          ("zintarra-check, default fields, one core",
+                           one_core + base + ["--input", big]),
+                          ("zintarra-check, default fields, --threads 1",
+                           base + ["--threads", "1", "--input", big])]
             if args.peer:
                 contenders.append(("previous release, its fields",
                                    [args.peer, "--data", args.peer_data or args.data,
@@ -131,6 +149,8 @@ def main() -> None:
                 with open(script, "w") as out:
                     out.write(STDNUM_SCRIPT)
                 contenders.append(("python-stdnum ean.validate", [args.stdnum, script, big]))
+                contenders.append(("python-stdnum ean.validate, one core",
+                                   one_core + [args.stdnum, script, big]))
             compare(contenders, args.lines, args.runs)
             if args.compare_only:
                 return
@@ -140,6 +160,17 @@ def main() -> None:
         measure("start-up (no input)", base + ["--input", os.devnull], 0, args.runs)
         measure("tsv, 1/10 of the file", base + ["--input", small], args.lines // 10, args.runs)
         measure("tsv", base + ["--input", big], args.lines, args.runs)
+        # Memory stays flat with the input's size: four times the lines.
+        huge = os.path.join(work, "mixed4.txt")
+        with open(big) as source, open(huge, "w") as target:
+            text = source.read()
+            for _ in range(4):
+                target.write(text)
+        measure("tsv, 4 times the file", base + ["--input", huge], 4 * args.lines,
+                max(1, args.runs // 2))
+        os.remove(huge)
+        measure("tsv --threads 1", base + ["--threads", "1", "--input", big], args.lines,
+                args.runs)
         measure("tsv --modules", base + ["--modules", "--input", big], args.lines, args.runs)
         measure("json --modules", base + ["--format", "json", "--modules", "--input", big],
                 args.lines, args.runs)

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -107,26 +106,6 @@ TOpened openRegularFile(const QByteArray& path, QFile& file, std::string& detail
     }
     return TOpened::Regular;
 #endif
-}
-
-qint64 folderBytes(const QString& folder) {
-    namespace fs = std::filesystem;
-    constexpr qint64 kBlock = 4096;
-    std::error_code error;
-    qint64 bytes = 0;
-    for (fs::recursive_directory_iterator entry(QFile::encodeName(folder).toStdString(), error),
-         end;
-         !error && entry != end; entry.increment(error)) {
-#ifdef _WIN32
-        const qint64 used = entry->is_regular_file(error) ? qint64(entry->file_size(error)) : 0;
-#else
-        struct stat status {};
-        const qint64 used =
-            ::lstat(entry->path().c_str(), &status) == 0 ? qint64(status.st_blocks) * 512 : 0;
-#endif
-        bytes += std::max(used, kBlock);
-    }
-    return bytes;
 }
 
 bool isGzip(const QByteArray& head) {

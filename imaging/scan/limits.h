@@ -22,11 +22,6 @@ enum class TOpened { Regular, NotAFile, Failed };
 // opened.
 TOpened openRegularFile(const QByteArray& path, QFile& file, std::string& detail);
 
-// The disk a folder's files and sub-folders take, each at least a block
-// (4 KiB), so that many empty files count too; symbolic links are not
-// followed. 0 for a folder that is gone.
-qint64 folderBytes(const QString& folder);
-
 // Data that begin as gzip data do.
 bool isGzip(const QByteArray& head);
 

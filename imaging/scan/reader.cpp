@@ -31,7 +31,7 @@ struct TPass {
 // picture is the other one; it is drawn at 0.7 of the size so that it has
 // the area of the picture. Global-histogram passes and a turn by -45 degrees
 // rescued no photo the passes here miss.
-constexpr std::array<TPass, 4> kRetryPasses = {{
+constexpr std::array<TPass, kRetryPassCount> kRetryPasses = {{
     {TBinariser::FixedThreshold, 1.0, 1.0, 0},
     {TBinariser::LocalAverage, 0.5, 0.5, 0},
     {TBinariser::LocalAverage, 2.0, 1.0, 0},
@@ -235,10 +235,6 @@ void addMatrixSymbols(const std::vector<TLayer>& layers, std::vector<TScannedSym
 }
 
 } // namespace
-
-int passCount() {
-    return 1 + static_cast<int>(kRetryPasses.size());
-}
 
 std::vector<TScannedSymbol> readSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
                                         const TKeepGoingFn& keepGoing) {

@@ -23,7 +23,14 @@ using TKeepGoingFn = std::function<bool()>;
 std::vector<TScannedSymbol> readSymbols(const QImage& grey, std::chrono::milliseconds retryTime,
                                         const TKeepGoingFn& keepGoing);
 
-// Number of passes ReadSymbols may make, for progress.
-int passCount();
+// Passes after the first that readSymbols may make when the first finds
+// nothing.
+inline constexpr int kRetryPassCount = 4;
+
+// Number of passes ReadSymbols may make, for progress. Inline: the reader
+// pool counts progress with it and links none of the decoders.
+inline int passCount() {
+    return 1 + kRetryPassCount;
+}
 
 } // namespace scan

@@ -1386,6 +1386,93 @@ TEST_F(CliTest, OutputLinesMatchInputLinesOneToOne) {
         ASSERT_EQ(split(lines[n + 1], '\t')[0], expected[n]) << "line " << n + 1;
 }
 
+// A corpus of lines of random length (a few over the 1 MiB limit), of
+// digits mostly, with GS1 data, add-ons, spaces, TABs, semicolons, quotes,
+// bytes from 0x80 and control bytes, and LF, CR LF or lone CR line ends.
+std::string randomCorpus(std::size_t lines, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    constexpr std::string_view kBytes = "0123456789012345678901234567890123456789 +;,\t\"(x";
+    const std::array<std::string_view, 6> starts = {"",
+                                                    "(01)",
+                                                    "https://id.gs1.org/01/",
+                                                    "9780306406157 ",
+                                                    "\xEF\xBB\xBF",
+                                                    "\"5449000000996\""};
+    std::string corpus;
+    for (std::size_t n = 0; n < lines; ++n) {
+        if (random() % 50 == 0)
+            corpus += starts[random() % starts.size()];
+        const std::size_t length =
+            random() % 2000 == 0 ? 1000 + random() % 5000 : random() % (random() % 4 ? 16 : 60);
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto roll = random() % 100;
+            corpus += roll < 2   ? static_cast<char>(0x80 + random() % 0x80)
+                      : roll < 3 ? static_cast<char>(random() % 0x20)
+                                 : kBytes[random() % kBytes.size()];
+        }
+        const auto end = random() % 10;
+        corpus += end == 0 ? "\r\n" : end == 1 ? "\r" : "\n";
+    }
+    // Two lines longer than the longest line read: cut, and the rest skipped.
+    corpus.insert(corpus.size() / 3, std::string((1 << 20) + 17, '7') + "\n");
+    corpus.insert(corpus.size() / 2, "(01)" + std::string((1 << 20) + 3, '1') + "\n");
+    return corpus;
+}
+
+// The lines are checked on every core in blocks: the output is the bytes
+// one thread writes, in every format and with the input's own columns, and
+// a run of a million lines stays within a fraction of its output's size.
+TEST_F(CliTest, ThreadsWriteTheSameBytesAsOneThread) {
+    const fs::path big = dir_ / "big.txt";
+    writeFile(big, randomCorpus(1'000'000, 350));
+    const TRun one = run(withData({"--threads", "1", "--input", big.string()}));
+    ASSERT_EQ(one.Status, 1) << one.Err;
+    // The whole output would not fit in the memory given: blocks are
+    // written as they are done.
+    dataLimitMb_ = 64;
+    ASSERT_GT(one.Out.size(), static_cast<std::size_t>(dataLimitMb_) << 20);
+    for (const char* threads : {"", "3"}) {
+        std::vector<std::string> args = {"--input", big.string()};
+        if (*threads)
+            args.insert(args.begin(), {"--threads", threads});
+        const TRun many = run(withData(args), {}, -1, dir_ / "many");
+        EXPECT_EQ(many.Status, 1) << many.Err;
+        EXPECT_EQ(many.Err, "");
+        EXPECT_TRUE(readFile(dir_ / "many") == one.Out) << "--threads " << threads;
+    }
+    dataLimitMb_ = 0;
+
+    const fs::path small = dir_ / "small.txt";
+    writeFile(small, randomCorpus(60'000, 1907));
+    const std::vector<std::vector<std::string>> variants = {
+        {"--format", "csv", "--modules"},
+        {"--format", "json", "--fields", "number,result,modules,input"},
+        {"--column", "2", "--keep-columns"},
+        {"--column", "2", "--keep-columns", "--header", "--format", "json"},
+        {"--column", "3", "--header", "--format", "csv", "--type", "ean13"},
+    };
+    for (const std::vector<std::string>& variant : variants) {
+        std::vector<std::string> args = variant;
+        args.insert(args.end(), {"--input", small.string()});
+        std::vector<std::string> single = args;
+        single.insert(single.begin(), {"--threads", "1"});
+        const TRun expected = run(withData(single));
+        ASSERT_EQ(expected.Status, 1) << expected.Err;
+        const TRun threaded = run(withData(args));
+        EXPECT_EQ(threaded.Status, 1);
+        EXPECT_TRUE(threaded.Out == expected.Out) << variant.at(1) << " " << variant.back();
+    }
+
+    // All valid: exit status 0 on every thread as on one.
+    std::string valid;
+    for (int i = 0; i < 30000; ++i)
+        valid += "5449000000996\n036000291452\n";
+    writeFile(small, valid);
+    EXPECT_EQ(run(withData({"--threads", "4", "--input", small.string()})).Status, 0);
+    EXPECT_EQ(run(withData({"--threads", "0", "5449000000996"})).Status, 2);
+    EXPECT_NE(run({"--help"}).Out.find("--threads N"), std::string::npos);
+}
+
 TEST_F(CliTest, ProgressOnlyOnATerminal) {
     std::string input;
     while (input.size() < 9u << 20)
