@@ -1,7 +1,7 @@
 #include "imaging/scan/postscript.h"
 
+#include "imaging/scan/folderbytes.h"
 #include "imaging/scan/pagecount.h"
-#include "imaging/scan/readerpool.h"
 
 #include <QCoreApplication>
 #include <QDir>

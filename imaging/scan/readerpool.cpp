@@ -1,5 +1,6 @@
 #include "imaging/scan/readerpool.h"
 
+#include "imaging/scan/folderbytes.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/wire.h"
 #include "platform/childprocess.h"
@@ -13,12 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <optional>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace scan {
 
@@ -212,26 +208,6 @@ TScanReport TReaderPool::TReader::answer(const TProgressFn& progress, bool& heal
             return failed(TUnreadable::ReaderFault);
         }
     }
-}
-
-qint64 folderBytes(const QString& folder) {
-    namespace fs = std::filesystem;
-    constexpr qint64 kBlock = 4096;
-    std::error_code error;
-    qint64 bytes = 0;
-    for (fs::recursive_directory_iterator entry(QFile::encodeName(folder).toStdString(), error),
-         end;
-         !error && entry != end; entry.increment(error)) {
-#ifdef _WIN32
-        const qint64 used = entry->is_regular_file(error) ? qint64(entry->file_size(error)) : 0;
-#else
-        struct stat status {};
-        const qint64 used =
-            ::lstat(entry->path().c_str(), &status) == 0 ? qint64(status.st_blocks) * 512 : 0;
-#endif
-        bytes += std::max(used, kBlock);
-    }
-    return bytes;
 }
 
 QString readerProgram() {

@@ -35,11 +35,6 @@ struct TReaderLimits {
 // temporary folder; the process id of the program that started it follows.
 inline constexpr char kReaderFolderPrefix[] = "zintarra-postscript-";
 
-// The disk a folder's files and sub-folders take, each at least a block
-// (4 KiB), so that many empty files count too; symbolic links are not
-// followed. 0 for a folder that is gone.
-qint64 folderBytes(const QString& folder);
-
 // The reader beside the running program.
 QString readerProgram();
 
