@@ -630,7 +630,9 @@ bool Tfm::pictureDropped(QEvent* e) {
 }
 
 void Tfm::dragEnterEvent(QDragEnterEvent* e) {
-    if (!pictureDropped(e))
+    if (pictureDropped(e))
+        PictureReading->prepare();
+    else
         TCustomGlueForm::dragEnterEvent(e);
 }
 

@@ -112,6 +112,11 @@ TPictureReading::TPictureReading(QWidget* window)
     : QObject(window), window_(window), progressTimer_(new QTimer(this)) {
     progressTimer_->setSingleShot(true);
     connect(progressTimer_, &QTimer::timeout, this, &TPictureReading::showProgress);
+}
+
+// The window starts no reader with itself: a reader loads Qt Pdf, zxing-cpp
+// and Ghostscript, which would compete with the window's own start.
+void TPictureReading::prepare() {
     readers_.startAhead();
 }
 
@@ -125,6 +130,7 @@ TPictureReading::~TPictureReading() {
 void TPictureReading::chooseFile(bool check) {
     if (busy())
         return;
+    prepare();
     QFileDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("pictureOpen"));
     dialog.setWindowTitle(title());

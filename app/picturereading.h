@@ -30,6 +30,10 @@ class TPictureReading : public QObject {
     // window: the parent of the dialogs and message boxes.
     explicit TPictureReading(QWidget* window);
     ~TPictureReading() override;
+    // Starts a reader ahead of a reading that is likely to come (the open
+    // dialog shown, a file dragged over the window), so that its start-up
+    // overlaps the choice instead of adding to the reading.
+    void prepare();
 
     // Asks for a picture or PDF file and reads it; check: with the print
     // check of its symbols (printChecked instead of symbolRead).
