@@ -206,11 +206,11 @@ bool isTsvSeparator(char c) {
 // ones go to memcpy.
 inline void copyField(char* to, const char* from, std::size_t n) {
     const auto pair = [&](auto word) {
-        constexpr std::size_t k_ = sizeof(word);
-        std::memcpy(&word, from, k_);
-        std::memcpy(to, &word, k_);
-        std::memcpy(&word, from + n - k_, k_);
-        std::memcpy(to + n - k_, &word, k_);
+        constexpr std::size_t kWord = sizeof(word);
+        std::memcpy(&word, from, kWord);
+        std::memcpy(to, &word, kWord);
+        std::memcpy(&word, from + n - kWord, kWord);
+        std::memcpy(to + n - kWord, &word, kWord);
     };
     if (n > 32)
         std::memcpy(to, from, n);

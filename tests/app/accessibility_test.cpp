@@ -6,6 +6,7 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/platform/maskedit.h"
+#include "tests/waits.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -36,7 +37,7 @@ QString NameOrLabel(QWidget* w) {
 void ShowActive(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, kWaitMs));
 }
 
 } // namespace
@@ -167,7 +168,7 @@ void AccessibilityTest::menuKeyAndShiftF10OpenTheMenu() {
          {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
         fm.edNumber->setFocus();
         QTest::keyClick(fm.edNumber, key.key(), key.keyboardModifiers());
-        QTRY_VERIFY(fm.Menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(fm.Menu->isVisible(), kWaitMs);
         // The first item is ready for the arrow keys and Enter.
         QVERIFY(fm.Menu->activeAction());
         fm.Menu->hide();
@@ -180,7 +181,7 @@ void AccessibilityTest::escapeClosesTheAboutWindow() {
     TWindows w(env, QStringLiteral("English"));
     ShowActive(w.fmAbout);
     QTest::keyClick(&w.fmAbout, Qt::Key_Escape);
-    QTRY_VERIFY(!w.fmAbout.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fmAbout.isVisible(), kWaitMs);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -155,11 +156,17 @@ struct TWindows {
 
 // Answers the next modal window that opens (a message box or a dialog)
 // with answer, which must close it; records the message box texts seen.
+// A picture reading's progress dialog, which shows once the reading takes
+// a moment (any reading can, on a busy machine), is left to close by itself
+// and not counted, unless the watcher is told to answer it too: rejecting
+// it would cancel the reading.
 class TModalWatcher {
   public:
     using TAnswer = std::function<void(QWidget*)>;
+    enum class TProgress { LeftAlone, Answered };
 
-    explicit TModalWatcher(TAnswer answer = {}) : answer_(std::move(answer)) {
+    explicit TModalWatcher(TAnswer answer = {}, TProgress progress = TProgress::LeftAlone)
+        : answer_(std::move(answer)), progress_(progress) {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start();
@@ -174,6 +181,8 @@ class TModalWatcher {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || modal == last_)
             return;
+        if (progress_ == TProgress::LeftAlone && qobject_cast<QProgressDialog*>(modal))
+            return;
         last_ = modal;
         ++seen;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -187,6 +196,7 @@ class TModalWatcher {
     }
 
     TAnswer answer_;
+    TProgress progress_;
     QTimer timer_;
     QPointer<QWidget> last_;
 };

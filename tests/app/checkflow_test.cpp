@@ -24,6 +24,7 @@
 
 #include "chrome/hints.h"
 #include "chrome/internetlink.h"
+#include "tests/waits.h"
 
 #include <zbar.h>
 
@@ -261,10 +262,10 @@ void CheckFlowTest::typeListItemsAreThirteenPixelsHigh() {
     TWindows w(env);
     Tfm& fm = w.fm;
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     fm.cbType->showPopup();
     QAbstractItemView* list = fm.cbType->view();
-    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWaitMs);
     QCOMPARE(fm.cbType->count(), 5);
     for (int row = 0; row < fm.cbType->count(); ++row)
         QCOMPARE(list->visualRect(fm.cbType->model()->index(row, 0)).height(), 13);
@@ -317,7 +318,7 @@ void CheckFlowTest::firstActivationChecksOnce() {
     QCOMPARE(fm.CheckCount, 0);
     fm.show();
     fm.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&fm));
+    QVERIFY(QTest::qWaitForWindowActive(&fm, kWaitMs));
     QCOMPARE(fm.CheckCount, 1);
     QCOMPARE(MemoLines(fm).constFirst(), QStringLiteral("Kind: EAN-13"));
 
@@ -325,9 +326,9 @@ void CheckFlowTest::firstActivationChecksOnce() {
     QWidget other;
     other.show();
     other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QTest::qWaitForWindowActive(&other, kWaitMs));
     fm.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&fm));
+    QVERIFY(QTest::qWaitForWindowActive(&fm, kWaitMs));
     QCOMPARE(fm.CheckCount, 1);
 }
 
@@ -703,7 +704,7 @@ void CheckFlowTest::pasteByTheMenuChecksOnce() {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             fm.edNumber->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(fm.edNumber, &event);
-    QTRY_VERIFY(pasted);
+    QTRY_VERIFY_WITH_TIMEOUT(pasted, kWaitMs);
     QCOMPARE(fm.edNumber->value(), QStringLiteral("036000291452"));
     QCOMPARE(fm.CheckCount, before + 1);
     QCOMPARE(MemoLines(fm).value(0), QStringLiteral("Kind: UPC-A"));
@@ -819,7 +820,7 @@ void CheckFlowTest::staleResultLeavesWhenTheValueChanges() {
     fm.edProduct->setText(QStringLiteral("Another name"));
     TModalWatcher watcher;
     fm.btnSaveProductClick();
-    QTRY_COMPARE(watcher.seen, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.seen, 1, kWaitMs);
     QVERIFY(fm.ProductList.ProductList.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "chrome/hints.h"
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
+#include "tests/waits.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -164,7 +165,7 @@ void ChromeTest::mainWindowFacesAndBorders() {
     QApplication* app = qApp;
     chrome::installFlatLook(*app);
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     const QImage list = fm.cbType->grab().toImage();
     QCOMPARE(list.pixelColor(list.width() / 2, 0), QColor(Qt::black));
     QCOMPARE(list.pixelColor(0, list.height() / 2), QColor(Qt::black));
@@ -215,7 +216,7 @@ void ChromeTest::leftPressMovesRightClickOpensTheMenu() {
     TWindows w(env);
     Tfm& fm = w.fm;
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
 
     // A left press on the title starts a move of the whole window.
     MouseAt(fm, QTest::MousePress, Qt::LeftButton, {50, 20});
@@ -236,7 +237,7 @@ void ChromeTest::leftPressMovesRightClickOpensTheMenu() {
 
     // A right click on the title opens the popup menu at the pointer.
     MouseAt(fm, QTest::MouseClick, Qt::RightButton, {50, 20});
-    QTRY_VERIFY(fm.Menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(fm.Menu->isVisible(), kWaitMs);
     QCOMPARE(fm.Menu->pos(), fm.mapToGlobal(QPoint(50, 20)));
     fm.Menu->hide();
 
@@ -244,7 +245,7 @@ void ChromeTest::leftPressMovesRightClickOpensTheMenu() {
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
                               fm.btnMenu->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(fm.btnMenu, &request);
-    QTRY_VERIFY(fm.Menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(fm.Menu->isVisible(), kWaitMs);
     QCOMPARE(fm.Menu->pos(), fm.btnMenu->mapToGlobal(QPoint(5, 5)));
     fm.Menu->hide();
 }
@@ -255,7 +256,7 @@ void ChromeTest::bitmapButtonsRunTheirHandlers() {
     Tfm& fm = w.fm;
     fm.mnUseTrayIcon->setChecked(false);
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     // The white corner of the button lets the press through. (QTest takes
     // the point (0, 0) for the widget's centre, so the corner is (1, 1).)
     QVERIFY(!fm.btnMin->isOpaqueAt(QPoint(1, 1)));
@@ -302,13 +303,13 @@ void ChromeTest::hintWindowShortStatusLineLong() {
     hints->setHintWindowEnabled(true);
     TFlatHint& hint = *hints->flatHint();
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     QTest::mouseMove(fm.btnCheck);
-    QTRY_COMPARE(fm.labHint->text(), QStringLiteral("Check the number"));
-    QTRY_VERIFY(hint.window()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(fm.labHint->text(), QStringLiteral("Check the number"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), kWaitMs);
     QCOMPARE(hint.window()->text(), QStringLiteral("Go"));
     QTest::mouseMove(fm.labType);
-    QTRY_VERIFY(!hint.window()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!hint.window()->isVisible(), kWaitMs);
     hints->setHintWindowEnabled(false);
 }
 
@@ -326,7 +327,7 @@ void ChromeTest::aboutWindowChrome() {
     QCOMPARE(HitAt(about, QPoint(187, 20)), QStringLiteral("btnClose"));
 
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, kWaitMs));
     // No menu of the program on the About window's caption area.
     MouseAt(about, QTest::MouseClick, Qt::RightButton, {100, 20});
     // A menu would open from the click or from what it posted.

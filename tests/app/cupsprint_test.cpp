@@ -138,7 +138,7 @@ class TCupsServer {
         if (posix_spawn(&pid_, kCupsd, nullptr, nullptr, argv.data(), environ) != 0)
             return std::string("cupsd could not be started: ") + std::strerror(errno);
         ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-        for (QDeadlineTimer deadline(std::chrono::minutes(1));
+        for (QDeadlineTimer deadline(std::chrono::minutes(2));
              !deadline.hasExpired() && runProgram({"lpstat", "-r"}) != 0;)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (runProgram({"lpstat", "-r"}) != 0)

@@ -8,6 +8,7 @@
 
 #include "chrome/chromelook.h"
 #include "tests/chrome/xdotool.h"
+#include "tests/waits.h"
 
 #include <QScreen>
 
@@ -29,13 +30,13 @@ void AppDragTest::dragMainWindowByItsTitle() {
     QCOMPARE(fm.pos(), start);
     fm.show();
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm, 30000));
-    QVERIFY(QTest::qWaitForWindowExposed(&about, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, kWaitMs));
     // The window manager may place a window where it likes when mapping it,
     // even after the window shows: put the main window back through the glue
     // path until the X server reports it there.
     QTRY_VERIFY_WITH_TIMEOUT(
-        (fm.setPosition(start.x(), start.y()), fm.frameGeometry().topLeft() == start), 30000);
+        (fm.setPosition(start.x(), start.y()), fm.frameGeometry().topLeft() == start), kWaitMs);
 
     // Glue the About window to the main window's right edge as a user drag
     // would: two steps of a move that end 3 pixels off, top 2 pixels off.
@@ -46,7 +47,7 @@ void AppDragTest::dragMainWindowByItsTitle() {
     about.setPosition(glued.x() + 2, glued.y() + 1);
     QCOMPARE(about.pos(), glued);
     QCOMPARE(about.glueFormWindow(), static_cast<TCustomGlueForm*>(&fm));
-    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, kWaitMs);
 
     // The pointer drags from (50, 20) of the title so that the proposed left
     // edge ends 4 pixels right of the work area's left edge.
@@ -56,9 +57,9 @@ void AppDragTest::dragMainWindowByItsTitle() {
     const int dx = (wa.left() + 4) - fmStart.x();
     QVERIFY(xdotool({QStringLiteral("mousemove"), num(press.x()), num(press.y())}));
     // The pointer is over the title before the button goes down.
-    QTRY_VERIFY_WITH_TIMEOUT(fm.underMouse(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(fm.underMouse(), kWaitMs);
     QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), kWaitMs);
     for (int step = 1; step <= 10; ++step) {
         QVERIFY(xdotool(
             {QStringLiteral("mousemove"), num(press.x() + dx * step / 10), num(press.y())}));
@@ -67,16 +68,16 @@ void AppDragTest::dragMainWindowByItsTitle() {
         QCoreApplication::processEvents();
     }
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(!fm.isCaptionDragging(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fm.isCaptionDragging(), kWaitMs);
 
     const QPoint onEdge(wa.left(), fmStart.y());
-    QTRY_COMPARE_WITH_TIMEOUT(fm.pos(), onEdge, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.pos(), onEdge, kWaitMs);
     const QPoint moved = fm.pos() - fmStart;
     QCOMPARE(about.pos(), aboutStart + moved);
     QCOMPARE(about.glueFormWindow(), static_cast<TCustomGlueForm*>(&fm));
     // What the X server reports agrees once the moves have gone through.
-    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), onEdge, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), aboutStart + moved, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), onEdge, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), aboutStart + moved, kWaitMs);
     about.close();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/exportdialog.h"
 #include "app/platform/maskedit.h"
+#include "tests/waits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,7 +76,7 @@ QString ZbarRead(const QString& path) {
         return {};
     QProcess zbar;
     zbar.start(zbarimg, {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
-    zbar.waitForFinished(30000);
+    zbar.waitForFinished(kWaitMs);
     return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
 }
 

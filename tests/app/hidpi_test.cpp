@@ -13,6 +13,7 @@
 #include "chrome/chromelook.h"
 #include "chrome/flatcontrols.h"
 #include "imaging/picture.h"
+#include "tests/waits.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -110,7 +111,7 @@ void HiDpiTest::windowsGrowByTheScale() {
     TAppTestEnv env;
     TWindows w(env, QStringLiteral("English"));
     w.fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fm, kWaitMs));
     // Laid out in window pixels as ever; drawn with s x s screen pixels each.
     QCOMPARE(w.fm.size(), QSize(460, 325));
     QCOMPARE(w.fm.devicePixelRatioF(), qreal(s));

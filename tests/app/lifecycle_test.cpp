@@ -7,6 +7,7 @@
 #include "app/mainlayout.h"
 #include "app/platform/maskedit.h"
 #include "chrome/hints.h"
+#include "tests/waits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -398,7 +399,7 @@ void LifecycleTest::helpOpensTheWebGuideWithoutAHelpViewer() {
     gOpened.clear();
     fm.show();
     QApplication::setActiveWindow(&fm);
-    QVERIFY(QTest::qWaitForWindowActive(&fm));
+    QVERIFY(QTest::qWaitForWindowActive(&fm, kWaitMs));
     QTest::keyClick(fm.edNumber, Qt::Key_F1);
     const QString guide =
         QUrl::fromLocalFile(env.appFile(QStringLiteral("help/Deutsch/index.html"))).toString();
@@ -460,7 +461,7 @@ void LifecycleTest::minimiseWithoutATrayGoesToTheTaskbar() {
     Tfm& fm = w.fm;
     fm.setTrayAvailability(&NoTray);
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     QVERIFY(fm.mnUseTrayIcon->isChecked());
     fm.btnMinClick();
     QVERIFY(fm.isMinimized());
@@ -474,7 +475,7 @@ void LifecycleTest::minimiseIntoTheTrayShowsTheBalloonOnce() {
     Tfm& fm = w.fm;
     fm.setTrayAvailability(&TrayPresent);
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
 
     // Option off: to the taskbar, no balloon, the balloon still due.
     fm.mnUseTrayIcon->trigger();
@@ -498,7 +499,7 @@ void LifecycleTest::minimiseIntoTheTrayShowsTheBalloonOnce() {
     // A minimise from outside (the taskbar, the window manager) goes into
     // the tray as well, and the icon brings the window back.
     fm.showMinimized();
-    QTRY_VERIFY(!fm.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!fm.isVisible(), kWaitMs);
     fm.TrayIconClick();
     QVERIFY(fm.isVisible());
     QVERIFY(!fm.isMinimized());
@@ -506,7 +507,7 @@ void LifecycleTest::minimiseIntoTheTrayShowsTheBalloonOnce() {
     fm.mnUseTrayIcon->trigger();
     fm.showMinimized();
     // The window hides itself in a call it posts on the state change.
-    QTRY_VERIFY(fm.isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(fm.isMinimized(), kWaitMs);
     QCoreApplication::processEvents();
     QVERIFY(fm.isVisible());
     QVERIFY(fm.isMinimized());
@@ -518,10 +519,10 @@ void LifecycleTest::menuOpensAtTheWindowCorner() {
     TWindows w(env);
     Tfm& fm = w.fm;
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     QVERIFY(!fm.mnOptions->isVisible());
     QTest::mouseClick(fm.btnMenu, Qt::LeftButton);
-    QTRY_VERIFY(fm.Menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(fm.Menu->isVisible(), kWaitMs);
     QCOMPARE(fm.Menu->pos(), fm.pos());
     fm.Menu->hide();
 }
@@ -531,13 +532,13 @@ void LifecycleTest::statusLineShowsTheLongHint() {
     TWindows w(env);
     Tfm& fm = w.fm;
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     QTest::mouseMove(fm.btnCheck);
-    QTRY_COMPARE(fm.labHint->text(), QStringLiteral("Check the number"));
+    QTRY_COMPARE_WITH_TIMEOUT(fm.labHint->text(), QStringLiteral("Check the number"), kWaitMs);
     QTest::mouseMove(fm.edNumber);
-    QTRY_COMPARE(fm.labHint->text(), QStringLiteral("Type the number"));
+    QTRY_COMPARE_WITH_TIMEOUT(fm.labHint->text(), QStringLiteral("Type the number"), kWaitMs);
     QTest::mouseMove(fm.labType);
-    QTRY_COMPARE(fm.labHint->text(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(fm.labHint->text(), QString(), kWaitMs);
 }
 
 // A stored position from a larger desktop, or one at another scale, puts
@@ -558,7 +559,7 @@ void LifecycleTest::windowsShowOnTheScreen() {
     TWindows w(env, QStringLiteral("English"));
     QCOMPARE(w.fm.pos(), QPoint(left.toInt(), top.toInt()));
     w.fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fm, kWaitMs));
     const QRect area = w.fm.screen()->availableGeometry();
     QVERIFY2(area.contains(w.fm.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                             .arg(w.fm.x())
@@ -570,7 +571,7 @@ void LifecycleTest::windowsShowOnTheScreen() {
     // The About window too, wherever it was put.
     w.fmAbout.setPosition(area.right() - 20, area.bottom() - 20);
     w.fmAbout.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.fmAbout));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fmAbout, kWaitMs));
     QVERIFY(area.contains(w.fmAbout.geometry()));
 }
 
@@ -589,9 +590,9 @@ void LifecycleTest::helpShowsItsOwnWindowWithoutALauncher() {
     fm.ChmHandlerQuery = [] { return false; };
     fm.show();
     QApplication::setActiveWindow(&fm);
-    QVERIFY(QTest::qWaitForWindowActive(&fm));
+    QVERIFY(QTest::qWaitForWindowActive(&fm, kWaitMs));
     QTest::keyClick(fm.edNumber, Qt::Key_F1);
-    QTRY_VERIFY(fm.helpWindow() && fm.helpWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(fm.helpWindow() && fm.helpWindow()->isVisible(), kWaitMs);
     QTextBrowser* browser = fm.helpWindow()->browser();
     QCOMPARE(browser->source(),
              QUrl::fromLocalFile(env.appFile(QStringLiteral("help/English/index.html"))));
@@ -617,7 +618,7 @@ void LifecycleTest::helpShowsItsOwnWindowWithoutALauncher() {
     browser->ensureCursorVisible();
     const QPoint point = browser->cursorRect(cursor).center();
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    QTRY_COMPARE(browser->source().fileName(), target);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->source().fileName(), target, kWaitMs);
     // F1 again brings back the same window, not a second one.
     QPointer<THelpWindow> first = fm.helpWindow();
     fm.actHelp->trigger();
@@ -646,7 +647,7 @@ void LifecycleTest::linkWithoutABrowserShowsTheAddress() {
         QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
     });
     QTest::mouseClick(fm.edLink, Qt::LeftButton);
-    QTRY_COMPARE(watcher.seen, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.seen, 1, kWaitMs);
     QVERIFY2(selectable.contains(fm.edLink->Link), qPrintable(selectable));
 }
 

@@ -8,6 +8,7 @@
 #include "app/listwindow.h"
 #include "app/platform/maskedit.h"
 #include "cli/listread.h"
+#include "tests/waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,8 +61,8 @@ void ListWindowTest::fileOpensTheListWindow() {
     w.fm.openFile(path);
     TfmList* list = w.fm.listWindow();
     QVERIFY(list);
-    QTRY_VERIFY(list->isVisible());
-    QTRY_VERIFY(!list->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->Model->busy(), kWaitMs);
     QCOMPARE(list->windowTitle(), QStringLiteral("List: supplier.csv"));
     QCOMPARE(list->Model->rowCount(), 5);
     QVERIFY(list->chkHeader->isChecked());
@@ -78,7 +79,7 @@ void ListWindowTest::filterShowsOnlyFailures() {
     TWindows w(env, QStringLiteral("English"));
     w.fm.openFile(writeList(env, QStringLiteral("supplier.csv"), kList));
     TfmList* list = w.fm.listWindow();
-    QTRY_VERIFY(list && !list->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(list && !list->Model->busy(), kWaitMs);
     emit list->cbFilter->activated(1);
     QCOMPARE(list->Model->rowCount(), 2);
     const int result = list->Model->tableColumnOf(TListModel::rcResult);
@@ -99,7 +100,7 @@ void ListWindowTest::ctrlSSavesToTypedPath() {
     TWindows w(env, QStringLiteral("English"));
     w.fm.openFile(writeList(env, QStringLiteral("supplier.csv"), kList));
     TfmList* list = w.fm.listWindow();
-    QTRY_VERIFY(list && !list->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(list && !list->Model->busy(), kWaitMs);
     const QString target = env.dir.filePath(QStringLiteral("typed-result.csv"));
     TModalWatcher watcher([target](QWidget* modal) {
         if (auto* dialog = qobject_cast<QFileDialog*>(modal))
@@ -109,7 +110,7 @@ void ListWindowTest::ctrlSSavesToTypedPath() {
     });
     list->activateWindow();
     QTest::keySequence(list, QKeySequence::Save);
-    QTRY_VERIFY(QFile::exists(target));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), kWaitMs);
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -125,7 +126,7 @@ void ListWindowTest::selectedRowShowsItsNumber() {
     TWindows w(env, QStringLiteral("English"));
     w.fm.openFile(writeList(env, QStringLiteral("supplier.csv"), kList));
     TfmList* list = w.fm.listWindow();
-    QTRY_VERIFY(list && !list->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(list && !list->Model->busy(), kWaitMs);
     // The last row's check digit is corrected: the main window shows the
     // corrected number, as the list does.
     list->Table->setCurrentIndex(list->Model->index(4, 2));
@@ -139,7 +140,7 @@ void ListWindowTest::editedNumberIsCheckedAgain() {
     TWindows w(env, QStringLiteral("English"));
     w.fm.openFile(writeList(env, QStringLiteral("supplier.csv"), kList));
     TfmList* list = w.fm.listWindow();
-    QTRY_VERIFY(list && !list->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(list && !list->Model->busy(), kWaitMs);
     const QModelIndex number = list->Model->index(1, 2);
     QVERIFY(list->Model->flags(number) & Qt::ItemIsEditable);
     QVERIFY(!(list->Model->flags(list->Model->index(1, 1)) & Qt::ItemIsEditable));
@@ -149,7 +150,7 @@ void ListWindowTest::editedNumberIsCheckedAgain() {
     QVERIFY(editor);
     editor->setText(QStringLiteral("96385074"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(cell(*list, 1, 2), QStringLiteral("96385074"));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(*list, 1, 2), QStringLiteral("96385074"), kWaitMs);
     const int type = list->Model->tableColumnOf(TListModel::rcType);
     QCOMPARE(cell(*list, 1, type), QStringLiteral("EAN-8"));
     QCOMPARE(list->labSummary->text(), QStringLiteral("3 valid, 1 corrected, 1 failed"));
@@ -162,18 +163,18 @@ void ListWindowTest::headerClickChecksThatColumn() {
     const QByteArray text = "name,gtin,other\na,4006381333931,96385074\nb,96385074,12\n";
     w.fm.openFile(writeList(env, QStringLiteral("two.csv"), text));
     TfmList* list = w.fm.listWindow();
-    QTRY_VERIFY(list && !list->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(list && !list->Model->busy(), kWaitMs);
     QCOMPARE(list->Model->checkedColumn(), 2);
     QCOMPARE(list->labSummary->text(), QStringLiteral("2 valid, 0 corrected, 0 failed"));
     QHeaderView* header = list->Table->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
-    QTRY_VERIFY(!list->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!list->Model->busy(), kWaitMs);
     QCOMPARE(list->Model->checkedColumn(), 3);
     QCOMPARE(list->labSummary->text(), QStringLiteral("1 valid, 0 corrected, 1 failed"));
     // The header line taken as a row: the list is read again.
     list->chkHeader->click();
-    QTRY_VERIFY(!list->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!list->Model->busy(), kWaitMs);
     QCOMPARE(list->Model->rowCount(), 3);
     QVERIFY(!list->chkHeader->isChecked());
 }
@@ -191,7 +192,7 @@ void ListWindowTest::droppedListOpensIt() {
     QApplication::sendEvent(&w.fm, &drop);
     QVERIFY(drop.isAccepted());
     QVERIFY(w.fm.listWindow());
-    QTRY_VERIFY(!w.fm.listWindow()->Model->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fm.listWindow()->Model->busy(), kWaitMs);
     QCOMPARE(w.fm.listWindow()->Model->rowCount(), 1);
 }
 

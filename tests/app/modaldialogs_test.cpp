@@ -4,6 +4,7 @@
 #include "tests/app/apptestenv.h"
 
 #include "app/platform/maskedit.h"
+#include "tests/waits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,7 +67,7 @@ void ModalDialogsTest::oneDialogAtATime() {
     TWindows w(env);
     Tfm& fm = w.fm;
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     fm.cbType->setCurrentIndex(btAutodetect);
     fm.cbTypeChange();
     fm.edNumber->setValue(QStringLiteral("5449000000996"));
@@ -133,7 +134,7 @@ void ModalDialogsTest::oneDialogAtATime() {
         QMetaObject::invokeMethod(action, "trigger", Qt::QueuedConnection);
     else
         QMetaObject::invokeMethod(firstOpener, "click", Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(step == TStep::Done, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(step == TStep::Done, kWaitMs);
     watch.stop();
 
     QCOMPARE(mostOpen, 1);

@@ -6,6 +6,7 @@
 #include "app/picturefile.h"
 #include "app/platform/maskedit.h"
 #include "imaging/picture.h"
+#include "tests/waits.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -311,7 +312,7 @@ void PictureFileTest::printFailingAtTheEndIsReported() {
     TFailingAtEndPrinter printer(engine);
     TModalWatcher watcher;
     printPicture(&w.fm, printer, w.fm.Image, 96);
-    QTRY_COMPARE(watcher.seen, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.seen, 1, kWaitMs);
     QCOMPARE(engine.drawn, 1);
     QCOMPARE(watcher.icons.value(0), QMessageBox::Critical);
     QVERIFY2(watcher.texts.value(0).contains(QStringLiteral("Refusing printer")),

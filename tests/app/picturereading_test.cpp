@@ -9,6 +9,7 @@
 #include "data/checkrun.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "tests/waits.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -118,7 +119,8 @@ void PictureReadingTest::openedThroughTheMenu() {
     });
     const int checks = w.fm.CheckCount;
     w.fm.mnOpenPicture->trigger();
-    QTRY_VERIFY(!w.fm.PictureReading->busy() && w.fm.CheckCount == checks + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy() && w.fm.CheckCount == checks + 1,
+                             kWaitMs);
     QCOMPARE(watcher.seen, 1);
     QCOMPARE(w.fm.edNumber->value(), QStringLiteral("5449000000996"));
     QCOMPARE(MemoLines(w.fm), Expected(w.fm, btAutodetect, "5449000000996",
@@ -134,11 +136,11 @@ void PictureReadingTest::droppedOnTheWindowOrAField() {
     TWindows w(env, QStringLiteral("English"));
     w.fm.show();
     // The number the settings hold is checked at the first activation.
-    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fm, kWaitMs));
     Drop(w.fm, picture);
     const QStringList expected =
         Expected(w.fm, btAutodetect, "01234565", QStringLiteral("Read from the picture: upce.png"));
-    QTRY_COMPARE(MemoLines(w.fm), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(MemoLines(w.fm), expected, kWaitMs);
     QVERIFY(!w.fm.Image.empty());
     if (const QByteArray shots = qgetenv("ZIN_SCREENSHOT_DIR"); !shots.isEmpty())
         w.fm.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/picture-dropped.png"));
@@ -146,7 +148,7 @@ void PictureReadingTest::droppedOnTheWindowOrAField() {
     // On the number field the file is read too, not its name typed in.
     w.fm.memo->clear();
     Drop(w.fm, picture, w.fm.edNumber);
-    QTRY_COMPARE(MemoLines(w.fm), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(MemoLines(w.fm), expected, kWaitMs);
     QCOMPARE(w.fm.edNumber->value(), QStringLiteral("01234565"));
 }
 
@@ -159,12 +161,12 @@ void PictureReadingTest::postScriptDroppedIsNamedAsSuch() {
                                    QStringLiteral("5449000000996"));
     TWindows w(env, QStringLiteral("English"));
     w.fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.fm, kWaitMs));
     Drop(w.fm, eps);
     QTRY_COMPARE_WITH_TIMEOUT(MemoLines(w.fm),
                               Expected(w.fm, btAutodetect, "5449000000996",
                                        QStringLiteral("Read from the PostScript file: label.eps")),
-                              30000);
+                              kWaitMs);
     if (const QByteArray shots = qgetenv("ZIN_SCREENSHOT_DIR"); !shots.isEmpty())
         w.fm.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/eps-dropped.png"));
 }
@@ -180,16 +182,18 @@ void PictureReadingTest::typeKeptWhenItFitsAndSwitchedWhenNot() {
     // UPC-E selected: its mask holds the leading 0, the number fills the rest.
     SelectType(w.fm, btUPCE);
     Drop(w.fm, upce);
-    QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1, kWaitMs);
     QCOMPARE(w.fm.SelectedType, int(btUPCE));
     QCOMPARE(w.fm.edNumber->value(), QStringLiteral("01234565"));
     QCOMPARE(MemoLines(w.fm),
              Expected(w.fm, btUPCE, "01234565", QStringLiteral("Read from the picture: upce.png")));
     // A UPC-A symbol does not fit UPC-E: the type switches to autodetect.
     Drop(w.fm, upca);
-    QTRY_COMPARE(w.fm.SelectedType, int(btAutodetect));
-    QTRY_COMPARE(MemoLines(w.fm), Expected(w.fm, btAutodetect, "036000291452",
-                                           QStringLiteral("Read from the picture: upca.png")));
+    QTRY_COMPARE_WITH_TIMEOUT(w.fm.SelectedType, int(btAutodetect), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(MemoLines(w.fm),
+                              Expected(w.fm, btAutodetect, "036000291452",
+                                       QStringLiteral("Read from the picture: upca.png")),
+                              kWaitMs);
     QCOMPARE(w.fm.cbType->currentIndex(), int(btAutodetect));
 }
 
@@ -201,7 +205,7 @@ void PictureReadingTest::addOnReadWithItsSymbol() {
     // EAN-13 takes no add-on: the type switches to autodetect, which does.
     SelectType(w.fm, btEAN13);
     Drop(w.fm, book);
-    QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1, kWaitMs);
     QCOMPARE(w.fm.SelectedType, int(btAutodetect));
     QCOMPARE(w.fm.edNumber->value(), QStringLiteral("9780306406157+51299"));
     const QStringList lines = MemoLines(w.fm);
@@ -210,7 +214,7 @@ void PictureReadingTest::addOnReadWithItsSymbol() {
     QVERIFY(lines.contains(langText(formatPattern(LangStrings[msg::kAddOnEan5Line], "51299"))));
     if (const QByteArray shots = qgetenv("ZIN_SCREENSHOT_DIR"); !shots.isEmpty()) {
         w.fm.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.fm));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.fm, kWaitMs));
         w.fm.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/picture-addon.png"));
     }
 }
@@ -236,9 +240,6 @@ void PictureReadingTest::severalSymbolsOfferAChoice() {
     TWindows w(env, QStringLiteral("English"));
     QStringList offered;
     TModalWatcher watcher([&](QWidget* modal) {
-        // The progress of a reading that lasts a moment may show first.
-        if (qobject_cast<QProgressDialog*>(modal))
-            return;
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->labelText(), lang(msg::kScanPickSymbol));
@@ -247,7 +248,7 @@ void PictureReadingTest::severalSymbolsOfferAChoice() {
         dialog->accept();
     });
     Drop(w.fm, picture);
-    QTRY_VERIFY(MemoLines(w.fm).size() > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(MemoLines(w.fm).size() > 1, kWaitMs);
     // Each with its symbology and its place in words, not in pixels.
     QCOMPARE(offered, (QStringList{QStringLiteral("1. EAN-13 5449000000996, left"),
                                    QStringLiteral("2. UPC-A 036000291452, right")}));
@@ -293,8 +294,6 @@ void PictureReadingTest::uncertainSymbolMarkedInTheChoice() {
     QStringList offered;
     bool shownWhole = false;
     TModalWatcher watcher([&](QWidget* modal) {
-        if (qobject_cast<QProgressDialog*>(modal))
-            return;
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog);
         offered = dialog->comboBoxItems();
@@ -306,7 +305,7 @@ void PictureReadingTest::uncertainSymbolMarkedInTheChoice() {
         dialog->accept();
     });
     Drop(w.fm, picture);
-    QTRY_COMPARE(offered.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 2, kWaitMs);
     // Either number may win the vote at the damaged place; the other is named.
     const QRegularExpression uncertain(
         QStringLiteral("^1\\. EAN-13 (4006381333931|4117492444048), left, uncertain, also read as "
@@ -316,7 +315,7 @@ void PictureReadingTest::uncertainSymbolMarkedInTheChoice() {
     QVERIFY(match.captured(1) != match.captured(2));
     QCOMPARE(offered.value(1), QStringLiteral("2. EAN-13 4006381333931, right"));
     QVERIFY(shownWhole);
-    QTRY_COMPARE(w.fm.edNumber->value(), match.captured(1));
+    QTRY_COMPARE_WITH_TIMEOUT(w.fm.edNumber->value(), match.captured(1), kWaitMs);
 }
 
 // Several symbols on a PDF page: the list and the description call it a
@@ -343,8 +342,6 @@ void PictureReadingTest::severalSymbolsOnAPdfPage() {
     QStringList offered;
     QString label;
     TModalWatcher watcher([&](QWidget* modal) {
-        if (qobject_cast<QProgressDialog*>(modal))
-            return; // reading a PDF page may take a moment
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY2(dialog, modal->metaObject()->className());
         label = dialog->labelText();
@@ -353,7 +350,7 @@ void PictureReadingTest::severalSymbolsOnAPdfPage() {
         dialog->accept();
     });
     Drop(w.fm, pdf);
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines(w.fm).size() > 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(MemoLines(w.fm).size() > 1, kWaitMs);
     QCOMPARE(label, QStringLiteral("The PDF file holds several barcodes. Pick one:"));
     QCOMPARE(offered, (QStringList{QStringLiteral("1. EAN-13 5449000000996, top, page 2"),
                                    QStringLiteral("2. EAN-13 4006381333931, bottom, page 2")}));
@@ -382,16 +379,16 @@ void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {
     const int checks = w.fm.CheckCount;
     TModalWatcher watcher;
     Drop(w.fm, empty);
-    QTRY_COMPARE(watcher.texts.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.texts.size(), 1, kWaitMs);
     QCOMPARE(watcher.texts[0], QStringLiteral("No barcode was found in blank.png."));
     Drop(w.fm, text);
-    QTRY_COMPARE(watcher.texts.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.texts.size(), 2, kWaitMs);
     QCOMPARE(watcher.texts[1],
              QStringLiteral("The file notes.png cannot be read: ") + lang(msg::kScanNotAPicture));
     QCOMPARE(watcher.icons[1], QMessageBox::Warning);
     // A pasted picture is named as such, not as a file or the menu item.
     w.fm.PictureReading->readImage(blank);
-    QTRY_COMPARE(watcher.texts.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.texts.size(), 3, kWaitMs);
     QCOMPARE(watcher.texts[2], QStringLiteral("No barcode was found in the pasted picture."));
     QCOMPARE(MemoLines(w.fm), before);
     QCOMPARE(w.fm.CheckCount, checks);
@@ -408,7 +405,7 @@ void PictureReadingTest::pastedPicture() {
     // The paste key is the window's shortcut: it needs the window active,
     // which a display without a window manager gives only when asked.
     w.fm.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.fm));
+    QVERIFY(QTest::qWaitForWindowActive(&w.fm, kWaitMs));
     QGuiApplication::clipboard()->setImage(QImage(picture));
     w.fm.memo->clear(); // of the check at the first activation
     // In the number field Ctrl+V pastes text, as in any field.
@@ -423,8 +420,9 @@ void PictureReadingTest::pastedPicture() {
     // Elsewhere in the window it reads the picture.
     w.fm.cbType->setFocus();
     QTest::keyClick(w.fm.cbType, Qt::Key_V, Qt::ControlModifier);
-    QTRY_COMPARE(MemoLines(w.fm),
-                 Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        MemoLines(w.fm),
+        Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")), kWaitMs);
 }
 
 // A picture dragged from a program that offers the picture itself, no file.
@@ -436,9 +434,10 @@ void PictureReadingTest::droppedPictureWithoutAFile() {
     QMimeData data;
     data.setImageData(QImage(picture));
     DropData(&w.fm, &data);
-    QTRY_COMPARE(w.fm.edNumber->value(), QStringLiteral("12345670"));
-    QTRY_COMPARE(MemoLines(w.fm),
-                 Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")));
+    QTRY_COMPARE_WITH_TIMEOUT(w.fm.edNumber->value(), QStringLiteral("12345670"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        MemoLines(w.fm),
+        Expected(w.fm, btAutodetect, "12345670", QStringLiteral("Read from the picture")), kWaitMs);
 
     // Text dragged onto the window is no picture: the drop is not taken.
     QMimeData text;
@@ -469,25 +468,27 @@ void PictureReadingTest::longReadingShowsProgressAndCancels() {
     // neither a message nor a change follows.
     for (const bool escape : {false, true}) {
         QPointer<QProgressDialog> progress;
-        TModalWatcher watcher([&](QWidget* modal) {
-            progress = qobject_cast<QProgressDialog*>(modal);
-            if (!progress)
-                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-        });
+        TModalWatcher watcher(
+            [&](QWidget* modal) {
+                progress = qobject_cast<QProgressDialog*>(modal);
+                if (!progress)
+                    QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            },
+            TModalWatcher::TProgress::Answered);
         Drop(w.fm, pdf);
         QVERIFY(w.fm.PictureReading->busy());
         // On a loaded machine the dialog may show before the worker has
         // opened the PDF and counted its pages: wait for the count.
-        QTRY_VERIFY_WITH_TIMEOUT(progress, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(progress, kWaitMs);
         QCOMPARE(progress->labelText(), QStringLiteral("blank.pdf"));
-        QTRY_VERIFY_WITH_TIMEOUT(progress && progress->maximum() > 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(progress && progress->maximum() > 1, kWaitMs);
         if (escape)
             QTest::keyClick(progress, Qt::Key_Escape);
         else if (auto* button = progress->findChild<QPushButton*>())
             button->click();
         // The reading stops at its next pass; its end is reported at once,
         // so any message would have been seen by the time it is not busy.
-        QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy(), kWaitMs);
         QCOMPARE(watcher.seen, 1);
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(MemoLines(w.fm), before);
@@ -514,9 +515,6 @@ void PictureReadingTest::identicalLabelsAreAllOffered() {
     TWindows w(env, QStringLiteral("English"));
     QStringList offered;
     TModalWatcher watcher([&](QWidget* modal) {
-        // The progress of a reading that lasts a moment may show first.
-        if (qobject_cast<QProgressDialog*>(modal))
-            return;
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog);
         offered = dialog->comboBoxItems();
@@ -524,7 +522,7 @@ void PictureReadingTest::identicalLabelsAreAllOffered() {
         dialog->accept();
     });
     Drop(w.fm, picture);
-    QTRY_VERIFY(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy() && MemoLines(w.fm).size() > 1, kWaitMs);
     QCOMPARE(offered.size(), 4);
     // "1. EAN-13 5449000000996, top left": every label, each at its place.
     for (const QString& item : offered)
@@ -571,18 +569,20 @@ void PictureReadingTest::loopingPdfCancelledThenTheWindowReadsOn() {
         // The page tree loops for ever inside the PDF library: Cancel ends
         // its reader, without a message.
         QPointer<QProgressDialog> progress;
-        TModalWatcher watcher([&](QWidget* modal) {
-            progress = qobject_cast<QProgressDialog*>(modal);
-            if (!progress)
-                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-        });
+        TModalWatcher watcher(
+            [&](QWidget* modal) {
+                progress = qobject_cast<QProgressDialog*>(modal);
+                if (!progress)
+                    QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            },
+            TModalWatcher::TProgress::Answered);
         Drop(w->fm, loop);
-        QTRY_VERIFY_WITH_TIMEOUT(progress, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(progress, kWaitMs);
         QCOMPARE(ReadersRunning(), 1);
         auto* cancel = progress->findChild<QPushButton*>();
         QVERIFY(cancel);
         cancel->click();
-        QTRY_VERIFY(!w->fm.PictureReading->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->fm.PictureReading->busy(), kWaitMs);
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(ReadersRunning(), 0);
     }
@@ -590,17 +590,17 @@ void PictureReadingTest::loopingPdfCancelledThenTheWindowReadsOn() {
         // A FIFO is named for what it is; the window goes on.
         TModalWatcher watcher;
         Drop(w->fm, fifo);
-        QTRY_VERIFY(!w->fm.PictureReading->busy() && watcher.seen == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->fm.PictureReading->busy() && watcher.seen == 1, kWaitMs);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("The file fifo cannot be read: ") +
                                             lang(msg::kScanNotAFile)});
     }
     // A good picture is read afterwards.
     Drop(w->fm, good);
-    QTRY_COMPARE(w->fm.edNumber->value(), QStringLiteral("5449000000996"));
-    QTRY_VERIFY(!w->fm.PictureReading->busy());
+    QTRY_COMPARE_WITH_TIMEOUT(w->fm.edNumber->value(), QStringLiteral("5449000000996"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->fm.PictureReading->busy(), kWaitMs);
     // Closing the window while a reader loops ends that reader.
     Drop(w->fm, loop);
-    QTRY_COMPARE(ReadersRunning(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadersRunning(), 1, kWaitMs);
     w.reset();
     QCOMPARE(ReadersRunning(), 0);
 }

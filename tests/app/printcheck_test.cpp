@@ -11,6 +11,7 @@
 #include "app/printcheck.h"
 #include "app/printreport.h"
 #include "tests/imaging/preflight/artwork.h"
+#include "tests/waits.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -40,8 +40,6 @@ TModalWatcher::TAnswer answer(const QString& path, int dpi = 0) {
     return [path, dpi](QWidget* modal) {
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             ChooseInFileDialog(files, path);
-        } else if (qobject_cast<QProgressDialog*>(modal)) {
-            return; // the reading's own progress: it closes when done
         } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
             QCOMPARE(ask->objectName(), QStringLiteral("printCheckDpi"));
             ask->setIntValue(dpi);
@@ -55,7 +53,7 @@ TModalWatcher::TAnswer answer(const QString& path, int dpi = 0) {
 QString run(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
-    process.waitForFinished(60000);
+    process.waitForFinished(kWaitMs);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -73,7 +71,7 @@ void PrintCheckTest::reportBesideTheMainWindow() {
     TModalWatcher watcher(answer(pdf));
     w.fm.mnPrintCheck->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
-                             60000);
+                             kWaitMs);
     TfmPrintCheck& report = *w.fm.printCheckWindow();
     // Against the main window's right edge, or moved just onto the screen
     // where that edge leaves no room.
@@ -127,7 +125,7 @@ void PrintCheckTest::scanWithoutResolutionAsksForIt() {
     TModalWatcher watcher(answer(scan, 600));
     w.fm.mnPrintCheck->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
-                             60000);
+                             kWaitMs);
     const QString text = w.fm.printCheckWindow()->Figures->text();
     QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));
 }
@@ -148,7 +146,7 @@ void PrintCheckTest::turnedSymbolWithItsAddOn() {
     TModalWatcher watcher(answer(pdf));
     w.fm.mnPrintCheck->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
-                             60000);
+                             kWaitMs);
     TfmPrintCheck& report = *w.fm.printCheckWindow();
     // Every row and the closing note show whole (scrolled to where the
     // window has no room for them), in each language.
@@ -205,7 +203,7 @@ void PrintCheckTest::checkOfThePictureLastRead() {
         TModalWatcher opened(answer(pdf));
         w.fm.mnOpenPicture->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(w.fm.edNumber->value().contains(QStringLiteral("400638133393")),
-                                 60000);
+                                 kWaitMs);
         QVERIFY(!w.fm.printCheckWindow());
     }
     emit w.fm.Menu->aboutToShow();
@@ -213,7 +211,7 @@ void PrintCheckTest::checkOfThePictureLastRead() {
     // The menu with the item, to look at.
     if (const QString shot = qEnvironmentVariable("ZIN_PRINTCHECK_LAST_SHOT"); !shot.isEmpty()) {
         w.fm.Menu->popup(w.fm.mapToGlobal(QPoint(0, 0)));
-        QTRY_VERIFY(w.fm.Menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.fm.Menu->isVisible(), kWaitMs);
         w.fm.Menu->grab().save(shot);
         w.fm.Menu->hide();
     }
@@ -221,8 +219,6 @@ void PrintCheckTest::checkOfThePictureLastRead() {
     // picture only.
     int fileDialogs = 0, asked = 0;
     TModalWatcher checked([&](QWidget* modal) {
-        if (qobject_cast<QProgressDialog*>(modal))
-            return;
         if (qobject_cast<QFileDialog*>(modal))
             ++fileDialogs;
         if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
@@ -236,7 +232,7 @@ void PrintCheckTest::checkOfThePictureLastRead() {
     });
     w.fm.mnPrintCheckLast->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.fm.printCheckWindow() && w.fm.printCheckWindow()->isVisible(),
-                             60000);
+                             kWaitMs);
     QString text = w.fm.printCheckWindow()->Figures->text();
     QVERIFY2(text.contains(QStringLiteral("4006381333931")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));
@@ -255,9 +251,9 @@ void PrintCheckTest::checkOfThePictureLastRead() {
     QImage pasted(rendered.size(), QImage::Format_RGB32);
     QPainter(&pasted).drawImage(0, 0, rendered);
     w.fm.PictureReading->readImage(pasted);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fm.PictureReading->busy(), kWaitMs);
     w.fm.mnPrintCheckLast->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(asked == 1 && w.fm.printCheckWindow()->isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked == 1 && w.fm.printCheckWindow()->isVisible(), kWaitMs);
     QCOMPARE(fileDialogs, 0);
     text = w.fm.printCheckWindow()->Figures->text();
     QVERIFY2(text.contains(QStringLiteral("100.0 % (X 0.330 mm)")), qPrintable(text));

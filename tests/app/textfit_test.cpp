@@ -9,6 +9,7 @@
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
 #include "imaging/scan/symbol.h"
+#include "tests/waits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -188,7 +189,7 @@ void TextFitTest::longestValueAndDescriptionShowWhole() {
     TWindows w(env, language);
     Tfm& fm = w.fm;
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     fm.cbType->setCurrentIndex(btAutodetect);
     fm.cbTypeChange();
     if (read) {
@@ -225,7 +226,7 @@ void TextFitTest::longestValueAndDescriptionShowWhole() {
 
     // The description: every line whole and unwrapped, nothing to scroll.
     QPlainTextEdit* memo = fm.memo;
-    QTRY_VERIFY(memo->document()->blockCount() >= 6);
+    QTRY_VERIFY_WITH_TIMEOUT(memo->document()->blockCount() >= 6, kWaitMs);
     // A line too long for the box wraps, and the box still holds them all.
     int lines = 0;
     for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())

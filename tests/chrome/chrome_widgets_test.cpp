@@ -7,6 +7,7 @@
 #include "chrome/internetlink.h"
 #include "chrome/jetbutton.h"
 #include "chrome/uCustomGlueForm.h"
+#include "tests/waits.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -168,9 +169,9 @@ void ChromeWidgetsTest::captionRightClickOpensMenu() {
     MainLike fm;
     fm.setPosition(300, 300);
     fm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
     sendMouse(fm.caption, QEvent::MouseButtonPress, {200, 20}, Qt::RightButton, Qt::RightButton);
-    QTRY_VERIFY(fm.menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(fm.menu->isVisible(), kWaitMs);
     QCOMPARE(fm.menu->pos(), fm.mapToGlobal(QPoint(200, 20)));
     fm.menu->hide();
 }
@@ -181,7 +182,7 @@ void ChromeWidgetsTest::captionWithoutMenuOpensNothing() {
     about.setFixedSize(213, 197);
     auto* caption = new TCaptionRegion(&about, QStringLiteral("R0,0,175,35"));
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, kWaitMs));
     QCOMPARE(about.childAt(174, 34), caption);
     QCOMPARE(about.childAt(175, 10), nullptr);
     sendMouse(caption, QEvent::MouseButtonPress, {100, 20}, Qt::RightButton, Qt::RightButton);
@@ -329,11 +330,11 @@ void ChromeWidgetsTest::hintShowsTheToolTip() {
     w.setToolTip(QStringLiteral("Close"));
     w.resize(40, 20);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kWaitMs));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&w, &enter);
     QVERIFY(!hint.window()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), kWaitMs);
     QCOMPARE(hint.window()->text(), QStringLiteral("Close"));
 
     // The hint window: bold text on white, a black border, the strip colour.
@@ -352,7 +353,7 @@ void ChromeWidgetsTest::hintShowsTheToolTip() {
     // A tooltip holding a bar is not cut.
     w.setToolTip(QStringLiteral("A|B"));
     QApplication::sendEvent(&w, &enter);
-    QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(hint.window()->isVisible(), kWaitMs);
     QCOMPARE(hint.window()->text(), QStringLiteral("A|B"));
     QApplication::sendEvent(&w, &leave);
     qApp->removeEventFilter(&hints);

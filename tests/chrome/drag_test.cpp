@@ -7,6 +7,7 @@
 #include "chrome/chromelook.h"
 #include "chrome/uCustomGlueForm.h"
 #include "tests/chrome/xdotool.h"
+#include "tests/waits.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -43,15 +44,15 @@ void DragTest::dragMainToWorkAreaEdge() {
     fm.setPosition(wa.left() + 300, wa.top() + 200);
     fm.show();
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fm, 30000));
-    QVERIFY(QTest::qWaitForWindowExposed(&about, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&fm, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, kWaitMs));
     // The window manager may place a window where it likes when mapping it,
     // even after the window shows: put the main window back through the glue
     // path until the X server reports it there.
     QTRY_VERIFY_WITH_TIMEOUT(
         (fm.setPosition(wa.left() + 300, wa.top() + 200),
          fm.frameGeometry().topLeft() == QPoint(wa.left() + 300, wa.top() + 200)),
-        30000);
+        kWaitMs);
 
     // Glue the About window to the main window's left edge as a user drag
     // would: two steps of a move that end 3 pixels off, top 2 pixels off.
@@ -62,7 +63,7 @@ void DragTest::dragMainToWorkAreaEdge() {
     about.setPosition(glued.x() - 2, glued.y() + 1);
     QCOMPARE(about.geometry().topLeft(), glued);
     QCOMPARE(about.glueFormWindow(), &fm);
-    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), glued, kWaitMs);
 
     const QPoint fmStart = fm.geometry().topLeft();
     const QPoint aboutStart = about.geometry().topLeft();
@@ -72,9 +73,9 @@ void DragTest::dragMainToWorkAreaEdge() {
     const int dx = (wa.left() + wa.width() - 4 - fm.width()) - fmStart.x();
     QVERIFY(xdotool({QStringLiteral("mousemove"), num(press.x()), num(press.y())}));
     // The pointer is over the title before the button goes down.
-    QTRY_VERIFY_WITH_TIMEOUT(fm.underMouse(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(fm.underMouse(), kWaitMs);
     QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(fm.isCaptionDragging(), kWaitMs);
     for (int step = 1; step <= 10; ++step) {
         QVERIFY(xdotool(
             {QStringLiteral("mousemove"), num(press.x() + dx * step / 10), num(press.y())}));
@@ -83,15 +84,15 @@ void DragTest::dragMainToWorkAreaEdge() {
         QCoreApplication::processEvents();
     }
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(!fm.isCaptionDragging(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fm.isCaptionDragging(), kWaitMs);
 
     const int edgeX = wa.left() + wa.width() - fm.width();
-    QTRY_COMPARE_WITH_TIMEOUT(fm.geometry().topLeft(), QPoint(edgeX, fmStart.y()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.geometry().topLeft(), QPoint(edgeX, fmStart.y()), kWaitMs);
     const QPoint moved = fm.geometry().topLeft() - fmStart;
     QCOMPARE(about.geometry().topLeft(), aboutStart + moved);
     // What the X server reports agrees once the moves have gone through.
-    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), QPoint(edgeX, fmStart.y()), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), aboutStart + moved, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fm.frameGeometry().topLeft(), QPoint(edgeX, fmStart.y()), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(about.frameGeometry().topLeft(), aboutStart + moved, kWaitMs);
     QCOMPARE(about.glueFormWindow(), &fm);
 }
 

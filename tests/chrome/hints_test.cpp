@@ -2,6 +2,7 @@
 // application's current hint following the pointer and the menus, and the
 // show-hint hook in front of the hint window.
 #include "chrome/hints.h"
+#include "tests/waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,7 +146,7 @@ void HintsTest::trackerFollowsEnterAndLeave() {
 
     // Leaving a child for its parent, which gets no Enter of its own.
     send(w.save, QEvent::Leave);
-    QTRY_COMPARE(tracker.currentHint(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(tracker.currentHint(), QString(), kWaitMs);
     QCOMPARE(changed.count(), 4);
 
     // The same hint again is no change.
@@ -159,14 +160,17 @@ void HintsTest::trackerFollowsTheRealPointer() {
     tracker.install(qApp);
     HintedWindow w;
     w.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window, kWaitMs));
 
     QTest::mouseMove(&w.window, w.check->geometry().center() + w.panel->pos());
-    QTRY_COMPARE(tracker.currentHint(), QStringLiteral("Check|Check the number"));
+    QTRY_COMPARE_WITH_TIMEOUT(tracker.currentHint(), QStringLiteral("Check|Check the number"),
+                              kWaitMs);
     QTest::mouseMove(&w.window, w.save->geometry().center());
-    QTRY_COMPARE(tracker.currentHint(), QStringLiteral("Save|Save the picture"));
+    QTRY_COMPARE_WITH_TIMEOUT(tracker.currentHint(), QStringLiteral("Save|Save the picture"),
+                              kWaitMs);
     QTest::mouseMove(&w.window, w.caption->geometry().center() + w.panel->pos());
-    QTRY_COMPARE(tracker.currentHint(), QStringLiteral("Panel|The check panel"));
+    QTRY_COMPARE_WITH_TIMEOUT(tracker.currentHint(), QStringLiteral("Panel|The check panel"),
+                              kWaitMs);
 }
 
 void HintsTest::trackerFollowsTheMenu() {
@@ -174,7 +178,7 @@ void HintsTest::trackerFollowsTheMenu() {
     tracker.install(qApp);
     HintedWindow w;
     w.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window, kWaitMs));
     send(w.save, QEvent::Enter);
     QCOMPARE(tracker.currentHint(), QStringLiteral("Save|Save the picture"));
 
@@ -188,7 +192,7 @@ void HintsTest::trackerFollowsTheMenu() {
     setHint(english, QStringLiteral("English|Use English"));
 
     menu.popup(w.window.mapToGlobal(QPoint(0, 0)));
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu, kWaitMs));
     QSignalSpy changed(&tracker, &THints::hintChanged);
 
     menu.setActiveAction(about);
@@ -198,7 +202,7 @@ void HintsTest::trackerFollowsTheMenu() {
     menu.setActiveAction(languages->menuAction());
     QCOMPARE(tracker.currentHint(), QStringLiteral("Language|Choose a language"));
     languages->popup(menu.mapToGlobal(QPoint(menu.width(), 0)));
-    QVERIFY(QTest::qWaitForWindowExposed(languages));
+    QVERIFY(QTest::qWaitForWindowExposed(languages, kWaitMs));
     languages->setActiveAction(english);
     QCOMPARE(tracker.currentHint(), QStringLiteral("English|Use English"));
     QCOMPARE(changed.count(), 4);
@@ -206,9 +210,10 @@ void HintsTest::trackerFollowsTheMenu() {
     // Once the menus are closed the widget under the pointer speaks again.
     languages->close();
     menu.close();
-    QTRY_VERIFY(!tracker.currentHint().startsWith(QStringLiteral("English")));
+    QTRY_VERIFY_WITH_TIMEOUT(!tracker.currentHint().startsWith(QStringLiteral("English")), kWaitMs);
     QTest::mouseMove(&w.window, w.save->geometry().center());
-    QTRY_COMPARE(tracker.currentHint(), QStringLiteral("Save|Save the picture"));
+    QTRY_COMPARE_WITH_TIMEOUT(tracker.currentHint(), QStringLiteral("Save|Save the picture"),
+                              kWaitMs);
 }
 
 void HintsTest::showHintHookDecidesWhileItsOwnerLives() {
@@ -217,7 +222,7 @@ void HintsTest::showHintHookDecidesWhileItsOwnerLives() {
     hints.setHintWindowEnabled(true);
     HintedWindow w;
     w.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window, kWaitMs));
     QStringList asked;
     auto owner = std::make_unique<QObject>();
     hints.setShowHintHook(owner.get(), [&asked](const QString& hint) {
@@ -227,7 +232,7 @@ void HintsTest::showHintHookDecidesWhileItsOwnerLives() {
     send(w.save, QEvent::Enter);
     // The hook is asked just before the hint would show, and its answer
     // holds: by the time it was asked the window stayed hidden.
-    QTRY_COMPARE(asked, QStringList{QStringLiteral("Save")});
+    QTRY_COMPARE_WITH_TIMEOUT(asked, QStringList{QStringLiteral("Save")}, kWaitMs);
     QCoreApplication::processEvents();
     QVERIFY(!hints.flatHint()->window()->isVisible());
     // The status line's hint does not depend on the hook.
@@ -237,7 +242,7 @@ void HintsTest::showHintHookDecidesWhileItsOwnerLives() {
     // Without its owner the hook is no longer asked and the hint shows.
     owner.reset();
     send(w.check, QEvent::Enter);
-    QTRY_VERIFY(hints.flatHint()->window()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(hints.flatHint()->window()->isVisible(), kWaitMs);
     QCOMPARE(hints.flatHint()->window()->text(), QStringLiteral("Check"));
     QCOMPARE(asked.size(), 1);
     send(w.check, QEvent::Leave);

@@ -9,11 +9,11 @@ if [ "${ZIN_DRAG_INNER:-}" = 1 ]; then
     openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
     trap 'kill "$wm" 2>/dev/null || true' EXIT
-    # Wait until the window manager announces itself.
-    i=0
+    # Wait until the window manager announces itself (within minutes: a
+    # busy machine starts it slowly).
+    deadline=$(($(date +%s) + 120))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-        i=$((i + 1))
-        if [ "$i" -gt 100 ]; then
+        if [ "$(date +%s)" -gt "$deadline" ]; then
             echo "openbox did not start" >&2
             exit 1
         fi

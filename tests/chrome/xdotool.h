@@ -1,6 +1,8 @@
 // Real pointer events for the drag tests: xdotool on the test's own display.
 #pragma once
 
+#include "tests/waits.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,7 @@
 inline bool xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(kWaitMs))
         return false;
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

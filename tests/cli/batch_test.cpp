@@ -267,6 +267,12 @@ TEST(FieldsOption, NamesChooseAndOrderTheFields) {
     }
     const char* noColumn[] = {"zintarra-check", "--keep-columns", "--input", "list.csv"};
     EXPECT_EQ(parseCommandLine(4, noColumn).Command, TCommand::UsageError);
+    // The list of files and the numbers they must show has columns too.
+    const char* expectOnly[] = {"zintarra-check", "--scan", "--keep-columns", "--input", "list.csv",
+                                "--expect",       "2"};
+    const TParsedCommandLine expecting = parseCommandLine(7, expectOnly);
+    EXPECT_EQ(expecting.Command, TCommand::Run) << expecting.Error;
+    EXPECT_TRUE(expecting.Options.KeepColumns);
 }
 
 TEST_F(BatchLibraryTest, RunKeepsTheInputColumnsAndItsHeader) {

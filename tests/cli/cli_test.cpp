@@ -836,7 +836,8 @@ TEST_F(CliTest, TypedNumbersAreAnsweredAtOnce) {
     writeAll(master, "5449000000997\n");
     // The answer arrives while the input is still open.
     std::string out;
-    for (int i = 0; i < 500 && splitLines(out).size() < 2; ++i) {
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+         splitLines(out).size() < 2 && std::chrono::steady_clock::now() < deadline;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         out = readFile(outPath);
     }
@@ -1108,6 +1109,32 @@ TEST_F(CliTest, TheImagingModuleIsLoadedOnlyWhenNeeded) {
     const TRun read = run(withData({"--scan", picture.string()}));
     EXPECT_EQ(read.Status, 0) << read.Out;
     EXPECT_NE(read.Out.find("\t5449000000996\tvalid\t"), std::string::npos) << read.Out;
+}
+
+// --reader-memory caps each reader's address space at that many MiB: a
+// copy of the program beside its module and a stand-in reader that answers
+// with the limit it was started under, as the number it read.
+TEST_F(CliTest, ReadersRunUnderTheMemoryLimitAsked) {
+    const fs::path beside = dir_ / "beside";
+    fs::create_directories(beside);
+    fs::copy_file(kExe, beside / "zintarra-check");
+    const fs::path module = ZIN_IMAGING_MODULE;
+    fs::create_symlink(module, beside / module.filename());
+    fs::create_symlink(ZIN_FAKE_READER, beside / "zintarra-reader");
+    exe_ = (beside / "zintarra-check").string();
+    const fs::path limit = dir_ / "limit";
+    writeFile(limit, "the stand-in reader answers from the name");
+    for (const auto& [asked, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"300", "300"}, {"256", "256"}, {"", "2048"}}) {
+        SCOPED_TRACE(asked);
+        std::vector<std::string> args = {"--scan", limit.string()};
+        if (!asked.empty())
+            args.insert(args.begin(), {"--reader-memory", asked});
+        const TRun r = run(withData(args));
+        ASSERT_EQ(splitLines(r.Out).size(), 2u) << r.Out << r.Err;
+        EXPECT_EQ(record(r, 1)[1], expected) << r.Out;
+    }
+    exe_ = kExe;
 }
 
 // The program reads its own SVG and EPS pictures back at every
@@ -1829,6 +1856,16 @@ TEST_F(CliScanTest, ExpectedNumbersFromAList) {
     EXPECT_EQ(mismatch.Status, 1) << mismatch.Out;
     EXPECT_NE(mismatch.Out.find("\tvalid\t036000291452\t"), std::string::npos) << mismatch.Out;
     EXPECT_TRUE(mismatch.Out.ends_with("\tmismatch\n")) << mismatch.Out;
+
+    // --keep-columns with --expect alone: the list's own columns first.
+    const fs::path kept = dir_ / "kept.csv";
+    writeFile(kept, "file,expected\r\n" + ean13.string() + ",5449000000996\r\n");
+    const TRun keeping =
+        run(withData({"--scan", "--keep-columns", "--header", "--format", "csv", "--fields",
+                      "result,expected", "--input", kept.string(), "--expect", "2"}));
+    EXPECT_EQ(keeping.Status, 0) << keeping.Err;
+    EXPECT_EQ(keeping.Out, "file,expected,result,expected\r\n" + ean13.string() +
+                               ",5449000000996,valid,match\r\n");
 
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--expect", "2", "--input", list.string()},

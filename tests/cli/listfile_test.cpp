@@ -12,12 +12,14 @@
 #include "data/prefixes.h"
 #include "data/products.h"
 #include "data/publications.h"
+#include "tests/waits.h"
 
 #include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -130,7 +132,7 @@ class ListFileTest : public ::testing::Test {
         QProcess process;
         process.start(QStringLiteral(ZIN_SYSTEM_PYTHON3),
                       QStringList{QStringLiteral("-c"), QString::fromStdString(program)} + args);
-        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_TRUE(process.waitForFinished(kWaitMs));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         return process.readAllStandardOutput().toStdString();
     }
@@ -300,6 +302,120 @@ TEST_F(ListFileTest, SpreadsheetNumbersAreFlaggedNeverPadded) {
     }
 }
 
+// A workbook as Excel writes it, zipped here by Python's zipfile: number
+// cells without a type (t= only on text), text in the shared strings, the
+// GTINs in column AB (past Z), a row left out.
+TEST_F(ListFileTest, WorkbookAsExcelWritesItIsRead) {
+    const fs::path path = dir_ / "excel.xlsx";
+    python(R"PY(import sys, zipfile
+main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+rel = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+pkg = 'xmlns="http://schemas.openxmlformats.org/package/2006/relationships"'
+doc = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+strings = ['Name', 'GTIN', 'Pen', 'Cup', '0012345678905', 'Lost zero']
+def text(ref, index): return '<c r="%s" t="s"><v>%d</v></c>' % (ref, index)
+rows = [(1, text('A1', 0) + text('AB1', 1)),
+        (2, text('A2', 2) + '<c r="AB2" s="1"><v>4006381333931</v></c>'),
+        (3, text('A3', 3) + text('AB3', 4)),
+        (5, text('A5', 5) + '<c r="AB5"><v>12345678905</v></c>')]
+sheet = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<worksheet %s %s>'
+         '<dimension ref="A1:AB5"/><sheetData>%s</sheetData></worksheet>' % (main, rel,
+         ''.join('<row r="%d" spans="1:28">%s</row>' % row for row in rows)))
+parts = {
+ '[Content_Types].xml': '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+   '<Default Extension="xml" ContentType="application/xml"/>'
+   '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+   '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+   '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+   '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>'
+   '</Types>',
+ '_rels/.rels': '<Relationships %s><Relationship Id="rId1" Type="%sofficeDocument" '
+   'Target="xl/workbook.xml"/></Relationships>' % (pkg, doc),
+ 'xl/workbook.xml': '<workbook %s %s><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/>'
+   '</sheets></workbook>' % (main, rel),
+ 'xl/_rels/workbook.xml.rels': '<Relationships %s><Relationship Id="rId1" Type="%sworksheet" '
+   'Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="%ssharedStrings" '
+   'Target="sharedStrings.xml"/><Relationship Id="rId3" Type="%sstyles" '
+   'Target="styles.xml"/></Relationships>' % (pkg, doc, doc, doc),
+ 'xl/styles.xml': '<styleSheet %s><fonts count="1"><font><sz val="11"/><name val="Calibri"/>'
+   '</font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill>'
+   '<patternFill patternType="gray125"/></fill></fills><borders count="1"><border><left/>'
+   '<right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf '
+   'numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="2"><xf '
+   'numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="1" fontId="0" '
+   'fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs></styleSheet>' % main,
+ 'xl/worksheets/sheet1.xml': sheet,
+ 'xl/sharedStrings.xml': '<sst %s count="6" uniqueCount="6">%s</sst>' % (main,
+   ''.join('<si><t>%s</t></si>' % s for s in strings)),
+}
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as book:
+    for name, xml in parts.items():
+        book.writestr(name, xml)
+)PY",
+           {QString::fromStdString(path.string())});
+    const auto list = read(path);
+    const TListData& data = list->Data;
+    EXPECT_TRUE(data.Spreadsheet);
+    ASSERT_EQ(data.Header.size(), 28u);
+    EXPECT_EQ(data.Header.front(), "Name");
+    EXPECT_EQ(data.Header.back(), "GTIN");
+    EXPECT_EQ(data.Column, 28);
+    ASSERT_EQ(data.rows(), 3u);
+    const TRows ends = {
+        {"Pen", "4006381333931"}, {"Cup", "0012345678905"}, {"Lost zero", "12345678905"}};
+    const std::vector<std::uint32_t> lines = {2, 3, 5};
+    const std::vector<bool> stored = {true, false, true};
+    const std::vector<TListResult> results = {TListResult::Valid, TListResult::Valid,
+                                              TListResult::Failed};
+    for (std::size_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const std::vector<std::string> fields = rowFields(data, row);
+        ASSERT_EQ(fields.size(), 28u);
+        EXPECT_EQ((std::vector<std::string>{fields.front(), fields.back()}), ends[row]);
+        EXPECT_EQ(data.line(row), lines[row]);
+        EXPECT_EQ(data.numberStored(row), stored[row]);
+        EXPECT_EQ(data.result(row), results[row]);
+    }
+}
+
+// A row with fewer fields than the header keeps the result's fields under
+// their names: its missing fields are saved empty, in CSV and in a
+// workbook (read back by openpyxl).
+TEST_F(ListFileTest, ShortRowIsSavedUnderItsNames) {
+    auto list =
+        read(write("short.csv", "gtin;name;qty\r\n4006381333931;Pen;3\r\n96385074;Cup\r\n"));
+    ASSERT_EQ(list->Data.rows(), 2u);
+    TBatchChecker batch = checker();
+    const fs::path csv = dir_ / "saved.csv";
+    ASSERT_TRUE(saveList(csv.string(), TListFileType::Csv, list->Data, batch, kNote).ok());
+    const TRows rows = parseCsv(std::string_view(fileText(csv)).substr(3), ';');
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::string>& header = rows[0];
+    const auto field = [&header](const std::vector<std::string>& row, const std::string& name) {
+        const auto at = std::find(header.begin(), header.end(), name) - header.begin();
+        return static_cast<std::size_t>(at) < row.size() ? row[static_cast<std::size_t>(at)]
+                                                         : std::string("(none)");
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.size(), header.size());
+    EXPECT_EQ(field(rows[2], "name"), "Cup");
+    EXPECT_EQ(field(rows[2], "qty"), "");
+    EXPECT_EQ(field(rows[2], "result"), "valid");
+    EXPECT_EQ(field(rows[2], "number"), "96385074");
+    EXPECT_EQ(field(rows[2], "type"), "EAN-8");
+
+    const fs::path xlsx = dir_ / "saved.xlsx";
+    ASSERT_TRUE(saveList(xlsx.string(), TListFileType::Xlsx, list->Data, batch, kNote).ok());
+    const std::string cells = python(
+        "import sys, openpyxl\n"
+        "rows = list(openpyxl.load_workbook(sys.argv[1]).active.values)\n"
+        "named = dict(zip(rows[0], rows[2]))\n"
+        "print(named['name'], named['qty'], named['result'], named['number'], named['type'])\n",
+        {QString::fromStdString(xlsx.string())});
+    EXPECT_EQ(cells, "Cup None valid 96385074 EAN-8\n");
+}
+
 // The saved CSV holds, field by field, what zintarra-check --keep-columns
 // writes for the same file: the input's columns, then the record's fields
 // under the same names, in the input's separator, UTF-8 with a byte order
@@ -324,7 +440,7 @@ TEST_F(ListFileTest, SavedCsvIsWhatTheBatchCheckerWrites) {
                  QString::fromStdString(input.string()), QStringLiteral("--column"),
                  QStringLiteral("2"), QStringLiteral("--header"), QStringLiteral("--keep-columns"),
                  QStringLiteral("--format"), QStringLiteral("csv")});
-    ASSERT_TRUE(check.waitForFinished(60000));
+    ASSERT_TRUE(check.waitForFinished(kWaitMs));
     const std::string expected = check.readAllStandardOutput().toStdString();
     const std::string text = fileText(saved);
     ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF"));

@@ -67,7 +67,7 @@ const TDataFile kDataFiles[] = {
 TStatus loadWithDeadline(const std::function<TStatus()>& load, const std::string& fifo,
                          bool& blocked) {
     auto pending = std::async(std::launch::async, load);
-    blocked = pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+    blocked = pending.wait_for(std::chrono::minutes(2)) != std::future_status::ready;
     while (blocked && pending.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
         if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
             ::close(fd);

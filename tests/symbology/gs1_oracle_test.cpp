@@ -6,7 +6,8 @@
 // (the AI with the AIs it needs), and variants that break one rule each:
 // a character outside the AI's set, a wrong length, its content test (check
 // digit, date, code list, ...), a missing associated AI, an excluded AI, a
-// repeat with another value; unknown AIs; and Digital Link URIs written by
+// repeat with another value; values on both sides of each bound of a date,
+// time, coordinate or piece of a total; unknown AIs; and Digital Link URIs written by
 // digitalLink() with variants that break the path order, put qualifiers or
 // non-attributes in the query, shorten the GTIN, percent-encode or compress.
 //
@@ -261,6 +262,66 @@ std::vector<std::string> everyTableAi() {
     return ais;
 }
 
+// Parts on both sides of each bound a content test sets: the last hour,
+// minute and second and the first that does not exist, the first and last
+// day of a month and the day after, month 12 and 13, 29 February, the ends
+// of latitude and longitude.
+const std::map<std::string, std::vector<std::string>> kBoundParts = {
+    {"hh", {"00", "23", "24"}},
+    {"mi", {"00", "59", "60"}},
+    {"ss", {"00", "59", "60"}},
+    {"hhmi", {"0000", "2359", "2400", "2360"}},
+    {"yymmdd",
+     {"260101", "260100", "261231", "261232", "261301", "261131", "240229", "250229", "000229"}},
+    {"yymmd0", {"261200", "261231", "261232", "261301", "260431", "240229", "250229"}},
+    {"yyyymmdd",
+     {"20260101", "20260100", "20261231", "20261232", "20261301", "20240229", "20250229",
+      "21000229", "20000229"}},
+    {"yyyymmd0", {"20261200", "20261231", "20261232", "20261301"}},
+    {"latitude", {"0000000000", "1800000000", "1800000001"}},
+    {"longitude", {"0000000000", "3600000000", "3600000001"}},
+};
+
+// The bound parts of a component: from the table above, or for a piece of
+// a total (each half of the digits) the piece equal to the total, one past
+// it, piece 0 and total 0.
+std::vector<std::string> boundParts(const gs1::TComponent& component) {
+    std::vector<std::string> parts;
+    for (const std::string& test : component.Tests) {
+        if (const auto found = kBoundParts.find(test); found != kBoundParts.end())
+            parts.insert(parts.end(), found->second.begin(), found->second.end());
+        if (test == "pieceoftotal") {
+            const std::string zeros(static_cast<std::size_t>(component.MinLength) / 2 - 1, '0');
+            for (const char* piece : {"22", "32", "12", "02", "10"})
+                parts.push_back(zeros + piece[0] + zeros + piece[1]);
+        }
+    }
+    return parts;
+}
+
+// The valid message with each bound part in place of its component's part
+// (the components before it present, optional ones too; those after it
+// as the valid value has them).
+void addBounds(std::vector<TCase>& cases, const TMessage& valid, const std::string& ai) {
+    const auto& components = gs1::findRule(ai)->Components;
+    const auto at = static_cast<std::size_t>(
+        std::find_if(valid.begin(), valid.end(), [&](const auto& e) { return e.Ai == ai; }) -
+        valid.begin());
+    for (std::size_t k = 0; k < components.size(); ++k) {
+        for (const std::string& part : boundParts(components[k])) {
+            std::string value;
+            for (std::size_t i = 0; i < components.size(); ++i)
+                if (i == k)
+                    value += part;
+                else if (i < k || !components[i].Optional)
+                    value += validPart(components[i]);
+            TMessage changed = valid;
+            changed[at].Value = value;
+            cases.push_back({text(changed), "bound of (" + ai + ")"});
+        }
+    }
+}
+
 std::vector<TCase> elementStringCases() {
     std::vector<TCase> cases;
     for (const auto& ai : everyTableAi()) {
@@ -269,6 +330,7 @@ std::vector<TCase> elementStringCases() {
             continue;
         cases.push_back({text(valid), "valid message with (" + ai + ")"});
         addVariants(cases, valid, ai);
+        addBounds(cases, valid, ai);
     }
     const std::vector<TCase> extra = {
         {"(01)09506000134353", "check digit of (01) corrected"},

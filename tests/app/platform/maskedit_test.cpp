@@ -2,6 +2,7 @@
 // masks with text in the field, and Enter passing through.
 #include "app/platform/maskedit.h"
 #include "platform/settings.h"
+#include "tests/waits.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -331,7 +332,7 @@ void MaskEditTest::contextMenuEditsUnderTheMask() {
     TMaskEdit edit;
     edit.setEditMask(kEan13);
     edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QVERIFY(QTest::qWaitForWindowExposed(&edit, kWaitMs));
     QGuiApplication::clipboard()->setText(QStringLiteral("54490"));
 
     const auto triggerMenuEntry = [&edit](const QString& name) {

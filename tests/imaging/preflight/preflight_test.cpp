@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -75,9 +76,15 @@ const std::vector<TCase>& cases() {
         {"small75", with([](TArtwork& a) { a.Magnification = 75; }), {"magnification-low"}},
         {"large210", with([](TArtwork& a) { a.Magnification = 210; }), {"magnification-high"}},
         {"truncated60", with([](TArtwork& a) { a.HeightFactor = 0.6; }), {"truncated"}},
+        {"truncated95", with([](TArtwork& a) { a.HeightFactor = 0.95; }), {"truncated"}},
+        // A warning found after a failure leaves the verdict failed.
+        {"truncatedAndWidened",
+         with([](TArtwork& a) { a.HeightFactor = 0.6, a.BarDeltaMm = 0.1; }),
+         {"truncated", "bar-gain"}},
         {"markInQuietZone", with([](TArtwork& a) { a.MarkModules = 3; }), {"quiet-zone"}},
         {"widened004", with([](TArtwork& a) { a.BarDeltaMm = 0.04; }), {}},
         {"narrowed004", with([](TArtwork& a) { a.BarDeltaMm = -0.04; }), {}},
+        {"widened008", with([](TArtwork& a) { a.BarDeltaMm = 0.08; }), {"bar-gain"}},
         {"widened010", with([](TArtwork& a) { a.BarDeltaMm = 0.1; }), {"bar-gain"}},
         {"narrowed010", with([](TArtwork& a) { a.BarDeltaMm = -0.1; }), {"bar-loss"}},
         {"redOnWhite",
@@ -138,7 +145,8 @@ std::string paramName(const testing::TestParamInfo<TParam>& info) {
 // height, the quiet zone, the bar width and the colours also at 1200 dpi
 // (blurring a 1200 dpi page is the slowest step of the table); the sizes,
 // the bar width, an add-on, a turn and the smallest symbol also as SVG and
-// EPS artwork.
+// EPS artwork. A bar gain of 0.24 X lies nearer the warning's 0.2 X than a
+// 600 dpi scan measures: that row is vector artwork only.
 std::vector<TParam> allParams() {
     static const std::set<std::string> kAt1200 = {"clean100",    "small75",         "large210",
                                                   "truncated60", "markInQuietZone", "widened004",
@@ -149,7 +157,8 @@ std::vector<TParam> allParams() {
     std::vector<TParam> params;
     for (size_t i = 0; i < cases().size(); ++i) {
         params.push_back({i, 0});
-        params.push_back({i, 600});
+        if (std::string_view(cases()[i].Name) != "widened008")
+            params.push_back({i, 600});
         if (kAt1200.count(cases()[i].Name))
             params.push_back({i, 1200});
         if (kSvgAndEps.count(cases()[i].Name)) {

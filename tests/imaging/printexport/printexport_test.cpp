@@ -8,6 +8,7 @@
 #include "imaging/printexport/printexport.h"
 #include "symbology/printlayout.h"
 #include "symbology/upcean.h"
+#include "tests/waits.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -149,7 +150,7 @@ class PrintExport : public testing::TestWithParam<TFormatCase> {
         }
         QProcess tool;
         tool.start(QString::fromLatin1(GetParam().Tool), args);
-        if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+        if (!tool.waitForFinished(kWaitMs) || tool.exitCode() != 0) {
             ADD_FAILURE() << GetParam().Tool << " failed: " << tool.readAllStandardError().data();
             return {};
         }
@@ -717,7 +718,7 @@ TEST(ExportFiles, PdfPassesQpdfAndStrictGhostscript) {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(tool, args);
-        const bool finished = process.waitForFinished(60000);
+        const bool finished = process.waitForFinished(kWaitMs);
         return std::pair{
             finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAll())};

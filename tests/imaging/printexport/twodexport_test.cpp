@@ -208,6 +208,52 @@ TEST(TwoDArtwork, EanAndDataMatrixSideBySideEachWithItsQuietZone) {
     EXPECT_EQ(reads[0].Identifier, "]d2");
 }
 
+// Data wider than its text: the symbol and its quiet zones set the page's
+// width, and the light columns left and right of the symbol in the 1-bit
+// picture are the kind's quiet zone (4 modules for QR Code, 1 for Data
+// Matrix) at least.
+TEST(TwoDArtwork, LongDataKeepsItsQuietZonesInModules) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string lot(20, 'L'), serial(20, 'S'), internal(90, 'I');
+    const std::string uri = "https://id.gs1.org/01/09506000134352/10/" + lot + "/21/" + serial +
+                            "?17=261231&91=" + internal;
+    const std::string elements =
+        "(01)09506000134352(17)261231(10)" + lot + "(21)" + serial + "(91)" + internal;
+    const std::pair<TSymbolKind, std::string> symbols[] = {{TSymbolKind::QrLink, uri},
+                                                           {TSymbolKind::DataMatrixLink, uri},
+                                                           {TSymbolKind::Gs1DataMatrix, elements}};
+    constexpr int kDpi = 1200;
+    for (const auto& [kind, data] : symbols) {
+        SCOPED_TRACE(data);
+        const twod::TModuleMatrix matrix = twod::encode(kind, data);
+        ASSERT_TRUE(matrix.valid()) << matrix.Error;
+        const printlayout::TPrintLayout layout =
+            twod::computeLayout(matrix, kind, {"(01) 09506000134352"}, {0.990, kDpi, true});
+        const QString path = dir.filePath("long.tif");
+        ASSERT_TRUE(writeExport(layout, TExportFormat::Tiff, path).ok());
+        const QImage grey = QImage(path).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(grey.isNull());
+        const int quiet = twod::kindInfo(kind).QuietModules;
+        const double modulePixels = layout.X / 25.4 * kDpi;
+        // The text is narrower than the symbol: the page is the symbol and
+        // its quiet zones, give or take a module.
+        ASSERT_LT(grey.width(), (matrix.Width + 2 * quiet + 1) * modulePixels) << matrix.Width;
+        const int rows = static_cast<int>(grey.height() * symbolBottomFraction(layout, quiet));
+        int left = grey.width(), right = -1;
+        for (int y = 0; y < rows; ++y) {
+            const uchar* line = grey.constScanLine(y);
+            for (int x = 0; x < grey.width(); ++x)
+                if (line[x] < 128)
+                    left = std::min(left, x), right = std::max(right, x);
+        }
+        ASSERT_GE(right, left);
+        EXPECT_NEAR((right - left + 1) / modulePixels, matrix.Width, 0.01);
+        EXPECT_GE(left / modulePixels, quiet - 0.01);
+        EXPECT_GE((grey.width() - 1 - right) / modulePixels, quiet - 0.01);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

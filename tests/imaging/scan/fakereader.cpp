@@ -8,6 +8,7 @@
 //   exit      ends without a word
 //   garbage   answers with a frame no reader writes
 //   oom       notes a failed allocation, then aborts
+//   limit     answers with the address space it may take, in MiB, as the number
 //   anything else: answers with the file's name as the number.
 #include "imaging/scan/reader.h"
 #include "imaging/scan/wire.h"
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -58,6 +61,13 @@ void act(const std::string& name) {
     if (name == "oom") {
         send(scan::TFrameTag::OutOfMemory, {});
         std::abort();
+    }
+    if (name == "limit") {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        answer(limit.rlim_cur == RLIM_INFINITY ? "unlimited"
+                                               : std::to_string(limit.rlim_cur >> 20));
+        return;
     }
     if (name == "pages")
         for (int page = 1; page <= 5; ++page) {

@@ -133,9 +133,12 @@ TEST_F(HostileTest, ASmallSvgzStillReads) {
 // Ghostscript runs with SAFER and a temporary folder of the reader's own:
 // a PostScript file reads, writes, deletes or runs nothing outside it, not
 // even in the system's temporary folder (which SAFER alone lets it use),
-// and its error is named. A program that never ends, or that floods the
-// standard error, stops at the deadline.
+// and its error is named, even where the user's environment asks
+// Ghostscript for NOSAFER through GS_OPTIONS. A program that never ends, or
+// that floods the standard error, stops at the deadline.
 TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
+    const QByteArray userOptions = qgetenv("GS_OPTIONS");
+    qputenv("GS_OPTIONS", "-dNOSAFER");
     const fs::path victim = folder_.path("victim.txt");
     std::ofstream(victim) << "keep me\n";
     const std::string written = folder_.path("written.txt").string();
@@ -207,6 +210,10 @@ TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
     EXPECT_EQ(filesIn(temp), 0);
     timed.endIdle();
     EXPECT_EQ(readersFolders(temp), 0);
+    if (userOptions.isEmpty())
+        qunsetenv("GS_OPTIONS");
+    else
+        qputenv("GS_OPTIONS", userOptions);
 }
 
 // PostScript may write temporary files, within a cap: one file growing

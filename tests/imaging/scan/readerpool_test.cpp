@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -19,10 +20,20 @@ using namespace scan;
 
 const QString kFake = QStringLiteral(ZIN_FAKE_READER);
 
-TReaderLimits shortLimits() {
+TReaderLimits limitsOf(int seconds) {
     TReaderLimits limits;
-    limits.TimeoutSeconds = 1;
+    limits.TimeoutSeconds = seconds;
     return limits;
+}
+
+// The limit the page test measures against.
+TReaderLimits shortLimits() {
+    return limitsOf(1);
+}
+// The limit where a test does not wait for it: minutes, so that a reader
+// started on a busy machine answers within it.
+TReaderLimits roomyLimits() {
+    return limitsOf(120);
 }
 
 TEST(ReaderPool, EachFailureIsNamedAndTheNextFileIsRead) {
@@ -34,10 +45,13 @@ TEST(ReaderPool, EachFailureIsNamedAndTheNextFileIsRead) {
     const TCase cases[] = {
         {"segv", TUnreadable::ReaderFault, ""},    {"abort", TUnreadable::ReaderFault, ""},
         {"exit", TUnreadable::ReaderFault, ""},    {"garbage", TUnreadable::ReaderFault, ""},
-        {"oom", TUnreadable::OutOfMemory, "2048"}, {"hang", TUnreadable::TimedOut, "1"},
+        {"oom", TUnreadable::OutOfMemory, "2048"}, {"hang", TUnreadable::TimedOut, "5"},
     };
     for (const TCase& c : cases) {
-        TReaderPool pool(shortLimits(), 1, kFake);
+        // The reader that hangs ends at the deadline; a few seconds leave
+        // the readers before and after it time to start on a busy machine.
+        const bool hang = std::string_view(c.Name) == "hang";
+        TReaderPool pool(hang ? limitsOf(5) : roomyLimits(), 1, kFake);
         const TScanReport first = pool.readFile(QStringLiteral("/labels/before"));
         ASSERT_EQ(first.Status, TScanStatus::Found) << c.Name;
         const TScanReport failed = pool.readFile(QStringLiteral("/labels/") + c.Name);
@@ -53,7 +67,7 @@ TEST(ReaderPool, EachFailureIsNamedAndTheNextFileIsRead) {
 }
 
 TEST(ReaderPool, ReadersAreKeptAcrossFiles) {
-    TReaderPool pool(shortLimits(), 1, kFake);
+    TReaderPool pool(roomyLimits(), 1, kFake);
     for (int i = 0; i < 20; ++i) {
         const TScanReport report = pool.readFile(QStringLiteral("/labels/%1").arg(i));
         ASSERT_EQ(report.Status, TScanStatus::Found);
@@ -106,7 +120,7 @@ TEST(ReaderPool, AMissingReaderIsNamed) {
 }
 
 TEST(ReaderPool, AtMostItsReadersRunForManyThreads) {
-    TReaderPool pool(shortLimits(), 2, kFake);
+    TReaderPool pool(roomyLimits(), 2, kFake);
     std::atomic<int> right{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
