@@ -175,6 +175,11 @@ void TfmExport::buildSettings() {
     labXDimension = new QLabel(column);
     labXDimension->setObjectName(QStringLiteral("labXDimension"));
     labXDimension->setWordWrap(true);
+    // A nearby resolution that prints closer to the magnification asked
+    // for is offered as a link.
+    labXDimension->setTextFormat(Qt::RichText);
+    connect(labXDimension, &QLabel::linkActivated, this,
+            [this](const QString& dpi) { edResolution->setValue(dpi.toInt()); });
     labXDimension->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(labXDimension, 5, 0, 1, 2);
     grid->setRowStretch(5, 1);
@@ -259,10 +264,7 @@ void TfmExport::settingsChange() {
     const TExportOptions options = exportOptions(settings());
     edResolution->setEnabled(isRasterFormat(options.Format));
     const printlayout::TPrintLayout layout = exportLayout(symbol_, options);
-    labXDimension->setText(layout.XAdjusted
-                               ? langText(formatPattern(LangStrings[msg::kExportXDimensionAdjusted],
-                                                        toStd(xDimensionText(layout.X))))
-                               : QString());
+    labXDimension->setText(layout.XAdjusted ? adjustedText(layout, options) : QString());
     btnExport->setEnabled(layout.Valid);
     // A raster layout is shown as it will print: its whole-pixel modules
     // drawn at the screen's density.
@@ -271,10 +273,43 @@ void TfmExport::settingsChange() {
     Preview->setPicture(picture);
 }
 
+// The X printed and the magnification it makes where the resolution
+// rounds the one asked for, and a nearby resolution that prints closer to
+// it, as a link that chooses it.
+QString TfmExport::adjustedText(const printlayout::TPrintLayout& layout,
+                                const TExportOptions& options) const {
+    const auto percent = [](double magnification) {
+        return QString::number(magnification, 'f',
+                               magnification == std::round(magnification) ? 0 : 1);
+    };
+    QString text = langText(formatPattern(LangStrings[msg::kExportXDimensionAdjusted],
+                                          toStd(xDimensionText(layout.X))))
+                       .toHtmlEscaped();
+    text += QLatin1Char(' ') + lang(msg::kExportPrintsAtMagnification)
+                                   .arg(percent(printlayout::printedMagnification(layout.X)),
+                                        percent(options.Magnification))
+                                   .toHtmlEscaped();
+    const int closer =
+        printlayout::closerResolution(layout.RequestedX, options.Dpi, kMinExportDpi, kMaxExportDpi);
+    if (closer > 0) {
+        const double x = printlayout::wholePixelX(layout.RequestedX, closer);
+        const QString link = QStringLiteral("<a href=\"%1\">%1 dpi</a>").arg(closer);
+        text += QLatin1Char(' ') + lang(msg::kExportCloserResolution)
+                                       .toHtmlEscaped()
+                                       .arg(link, percent(printlayout::printedMagnification(x)));
+    }
+    return text;
+}
+
+// The name says the magnification the file prints at: the one asked for,
+// or the one a raster's whole pixels make of it.
 QString TfmExport::proposedFileName() const {
     const TExportOptions options = exportOptions(settings());
-    return fromStd(
-        exportFileName(symbol_.Number, symbol_.AddOn, options.Magnification, options.Format));
+    const printlayout::TPrintLayout layout = exportLayout(symbol_, options);
+    const double magnification = layout.Valid && layout.XAdjusted
+                                     ? printlayout::printedMagnification(layout.X)
+                                     : options.Magnification;
+    return fromStd(exportFileName(symbol_.Number, symbol_.AddOn, magnification, options.Format));
 }
 
 QString TfmExport::askPath() {

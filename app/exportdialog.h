@@ -57,7 +57,8 @@ class TfmExport : public TCustomGlueForm {
     // The choices as the controls hold them, and the folder of the last export.
     TExportSettings settings() const;
     // The file name the save dialog proposes: the number, with its add-on
-    // after a "+", and the format's extension.
+    // after a "+", "_" and the magnification it prints at, and the format's
+    // extension.
     QString proposedFileName() const;
     // Folder for the save dialog when no export has been saved yet.
     QString FallbackFolder;
@@ -102,6 +103,8 @@ class TfmExport : public TCustomGlueForm {
     void relabel();
     void applySettings(const TExportSettings& settings);
     QString askPath();
+    QString adjustedText(const printlayout::TPrintLayout& layout,
+                         const TExportOptions& options) const;
 
     printlayout::TPrintSymbol symbol_;
     QString folder_;

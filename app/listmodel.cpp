@@ -6,9 +6,12 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFileInfo>
 #include <QFont>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -27,10 +30,29 @@ QString signedResult(std::string_view result) {
     return sign + QLatin1Char(' ') + langText(result);
 }
 
+// The saved temporary file takes target's place in one step; a file that
+// was there lends it its permissions (a new one gets the usual ones).
+TStatus replaceFile(QTemporaryFile& temporary, const QString& target) {
+    const QFileInfo old(target);
+    temporary.setPermissions(old.exists()
+                                 ? old.permissions()
+                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                       QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.fileName().toStdString()),
+                            std::filesystem::path(target.toStdString()), error);
+    if (error)
+        return TStatus::failed(target.toStdString(), error.message());
+    temporary.setAutoRemove(false);
+    return {};
+}
+
 } // namespace
 
 // The background work: a thread and what it shares with the window.
 struct TListModel::TJob {
+    bool Saving = false;
+    std::unique_ptr<QTemporaryFile> Temporary; // a save's file until it takes its place
     std::atomic<bool> Cancel{false};
     std::atomic<std::uint64_t> Done{0};
     std::atomic<std::uint64_t> Total{0};
@@ -95,13 +117,22 @@ void TListModel::start(std::unique_ptr<TJob> job) {
     job_ = std::move(job);
 }
 
-void TListModel::open(const QString& path, std::optional<bool> header, int column) {
+void TListModel::dropJob() {
+    const bool wasSaving = saving();
     job_.reset();
+    if (wasSaving)
+        emit saved(QStringLiteral("cancelled"));
+}
+
+void TListModel::open(const QString& path, std::optional<bool> header, int column) {
+    dropJob();
     beginResetModel();
     data_.clear();
     data_.Header.clear();
     path_ = path;
-    ordered_ = false;
+    edited_ = false;
+    // The filter chosen stays in force for the rows as they come in.
+    ordered_ = filter_ != TFilter::All;
     order_.clear();
     sortColumn_ = -1;
     counts_ = {};
@@ -325,10 +356,12 @@ bool TListModel::succeeded(int tableRow) const {
     return data_.result(sourceRow(tableRow)) != TListResult::Failed;
 }
 
-bool TListModel::forEachSuccess(const TPictureCall& picture) {
+bool TListModel::forEachSuccess(const TPictureCall& picture, bool includeCorrected) {
     cachedRow_ = SIZE_MAX;
     for (std::size_t row = 0; row < data_.rows(); ++row) {
-        if (data_.result(row) == TListResult::Failed)
+        const TListResult result = data_.result(row);
+        if (result == TListResult::Failed ||
+            (result == TListResult::Corrected && !includeCorrected))
             continue;
         checker_.check(data_.value(row), data_.cut(row));
         const TCheckFacts& facts = checker_.facts();
@@ -339,14 +372,67 @@ bool TListModel::forEachSuccess(const TPictureCall& picture) {
     return true;
 }
 
-QString TListModel::save(const QString& path) {
-    if (busy())
-        return path + QStringLiteral(": ") + lang(msg::kListChecking);
-    TBatchChecker checker(0, false, prefixTable_, tables_, products_);
+void TListModel::save(const QString& path) {
+    if (busy()) {
+        emit saved(path + QStringLiteral(": ") + lang(msg::kListChecking));
+        return;
+    }
+    // A link is followed: the file it names gets the new contents.
+    const QFileInfo target(path);
+    const QString finalPath = target.isSymLink() ? target.symLinkTarget() : path;
+    auto job = std::make_unique<TJob>();
+    job->Temporary = std::make_unique<QTemporaryFile>(
+        QFileInfo(finalPath).absolutePath() + QStringLiteral("/.") +
+        QFileInfo(finalPath).fileName() + QStringLiteral(".XXXXXX"));
+    if (!job->Temporary->open()) {
+        emit saved(path + QStringLiteral(": ") + job->Temporary->errorString());
+        return;
+    }
+    job->Temporary->close();
+    job->Saving = true;
+    job->Total = data_.rows();
+    const std::uint64_t id = ++jobId_;
+    TJob& shared = *job;
     const std::string note = toStd(lang(msg::kListNumberStored));
-    const std::string file = toStd(path);
-    const TStatus status = saveList(file, listFileTypeOf(file), data_, checker, note);
-    return QString::fromStdString(status.message());
+    shared.Thread = std::thread([this, &shared, id, note, finalPath] {
+        TBatchChecker checker(0, false, prefixTable_, tables_, products_);
+        const std::string file = toStd(finalPath);
+        TStatus status = saveList(toStd(shared.Temporary->fileName()), listFileTypeOf(file), data_,
+                                  checker, note, [&shared](std::size_t done) {
+                                      shared.Done = done;
+                                      return !shared.Cancel.load(std::memory_order_relaxed);
+                                  });
+        if (status && !shared.Cancel)
+            status = replaceFile(*shared.Temporary, finalPath);
+        const QString message = status ? QString()
+                                : shared.Cancel
+                                    ? QStringLiteral("cancelled")
+                                    : QString::fromStdString(status.message())
+                                          .replace(shared.Temporary->fileName(), finalPath);
+        QMetaObject::invokeMethod(
+            this, [this, id, message] { saveDone(id, message); }, Qt::QueuedConnection);
+    });
+    start(std::move(job));
+}
+
+bool TListModel::saving() const {
+    return job_ != nullptr && job_->Saving;
+}
+
+void TListModel::stopSave() {
+    if (!saving())
+        return;
+    cancel();
+    dropJob();
+}
+
+void TListModel::saveDone(std::uint64_t id, const QString& error) {
+    if (id != jobId_)
+        return;
+    job_.reset();
+    if (error.isEmpty())
+        edited_ = false;
+    emit saved(error);
 }
 
 int TListModel::inputColumnOf(int tableColumn) const {
@@ -456,6 +542,7 @@ bool TListModel::setData(const QModelIndex& index, const QVariant& value, int ro
     const std::size_t row = sourceRow(index.row());
     const TListResult before = data_.result(row);
     data_.edit(row, toStd(value.toString().trimmed()));
+    edited_ = true;
     data_.check(row, checker_);
     cachedRow_ = SIZE_MAX;
     const TListResult after = data_.result(row);

@@ -49,6 +49,9 @@ class TListModel : public QAbstractTableModel {
     // Stops reading or checking; the rows read so far stay.
     void cancel();
     bool busy() const { return job_ != nullptr; }
+    // Whether a value was edited since the list was opened or last saved.
+    bool edited() const { return edited_; }
+    void forgetEdits() { edited_ = false; }
     // The part of the work done, 0 to 1, while busy.
     double progress() const;
 
@@ -80,16 +83,21 @@ class TListModel : public QAbstractTableModel {
     // Whether the row's number checked successfully (valid or corrected).
     bool succeeded(int tableRow) const;
 
-    // Calls picture for every row whose number checked successfully (valid
-    // or corrected), in the input's order, with the number as checked;
-    // false as soon as picture returns false.
+    // Calls picture for every row whose number is valid, and with
+    // includeCorrected also for every corrected one, in the input's order,
+    // with the number as checked; false as soon as picture returns false.
     using TPictureCall =
         std::function<bool(TBarcodeType type, std::string_view number, std::string_view addOn)>;
-    bool forEachSuccess(const TPictureCall& picture);
+    bool forEachSuccess(const TPictureCall& picture, bool includeCorrected);
 
-    // Writes the list, by the file name's type (.xlsx, .jsonl, else CSV);
-    // the message names the file and the reason, empty on success.
-    QString save(const QString& path);
+    // Writes the list in the background, by the file name's type (.xlsx,
+    // .jsonl, else CSV), into a temporary file beside path that then takes
+    // its place: a save that fails or is cancelled leaves the file that was
+    // there whole. saved() tells the end.
+    void save(const QString& path);
+    bool saving() const;
+    // Stops a save and waits for it; the file that was there stays.
+    void stopSave();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -105,6 +113,9 @@ class TListModel : public QAbstractTableModel {
     void countsChanged();
     // The background work ended; error names the file and the reason.
     void finished(const QString& error);
+    // A save ended: error names the file and the reason; empty on success,
+    // "cancelled" when the user or another list stopped it.
+    void saved(const QString& error);
 
   private:
     struct TJob;
@@ -113,6 +124,9 @@ class TListModel : public QAbstractTableModel {
     void takeChunk(std::uint64_t id, std::shared_ptr<TListChunk> chunk);
     void takeShape(std::uint64_t id, const TListShape& shape);
     void jobDone(std::uint64_t id, const QString& error, std::vector<TListResult> results);
+    void saveDone(std::uint64_t id, const QString& error);
+    // Drops the job running, telling a save's waiter that it was stopped.
+    void dropJob();
     void rebuildOrder();
     void recount();
     bool passes(TListResult result) const;
@@ -135,6 +149,7 @@ class TListModel : public QAbstractTableModel {
     TCounts counts_;
     std::unique_ptr<TJob> job_;
     std::uint64_t jobId_ = 0;
+    bool edited_ = false;
     mutable std::size_t cachedRow_ = SIZE_MAX;
     mutable std::vector<QString> cached_;
 };

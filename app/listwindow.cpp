@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,6 +30,9 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -283,7 +288,26 @@ void TfmList::rowSelected() {
 }
 
 bool TfmList::saveTo(const QString& path) {
-    const QString error = Model->save(path);
+    // The window stays in use while the list is written, with the progress
+    // and Cancel shown as while it is read.
+    QString error = QStringLiteral("cancelled");
+    QEventLoop loop;
+    const QMetaObject::Connection done =
+        connect(Model, &TListModel::saved, &loop, [&error, &loop](const QString& message) {
+            error = message;
+            loop.quit();
+        });
+    setBusy(true);
+    Model->save(path);
+    if (Model->saving())
+        loop.exec();
+    // The program ending leaves the loop early: the save is stopped.
+    if (Model->saving())
+        Model->stopSave();
+    disconnect(done);
+    setBusy(Model->busy());
+    if (error == QLatin1String("cancelled"))
+        return false;
     if (!error.isEmpty()) {
         QMessageBox::warning(this, titleFromCaption(lang(msg::kListSave)), error);
         return false;
@@ -292,9 +316,9 @@ bool TfmList::saveTo(const QString& path) {
     return true;
 }
 
-void TfmList::saveAs() {
+bool TfmList::saveAs() {
     if (Model->busy() || Model->path().isEmpty())
-        return;
+        return false;
     QFileDialog dialog(this, titleFromCaption(lang(msg::kListSave)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -304,48 +328,96 @@ void TfmList::saveAs() {
     dialog.setDirectory(input.absolutePath());
     dialog.selectFile(input.completeBaseName() + QStringLiteral("-checked.csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    return saveTo(dialog.selectedFiles().constFirst());
+}
+
+bool TfmList::confirmClose() {
+    if (!Model->edited())
+        return true;
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    lang(msg::kListUnsavedEdits).arg(QFileInfo(Model->path()).fileName()),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("unsavedBox"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return saveAs();
+    case QMessageBox::Discard:
+        Model->forgetEdits();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfmList::closeEvent(QCloseEvent* event) {
+    if (!confirmClose()) {
+        event->ignore();
         return;
-    saveTo(dialog.selectedFiles().constFirst());
+    }
+    TCustomGlueForm::closeEvent(event);
 }
 
 void TfmList::exportPictures() {
     if (Model->busy())
         return;
+    // A corrected number's check digit is one the supplier never printed:
+    // its picture is made only when asked for.
+    bool includeCorrected = false;
+    if (const std::size_t corrected = Model->counts().Corrected; corrected > 0) {
+        QMessageBox box(QMessageBox::Question, titleFromCaption(lang(msg::kListExportPictures)),
+                        lang(msg::kListIncludeCorrected).arg(corrected),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("includeCorrectedBox"));
+        box.setDefaultButton(QMessageBox::No);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Cancel)
+            return;
+        includeCorrected = answer == QMessageBox::Yes;
+    }
     const QString folder = QFileDialog::getExistingDirectory(
         this, lang(msg::kListPicturesFolder), QFileInfo(Model->path()).absolutePath());
     if (!folder.isEmpty())
-        exportPicturesTo(folder);
+        exportPicturesTo(folder, includeCorrected);
 }
 
-int TfmList::exportPicturesTo(const QString& folder) {
+int TfmList::exportPicturesTo(const QString& folder, bool includeCorrected) {
     TOptions options;
     options.PictureDir = toStd(folder);
     options.Picture = exportOptions(exportSettings_);
     options.MagnificationGiven = true;
     TPictureWriter pictures(options);
     const TListModel::TCounts counts = Model->counts();
-    QProgressDialog progress(titleFromCaption(lang(msg::kListExportPictures)),
-                             lang(msg::kListCancel), 0,
-                             static_cast<int>(counts.Valid + counts.Corrected), this);
+    QProgressDialog progress(
+        titleFromCaption(lang(msg::kListExportPictures)), lang(msg::kListCancel), 0,
+        static_cast<int>(counts.Valid + (includeCorrected ? counts.Corrected : 0)), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    int written = 0;
+    // A number listed twice (with the same add-on) is one file.
+    std::set<std::string> written;
+    int rows = 0;
+    const auto picture = [&](TBarcodeType type, std::string_view number, std::string_view addOn) {
+        progress.setValue(++rows);
+        std::string name(number);
+        name.append(1, '+').append(addOn);
+        if (written.insert(name).second && !pictures.save(type, number, addOn)) {
+            written.erase(name);
+            return false;
+        }
+        return !progress.wasCanceled();
+    };
     const bool ok = TPictureWriter::makeFolder(options.PictureDir) &&
-                    Model->forEachSuccess(
-                        [&](TBarcodeType type, std::string_view number, std::string_view addOn) {
-                            if (!pictures.save(type, number, addOn))
-                                return false;
-                            progress.setValue(++written);
-                            return !progress.wasCanceled();
-                        });
+                    Model->forEachSuccess(picture, includeCorrected);
     progress.reset();
     if (!ok && !progress.wasCanceled()) {
         QMessageBox::warning(this, lang(msg::kListPicturesFailed),
                              QString::fromStdString(pictures.error()));
         return -1;
     }
-    labSummary->setText(lang(msg::kListPicturesWritten).arg(written).arg(folder));
-    return written;
+    const int files = static_cast<int>(written.size());
+    labSummary->setText(lang(msg::kListPicturesWritten).arg(files).arg(folder));
+    return files;
 }
 
 void TfmList::showEvent(QShowEvent* event) {

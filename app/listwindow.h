@@ -37,14 +37,18 @@ class TfmList : public TCustomGlueForm {
     // Writes the list to path (its type by the name); false after telling
     // the user why.
     bool saveTo(const QString& path);
-    // Asks for the file, then saveTo.
-    void saveAs();
-    // Asks for a folder, then writes the picture of every valid or
-    // corrected number there.
+    // Asks for the file, then saveTo; false when nothing was saved.
+    bool saveAs();
+    // Whether the window may close: true when no edit is unsaved, else the
+    // user's answer to Save / Discard / Cancel (Save asks for the file).
+    bool confirmClose();
+    // Asks whether corrected numbers are wanted too (when there are any)
+    // and for a folder, then writes the pictures there.
     void exportPictures();
-    // Writes the pictures to folder; the count written, -1 after telling
-    // the user what failed.
-    int exportPicturesTo(const QString& folder);
+    // Writes one picture of every distinct valid number (and corrected one,
+    // when included) to folder; the count of files written, -1 after
+    // telling the user what failed.
+    int exportPicturesTo(const QString& folder, bool includeCorrected = false);
     void relabel();
 
     TListModel* Model = nullptr;
@@ -69,6 +73,9 @@ class TfmList : public TCustomGlueForm {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Unsaved edits are asked about first (the close button, Escape, the
+    // program ending).
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildControls();

@@ -2,6 +2,8 @@
 // language, the message loop, and the main window's end.
 #include "app/about.h"
 #include "app/mainwindow.h"
+#include "app/platform/exitsignals.h"
+#include "app/platform/instance.h"
 #include "app/twodwindow.h"
 #include "chrome/chromelook.h"
 #include "chrome/hints.h"
@@ -10,6 +12,33 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
+
+namespace {
+
+// The ways the program is asked to end from outside close the main window,
+// as its close button does, so that the product store and the settings are
+// written: SIGTERM, SIGINT and SIGHUP without a question, the desktop's
+// logout with one where the desktop lets the program ask.
+void closeOnExitRequests(QApplication& app, Tfm& fm, TExitRequests& requests) {
+    QObject::connect(&requests, &TExitRequests::signalled, &fm,
+                     [&fm](int) { fm.closeForExit(false); });
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &fm,
+                     [&fm](QSessionManager& manager) {
+                         const bool ask = manager.allowsInteraction();
+                         if (!fm.closeForExit(ask))
+                             manager.cancel();
+                         if (ask)
+                             manager.release();
+                     });
+#endif
+    // The main window closed: the program ends, whatever else is open.
+    QObject::connect(&fm, &TCustomGlueForm::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // A Wayland session lets no program place its own windows, which the
@@ -19,6 +48,11 @@ int main(int argc, char* argv[]) {
     chrome::useWholeScaleFactors();
 
     QApplication app(argc, argv);
+    // A file given while the program runs already goes to the running one,
+    // which keeps its language and settings.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && handToRunningProgram(arguments.at(1)))
+        return 0;
     chrome::installFlatLook(app);
     // Every hint shows in the flat hint window; the main window's status
     // line follows the same application hints.
@@ -37,10 +71,18 @@ int main(int argc, char* argv[]) {
     fm.setTwoDWindow(&fmTwoD);
     fm.SetLanguage(fm.CurrentLanguage);
 
+    TExitRequests exitRequests;
+    closeOnExitRequests(app, fm, exitRequests);
+    TInstanceServer instance;
+    QObject::connect(&instance, &TInstanceServer::fileHanded, &fm, [&fm](const QString& path) {
+        fm.TrayIconClick();
+        fm.openFile(path);
+    });
+    instance.listen();
+
     fm.show();
     // A file given on the command line (a file manager's "Open with"): a
     // list opens in the list window, a picture or PDF is read.
-    const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
         fm.openFile(arguments.at(1));
     const int result = app.exec();

@@ -30,6 +30,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSettings>
@@ -500,6 +502,34 @@ bool Tfm::trayInUse() const {
 
 void Tfm::btnCloseClick() {
     close();
+}
+
+bool Tfm::closeForExit(bool ask) {
+    askOnClose_ = ask;
+    const bool closed = close();
+    askOnClose_ = true;
+    return closed;
+}
+
+void Tfm::closeEvent(QCloseEvent* event) {
+    if (fmList_ && fmList_->isVisible()) {
+        if (!askOnClose_)
+            fmList_->Model->forgetEdits();
+        if (!fmList_->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    // The tool windows, the help and any dialog still open go with the main
+    // window; the program ends when it has closed.
+    // (Closing one may delete another, hence the guarded pointers.)
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows)
+        if (window && window != this && window->isVisible())
+            window->close();
+    TCustomGlueForm::closeEvent(event);
 }
 
 void Tfm::mnUseTrayIconClick() {

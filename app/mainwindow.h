@@ -138,6 +138,11 @@ class Tfm : public TCustomGlueForm {
     void btnMenuClick();
     void btnMinClick();
     void btnCloseClick();
+    // Closes the main window as a signal or the desktop's logout asks, so
+    // that the program ends the normal way. ask: whether unsaved list edits
+    // may be asked about (Save / Discard / Cancel); without, they are
+    // dropped. Returns false when the user kept the program running.
+    bool closeForExit(bool ask);
     void mnUseTrayIconClick();
     void mnAboutClick();
     void mnTwoDClick();
@@ -210,6 +215,9 @@ class Tfm : public TCustomGlueForm {
 
   protected:
     bool event(QEvent* event) override;
+    // Closing the main window ends the program: the list's unsaved edits are
+    // asked about first, then every other window of the program closes.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -280,6 +288,7 @@ class Tfm : public TCustomGlueForm {
     TTrayAvailability trayAvailable_;
     bool activated_ = false;
     bool dialogOpen_ = false;
+    bool askOnClose_ = true; // whether closing may ask about unsaved edits
     // What opens a dialog or a message box: actions, buttons and key
     // shortcuts, each with an "enabled" property.
     QList<QObject*> dialogOpeners_;

@@ -3,6 +3,7 @@
 #include "app/langtext.h"
 #include "data/langids.h"
 #include "data/language.h"
+#include "symbology/twod.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -82,12 +83,29 @@ QString placeText(const std::vector<scan::TScannedSymbol>& symbols, const scan::
 // the number as read, where it lies among the others, and a PDF's page;
 // for a symbol also read as another number, that number. The running
 // number keeps two symbols read alike apart.
+// A 2D symbol names its format and its data: GS1 data (FNC1 first) as the
+// bracketed element string, other data (a Digital Link URI) as its text,
+// shortened to fit a line.
+QString matrixChoice(const scan::TScannedSymbol& symbol) {
+    constexpr qsizetype kLongest = 60;
+    const std::optional<gs1::TGs1Data> data =
+        symbol.Gs1 ? twod::gs1OfSymbolText(symbol.Text, true) : std::nullopt;
+    QString content = fromStd(data ? gs1::bracketed(*data) : symbol.Text);
+    for (QChar& c : content)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    if (content.size() > kLongest)
+        content = content.left(kLongest - 1) + QChar(0x2026);
+    return QLatin1String(scan::matrixFormatName(symbol.Matrix)) + QLatin1Char(' ') + content;
+}
+
 QString choiceText(const std::vector<scan::TScannedSymbol>& symbols, std::size_t index) {
     const scan::TScannedSymbol& symbol = symbols[index];
-    QString text = QStringLiteral("%1. %2 %3")
-                       .arg(index + 1)
-                       .arg(QLatin1String(TypeNames[static_cast<std::size_t>(symbol.Type)]),
-                            fromStd(symbol.Number));
+    QString text = QStringLiteral("%1. %2").arg(index + 1).arg(
+        symbol.Matrix != scan::TMatrixFormat::None
+            ? matrixChoice(symbol)
+            : QLatin1String(TypeNames[static_cast<std::size_t>(symbol.Type)]) + QLatin1Char(' ') +
+                  fromStd(symbol.Number));
     if (!symbol.AddOn.empty())
         text += QStringLiteral(" +") + fromStd(symbol.AddOn);
     if (const QString place = placeText(symbols, symbol); !place.isEmpty())

@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +44,13 @@ constexpr int kCopyDpi = 600;
 
 const char* const kDomainKey = "TwoDDomain";
 const char* const kSymbolKey = "TwoDSymbol";
+const char* const kFormatKey = "TwoDFormat";
+
+// An export format by the name the settings store keeps.
+QString formatName(TExportFormat format) {
+    const std::string_view name = formatInfo(format).Name;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // The four formats the window exports, in its save dialog's order.
 constexpr TExportFormat kTwoDFormats[] = {TExportFormat::Svg, TExportFormat::Pdf,
@@ -86,6 +94,10 @@ TTwoDSettings readTwoDSettings() {
     const QString symbol = store.value(QLatin1String(kSymbolKey)).toString();
     if (twod::kindFromName(symbol.toStdString()))
         settings.Symbol = symbol;
+    const QString format = store.value(QLatin1String(kFormatKey)).toString();
+    for (const TExportFormat offered : kTwoDFormats)
+        if (format == formatName(offered))
+            settings.Format = format;
     return settings;
 }
 
@@ -93,6 +105,7 @@ void writeTwoDSettings(const TTwoDSettings& settings) {
     QSettings store{QLatin1String(kOrganisation), QLatin1String(kApplication)};
     store.setValue(QLatin1String(kDomainKey), settings.Domain);
     store.setValue(QLatin1String(kSymbolKey), settings.Symbol);
+    store.setValue(QLatin1String(kFormatKey), settings.Format);
     store.sync();
 }
 
@@ -111,6 +124,7 @@ TfmTwoD::TfmTwoD(QWidget* parent) : TCustomGlueForm(parent) {
     buildControls();
     const TTwoDSettings settings = readTwoDSettings();
     edDomain->setText(settings.Domain);
+    format_ = settings.Format;
     if (const auto kind = twod::kindFromName(settings.Symbol.toStdString()))
         cbSymbol->setCurrentIndex(static_cast<int>(*kind));
     connectHandlers();
@@ -280,7 +294,14 @@ QString TfmTwoD::fieldsText(QString& problem) const {
         }
         text += QLatin1Char('(') + QLatin1String(kAiFields[k].Ai) + QLatin1Char(')') + value;
     }
-    return text + edMore->text().trimmed();
+    // Further AIs are given in brackets; text without one would be read as
+    // part of the field before.
+    const QString more = edMore->text().trimmed();
+    if (!more.isEmpty() && !more.startsWith(QLatin1Char('('))) {
+        problem = lang(msg::kTwoDFurtherNoBracket);
+        return text;
+    }
+    return text + more;
 }
 
 void TfmTwoD::update() {
@@ -295,6 +316,7 @@ void TfmTwoD::update() {
     }
     QString problem;
     data_ = gs1::parseGs1(toStd(fieldsText(problem)));
+    const bool fieldsFaulty = !problem.isEmpty(); // a weight or further AIs the data leaves out
     const QString domain = edDomain->text().trimmed();
     if (problem.isEmpty() && !webDomain(domain))
         problem = lang(msg::kTwoDBadDomain);
@@ -308,8 +330,7 @@ void TfmTwoD::update() {
                                                            : fromStd(data_.Message);
     labMessage->setText(problem);
     twod::TModuleMatrix matrix;
-    if (data_.Verdict != gs1::TGs1Verdict::Failed && webDomain(domain) &&
-        problem != lang(msg::kTwoDBadWeight)) {
+    if (data_.Verdict != gs1::TGs1Verdict::Failed && webDomain(domain) && !fieldsFaulty) {
         const twod::TContent content = twod::contentFor(symbolKind(), data_, toStd(domain));
         if (content.Error.empty())
             matrix = twod::encode(symbolKind(), content.Data);
@@ -373,24 +394,45 @@ bool TfmTwoD::exportTo(const QString& path, TExportFormat format) {
     return true;
 }
 
-void TfmTwoD::btnExportClick() {
+QString TfmTwoD::askExportPath(TExportFormat& format) {
     QStringList filters;
-    for (const TExportFormat format : kTwoDFormats)
-        filters << exportFilter(format);
+    for (const TExportFormat offered : kTwoDFormats)
+        filters << exportFilter(offered);
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
+    for (const TExportFormat offered : kTwoDFormats)
+        if (format_ == formatName(offered))
+            dialog.selectNameFilter(exportFilter(offered));
     if (!folder_.isEmpty())
         dialog.setDirectory(folder_);
     const twod::TSymbolKindInfo& info = twod::kindInfo(symbolKind());
     dialog.selectFile(fromStd(gs1::gtin14(data_) + "-" + std::string(info.Name)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const TExportFormat format =
+        return {};
+    const TExportFormat chosen =
         kTwoDFormats[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))];
-    QString path = dialog.selectedFiles().constFirst();
-    if (QFileInfo(path).suffix().isEmpty())
-        path += exportSuffix(format);
+    // A typed suffix of a format the window offers chooses that format;
+    // any other name gets the chosen format's suffix, so a file is never
+    // named for one format and holds another.
+    const QString path = dialog.selectedFiles().constFirst();
+    const TExportTarget target = exportTarget(toStd(path), chosen);
+    if (std::find(std::begin(kTwoDFormats), std::end(kTwoDFormats), target.Format) !=
+        std::end(kTwoDFormats)) {
+        format = target.Format;
+        return fromStd(target.Path);
+    }
+    format = chosen;
+    return path + exportSuffix(chosen);
+}
+
+void TfmTwoD::btnExportClick() {
+    TExportFormat format = TExportFormat::Svg;
+    const QString path = askExportPath(format);
+    if (path.isEmpty())
+        return;
+    format_ = formatName(format);
+    saveSettings();
     exportTo(path, format);
 }
 
@@ -422,6 +464,7 @@ void TfmTwoD::saveSettings() {
     const twod::TSymbolKindInfo& info = twod::kindInfo(symbolKind());
     settings.Symbol =
         QString::fromLatin1(info.Name.data(), static_cast<qsizetype>(info.Name.size()));
+    settings.Format = format_;
     writeTwoDSettings(settings);
 }
 

@@ -33,6 +33,7 @@ struct TTwoDSettings {
     QString Domain = QString::fromLatin1(twod::kDefaultDomain.data(),
                                          static_cast<qsizetype>(twod::kDefaultDomain.size()));
     QString Symbol = QStringLiteral("datamatrix"); // a name of twod::kSymbolKinds
+    QString Format = QStringLiteral("svg");        // the export's, as formatInfo names it
 };
 TTwoDSettings readTwoDSettings();
 void writeTwoDSettings(const TTwoDSettings& settings);
@@ -96,6 +97,9 @@ class TfmTwoD : public TCustomGlueForm {
     QString fieldsText(QString& problem) const;
     void showSymbol(const twod::TModuleMatrix& matrix);
     void btnExportClick();
+    // Asks for the file; the format of its typed suffix, else of the
+    // dialog's filter. An empty path when nothing was chosen.
+    QString askExportPath(TExportFormat& format);
     void btnCopyClick();
     void saveSettings();
 
@@ -105,4 +109,5 @@ class TfmTwoD : public TCustomGlueForm {
     bool symbolValid_ = false;
     QLabel* labels_[12] = {};
     QString folder_;
+    QString format_; // the export's format chosen last, by its name
 };

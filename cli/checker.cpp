@@ -244,6 +244,12 @@ void TBatchChecker::describe(TRecord& record) {
     }
     record[fProduct] = facts.Product ? std::string_view(*facts.Product) : std::string_view();
     record[fMessage] = message_;
+    if (facts.PrefixUnassigned) {
+        note_ = unassignedPrefixNote(facts.WorkingType);
+        if (!message_.empty())
+            note_.insert(0, message_ + " ");
+        record[fMessage] = note_;
+    }
     record[fAddOn] = facts.AddOn;
     record[fLookup] = record[fIsbn] = record[fIsbn10] = record[fIssn] = record[fIsmn] = {};
     record[fGs1] = record[fDigitalLink] = {};

@@ -106,6 +106,7 @@ class TBatchChecker {
     std::string number_;
     std::string readNumber_;
     std::string message_;
+    std::string note_; // the message with the note on an unassigned prefix
     std::string shortened_;
     upcean::TModuleSequence moduleSequence_{};
     std::array<char, upcean::kMaxModules + addon::kGapModules + addon::kMaxModules> moduleText_{};

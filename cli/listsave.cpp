@@ -27,17 +27,40 @@ std::string lowerSuffix(const std::string& path) {
     return suffix;
 }
 
-// The row's own fields, as many as the list has columns (a short row is
-// filled with empty fields, so the record's fields stay under their names).
-void leadingFields(const TListData& data, std::size_t row, std::vector<std::string_view>& fields) {
-    data.fields(row, fields);
-    if (data.cut(row))
-        fields.resize(1);
-    fields.resize(std::max(fields.size(), static_cast<std::size_t>(data.columns())));
+constexpr std::size_t kProgressRows = 256; // rows between two progress reports
+
+// A row's own fields, the value checked and whether the spreadsheet stored
+// it as a number, read without the list's own scratch space, so that the
+// window may read the list while it is saved.
+struct TSavedRow {
+    std::vector<std::string_view> Fields;
+    std::string_view Value;
+    bool NumberStored = false;
+
+    void read(const TListData& data, std::size_t row) {
+        std::uint64_t stored = 0;
+        data.fields(row, Fields, &stored);
+        const bool cut = data.cut(row);
+        const auto index = cut ? 0 : static_cast<std::size_t>(data.Column - 1);
+        Value = index < Fields.size() ? Fields[index] : std::string_view();
+        NumberStored = data.Column <= 64 && ((stored >> (data.Column - 1)) & 1u) != 0;
+        // The row's own fields, as many as the list has columns (a short
+        // row is filled with empty fields, so the record's fields stay
+        // under their names).
+        if (cut)
+            Fields.resize(1);
+        Fields.resize(std::max(Fields.size(), static_cast<std::size_t>(data.columns())));
+    }
+};
+
+// Whether the save goes on after row (counted from 0).
+bool goOn(const TSaveProgress& progress, std::size_t row) {
+    return !progress || (row + 1) % kProgressRows != 0 || progress(row + 1);
 }
 
-TStatus saveText(const std::string& path, TListFileType type, TListData& data,
-                 TBatchChecker& checker, std::string_view numberNote) {
+TStatus saveText(const std::string& path, TListFileType type, const TListData& data,
+                 TBatchChecker& checker, std::string_view numberNote,
+                 const TSaveProgress& progress) {
     const int fd = sysio::openForWriting(path);
     if (fd < 0)
         return TStatus::failed(systemError(path, errno));
@@ -55,16 +78,20 @@ TStatus saveText(const std::string& path, TListFileType type, TListData& data,
         if (!json)
             out.append(kByteOrderMark);
         writer.writeHeader(header);
-        std::vector<std::string_view> leading;
-        for (std::size_t row = 0; row < data.rows() && out.error() == 0; ++row) {
-            leadingFields(data, row, leading);
-            const TRecord& record = data.check(row, checker);
+        TSavedRow saved;
+        bool stopped = false;
+        for (std::size_t row = 0; row < data.rows() && out.error() == 0 && !stopped; ++row) {
+            saved.read(data, row);
+            const TRecord& record = checker.check(saved.Value, data.cut(row));
             if (data.Spreadsheet)
-                leading.push_back(data.numberStored(row) ? numberNote : std::string_view());
-            writer.write(record, leading);
+                saved.Fields.push_back(saved.NumberStored ? numberNote : std::string_view());
+            writer.write(record, saved.Fields);
+            stopped = !goOn(progress, row);
         }
         if (!out.flush())
             status = TStatus::failed(systemError(path, out.error()));
+        else if (stopped)
+            status = TStatus::failed(path, "cancelled");
     }
     sysio::closeFile(fd);
     return status;
@@ -118,8 +145,34 @@ void writeSheetRow(const TXlsxCalls& xlsx, lxw_worksheet* sheet, lxw_row_t row,
     }
 }
 
-TStatus saveXlsx(const std::string& path, TListData& data, TBatchChecker& checker,
-                 std::string_view numberNote) {
+// Writes the rows after the header, each marked by its result; false when
+// progress stopped the save.
+bool writeSheetRows(const TXlsxCalls& xlsx, lxw_worksheet* sheet, const TListData& data,
+                    TBatchChecker& checker, std::string_view numberNote,
+                    const TSaveProgress& progress, lxw_format* failed, lxw_format* corrected) {
+    const std::vector<TField> fields = savedListFields();
+    TSavedRow saved;
+    for (std::size_t row = 0; row < data.rows(); ++row) {
+        saved.read(data, row);
+        std::vector<std::string_view>& cells = saved.Fields;
+        const TRecord& record = checker.check(saved.Value, data.cut(row));
+        if (data.Spreadsheet)
+            cells.push_back(saved.NumberStored ? numberNote : std::string_view());
+        for (const TField field : fields)
+            cells.push_back(record[static_cast<std::size_t>(field)]);
+        const TListResult result = listResultOf(record[fResult]);
+        writeSheetRow(xlsx, sheet, static_cast<lxw_row_t>(row + 1), cells,
+                      result == TListResult::Failed      ? failed
+                      : result == TListResult::Corrected ? corrected
+                                                         : nullptr);
+        if (!goOn(progress, row))
+            return false;
+    }
+    return true;
+}
+
+TStatus saveXlsx(const std::string& path, const TListData& data, TBatchChecker& checker,
+                 std::string_view numberNote, const TSaveProgress& progress) {
     std::string loadError;
     const TXlsxCalls* const calls = xlsxCalls(loadError);
     if (!calls)
@@ -135,29 +188,21 @@ TStatus saveXlsx(const std::string& path, TListData& data, TBatchChecker& checke
     xlsx.SetBackground(failed, 0xF4C7C3);
     lxw_format* corrected = xlsx.AddFormat(book);
     xlsx.SetBackground(corrected, 0xFCE8B2);
-    const std::vector<TField> fields = savedListFields();
     std::vector<std::string> names = data.columnNames();
     if (data.Spreadsheet)
         names.emplace_back(kNoteName);
-    for (const TField field : fields)
+    for (const TField field : savedListFields())
         names.emplace_back(kFieldNames[static_cast<std::size_t>(field)]);
     writeSheetRow(xlsx, sheet, 0, std::vector<std::string_view>(names.begin(), names.end()), bold);
-    std::vector<std::string_view> cells;
-    for (std::size_t row = 0; row < data.rows(); ++row) {
-        leadingFields(data, row, cells);
-        const TRecord& record = data.check(row, checker);
-        if (data.Spreadsheet)
-            cells.push_back(data.numberStored(row) ? numberNote : std::string_view());
-        for (const TField field : fields)
-            cells.push_back(record[static_cast<std::size_t>(field)]);
-        const TListResult result = data.result(row);
-        writeSheetRow(xlsx, sheet, static_cast<lxw_row_t>(row + 1), cells,
-                      result == TListResult::Failed      ? failed
-                      : result == TListResult::Corrected ? corrected
-                                                         : nullptr);
-    }
+    const bool complete =
+        writeSheetRows(xlsx, sheet, data, checker, numberNote, progress, failed, corrected);
     xlsx.FreezePanes(sheet, 1, 0);
-    if (const lxw_error error = xlsx.Close(book); error != LXW_NO_ERROR)
+    // The workbook is written only when it is closed; a book cut short is
+    // closed into the file that is then thrown away.
+    const lxw_error error = xlsx.Close(book);
+    if (!complete)
+        return TStatus::failed(path, "cancelled");
+    if (error != LXW_NO_ERROR)
         return TStatus::failed(path, xlsx.ErrorText(error));
     return {};
 }
@@ -177,9 +222,10 @@ std::vector<TField> savedListFields() {
     return defaultFields({});
 }
 
-TStatus saveList(const std::string& path, TListFileType type, TListData& data,
-                 TBatchChecker& checker, std::string_view numberNote) {
+TStatus saveList(const std::string& path, TListFileType type, const TListData& data,
+                 TBatchChecker& checker, std::string_view numberNote,
+                 const TSaveProgress& progress) {
     if (type == TListFileType::Xlsx)
-        return saveXlsx(path, data, checker, numberNote);
-    return saveText(path, type, data, checker, numberNote);
+        return saveXlsx(path, data, checker, numberNote, progress);
+    return saveText(path, type, data, checker, numberNote, progress);
 }

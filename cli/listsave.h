@@ -5,6 +5,8 @@
 #include "cli/listdata.h"
 #include "data/status.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,10 @@ std::vector<TField> savedListFields();
 // begins with a UTF-8 byte order mark; XLSX writes every cell as text (GTINs
 // keep their zeros) and marks failed and corrected rows. A spreadsheet's
 // list gets one more column after its own, note, holding numberNote where
-// the checked cell was stored as a number.
-TStatus saveList(const std::string& path, TListFileType type, TListData& data,
-                 TBatchChecker& checker, std::string_view numberNote);
+// the checked cell was stored as a number. The data is only read (the
+// window's table may read it meanwhile). progress, when given, is told the
+// rows written so far; when it returns false the save stops, failed.
+using TSaveProgress = std::function<bool(std::size_t rowsDone)>;
+TStatus saveList(const std::string& path, TListFileType type, const TListData& data,
+                 TBatchChecker& checker, std::string_view numberNote,
+                 const TSaveProgress& progress = {});

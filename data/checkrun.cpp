@@ -2,6 +2,7 @@
 
 #include "data/langids.h"
 #include "data/language.h"
+#include "data/prefixdates.h"
 #include "data/prefixtext.h"
 #include "symbology/addon.h"
 #include "symbology/symbology.h"
@@ -105,6 +106,23 @@ const TPrefixTable& TPrefixMemo::tableFor(int type) const {
     return table_;
 }
 
+bool TPrefixMemo::hasPrefixes(int type) {
+    std::int8_t& filled = type == btEAN8 ? filled8_ : filled_;
+    if (filled < 0) {
+        const TPrefixTable& table = tableFor(type);
+        filled = std::any_of(table.begin(), table.end(),
+                             [](const TPrefix& prefix) { return !prefix.Name.empty(); })
+                     ? 1
+                     : 0;
+    }
+    return filled != 0;
+}
+
+std::string unassignedPrefixNote(int type) {
+    return formatPattern(LangStrings[msg::kPrefixUnassigned],
+                         type == btEAN8 ? kPrefixTable8Date : kPrefixTableDate);
+}
+
 int TPrefixMemo::find(std::string_view Number, int Limit) {
     return find(table_, Number, Limit);
 }
@@ -183,6 +201,7 @@ TCheckFacts checkFacts(int SelectedType, std::string& Number, std::string& Check
                                              : Prefixes.find(facts.Form, info->PrefixLimit);
     facts.WebLookup =
         facts.PrefixIndex >= 0 && hasGlobalOwner(kindOfPrefixForm(info->Type, facts.Form));
+    facts.PrefixUnassigned = facts.PrefixIndex < 0 && Prefixes.hasPrefixes(info->Type);
     if (Products)
         facts.Product = Products->FindProductName(Number);
     return facts;
@@ -228,6 +247,8 @@ TCheckOutcome runCheck(int SelectedType, const std::string& Number, const TPrefi
         out.Lines.push_back(std::string(text.Label).append(text.Name));
         out.Lines.push_back(LangStrings[msg::kInfoLine] + std::string(text.Info));
     }
+    if (facts.PrefixUnassigned)
+        out.Lines.push_back(unassignedPrefixNote(info->Type));
     if (facts.WebLookup) {
         out.LookupSite = lookupSite(kindOfPrefixForm(info->Type, facts.Form));
         out.Link = lookupUrl(info->Type, out.Number);

@@ -102,7 +102,15 @@ struct TCheckFacts {
     // The add-on's 2 or 5 digits; empty for none. After an add-on of wrong
     // length, the digits read as one.
     std::string AddOn;
+    // A valid or corrected number whose prefix the table at hand does not
+    // hold: one GS1 has not assigned (as of the table's date).
+    bool PrefixUnassigned = false;
 };
+
+// The note on such a number, in the current language: "prefix not
+// assigned by GS1 (list of 2026-12-15)", with the date of the table that
+// applies to the type (the GS1-8 table's for EAN-8).
+std::string unassignedPrefixNote(int type);
 
 // FindPrefix over the GTIN-13 table and the GS1-8 table, remembering its
 // answers: every prefix key has two or three digits, so the answer for a
@@ -122,6 +130,8 @@ class TPrefixMemo {
     int find(std::string_view Number, int Limit);
     // The same as FindPrefix(TableFor(btEAN8), Number, 1000).
     int find8(std::string_view Number);
+    // Whether tableFor(type) holds any prefix (a table was loaded).
+    bool hasPrefixes(int type);
 
   private:
     static constexpr std::int16_t kUnknown = -2;
@@ -133,7 +143,8 @@ class TPrefixMemo {
     int find(const TPrefixTable& table, std::string_view Number, int Limit);
     const TPrefixTable& table_;
     const TPrefixTable* table8_;
-    std::vector<TAnswers> answers_; // one for each table and limit asked
+    std::int8_t filled_ = -1, filled8_ = -1; // hasPrefixes, once known
+    std::vector<TAnswers> answers_;          // one for each table and limit asked
 };
 
 // The check part of RunCheck: chooses the type, checks (and draws when Image

@@ -272,6 +272,25 @@ inline constexpr int kScanSourcePostScript = 747;
 // In the list of symbols to pick from, after an uncertain symbol: "%s"
 // takes the other number read at its place.
 inline constexpr int kScanPickUncertain = 748;
+// Asked when the list window closes with edits not saved: "%1" takes the
+// list's file name.
+inline constexpr int kListUnsavedEdits = 790;
+// Asked before the pictures of a list are exported, when some of its
+// numbers were corrected: "%1" takes their count.
+inline constexpr int kListIncludeCorrected = 791;
+// Beside a valid number whose prefix the prefix table does not hold: "%s"
+// takes the table's date (YYYY-MM-DD).
+inline constexpr int kPrefixUnassigned = 792;
+// kGs1LinkTrailingSlash (793) and kGs1LinkNotAKey (794): symbology/gs1text.h.
+// The 2D window's "Further AIs" field holds text that does not begin with
+// an AI in brackets.
+inline constexpr int kTwoDFurtherNoBracket = 795;
+// After kExportXDimensionAdjusted: "%1" the magnification printed, "%2" the
+// one asked for, in percent.
+inline constexpr int kExportPrintsAtMagnification = 796;
+// A resolution that prints closer to the magnification asked for: "%1" the
+// resolution (a link), "%2" the magnification it prints at.
+inline constexpr int kExportCloserResolution = 797;
 // A note: an SVG's links to pictures outside itself were left out; "%s"
 // takes how many.
 inline constexpr int kScanLinksLeftOut = 830;
@@ -530,6 +549,14 @@ inline constexpr std::array kUsedEntries = {
     kScanPostScriptError,
     kScanSourcePostScript,
     kScanPickUncertain,
+    kListUnsavedEdits,
+    kListIncludeCorrected,
+    kPrefixUnassigned,
+    kGs1LinkTrailingSlash,
+    kGs1LinkNotAKey,
+    kTwoDFurtherNoBracket,
+    kExportPrintsAtMagnification,
+    kExportCloserResolution,
     kScanLinksLeftOut,
     kScanTempTooLarge,
     kScanSvgTooLarge,

@@ -159,15 +159,28 @@ std::vector<std::string_view> pathSegments(std::string_view path) {
     return segments;
 }
 
+// Why a path holds no primary key, as precisely as the path shows it.
+void failWithoutKey(const std::vector<std::string_view>& segments, TGs1Data& data) {
+    if (segments.size() > 1 && segments.back().empty())
+        return fail(data, "Digital Link: the path ends with a slash");
+    const std::string_view last = segments.back();
+    // A compressed URI's path ends in one segment of base64url characters;
+    // digits alone are a value, such as a GTIN after a word for it.
+    if (looksCompressed(last) && !isAiSegment(last) && !allDigits(last))
+        return fail(data, "Digital Link: compressed URIs are not supported");
+    // A word in the key's place before digits: "/gtin/04006381333931".
+    if (segments.size() > 1 && allDigits(last) && !isAiSegment(segments[segments.size() - 2]) &&
+        !segments[segments.size() - 2].empty())
+        return fail(data, "Digital Link: \"" + std::string(segments[segments.size() - 2]) +
+                              "\" in the path is not a GS1 key such as /01/");
+    fail(data, "Digital Link: the path holds no primary key such as /01/ and a GTIN");
+}
+
 bool parseLinkPath(std::string_view path, TGs1Data& data) {
     const auto segments = pathSegments(path);
     const int key = primaryKeyIndex(segments);
-    if (key < 0) {
-        if (!segments.empty() && looksCompressed(segments.back()) && !isAiSegment(segments.back()))
-            return fail(data, "Digital Link: compressed URIs are not supported"), false;
-        return fail(data, "Digital Link: the path holds no primary key such as /01/ and a GTIN"),
-               false;
-    }
+    if (key < 0)
+        return failWithoutKey(segments, data), false;
     std::string value;
     for (auto i = static_cast<std::size_t>(key); i + 1 < segments.size(); i += 2) {
         if (!percentDecoded(segments[i + 1], value))

@@ -150,6 +150,12 @@ constexpr std::array<const char*, msg::kGs1MessageCount> kGs1Messages = {
     "AI (%1): check character pair %2 is wrong, it should be %3",
 };
 
+// Messages of the Digital Link path with entries of their own.
+constexpr std::array<std::pair<const char*, int>, 2> kGs1LinkMessages = {{
+    {"Digital Link: the path ends with a slash", msg::kGs1LinkTrailingSlash},
+    {"Digital Link: \"%1\" in the path is not a GS1 key such as /01/", msg::kGs1LinkNotAKey},
+}};
+
 // The pattern as a regular expression: %N a group, a repeated %N the same
 // text again.
 std::regex messageExpression(std::string_view pattern) {
@@ -186,16 +192,20 @@ std::string localArgument(std::string argument, const TLangStrings& strings) {
 } // namespace
 
 std::string localMessage(const TGs1Data& data, const TLangStrings& strings) {
-    static const std::vector<std::regex> kExpressions = [] {
-        std::vector<std::regex> expressions;
-        for (const char* pattern : kGs1Messages)
-            expressions.push_back(messageExpression(pattern));
+    // Each message's expression and its entry.
+    static const std::vector<std::pair<std::regex, int>> kExpressions = [] {
+        std::vector<std::pair<std::regex, int>> expressions;
+        for (std::size_t i = 0; i < kGs1Messages.size(); ++i)
+            expressions.emplace_back(messageExpression(kGs1Messages[i]),
+                                     msg::kGs1MessageFirst + static_cast<int>(i));
+        for (const auto& [pattern, entry] : kGs1LinkMessages)
+            expressions.emplace_back(messageExpression(pattern), entry);
         return expressions;
     }();
     std::smatch match;
-    for (std::size_t i = 0; i < kExpressions.size(); ++i) {
-        const auto& local = strings[static_cast<std::size_t>(msg::kGs1MessageFirst) + i];
-        if (local.empty() || !std::regex_match(data.Message, match, kExpressions[i]))
+    for (const auto& [expression, entry] : kExpressions) {
+        const auto& local = strings[static_cast<std::size_t>(entry)];
+        if (local.empty() || !std::regex_match(data.Message, match, expression))
             continue;
         std::string text = local;
         for (std::size_t n = match.size() - 1; n >= 1; --n)

@@ -20,6 +20,9 @@ inline constexpr int kGs1MessageCount = 23;
 inline constexpr int kGs1JoinOr = 495;   // " or "
 inline constexpr int kGs1JoinWith = 496; // " with "
 inline constexpr int kGs1JoinTo = 497;   // " to ", in a range of lengths
+// Messages of the Digital Link path's faults, outside the block above.
+inline constexpr int kGs1LinkTrailingSlash = 793; // "Digital Link: the path ends with a slash"
+inline constexpr int kGs1LinkNotAKey = 794;       // "%1" in the path is not a GS1 key
 static_assert(kGs1MonthFirst + 12 <= kGs1DatePattern && kGs1DateTimePattern < kGs1TitleFirst &&
                   kGs1TitleFirst + kGs1TitleCount <= kGs1MessageFirst &&
                   kGs1MessageFirst + kGs1MessageCount <= kGs1JoinOr && kGs1JoinTo < 520,

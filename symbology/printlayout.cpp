@@ -190,6 +190,27 @@ TNearResolutions resolutionsWithX(int dpi, int maxDpi) {
     return near;
 }
 
+double printedMagnification(double x) {
+    return std::round(x / kNominalX * 1000.0) / 10.0;
+}
+
+int closerResolution(double requested, int dpi, int minDpi, int maxDpi) {
+    const double tolerance = kNominalX / 100.0 + 1e-9; // one percentage point
+    const auto near = [&](int at) {
+        const double x = wholePixelX(requested, at);
+        return x > 0 && std::abs(x - requested) <= tolerance;
+    };
+    if (near(dpi))
+        return 0;
+    for (int step = 1; dpi - step >= minDpi || dpi + step <= maxDpi; ++step) {
+        if (dpi - step >= minDpi && near(dpi - step))
+            return dpi - step;
+        if (dpi + step <= maxDpi && near(dpi + step))
+            return dpi + step;
+    }
+    return 0;
+}
+
 TPrintLayout computePrintLayout(const TPrintSymbol& symbol, const TPrintOptions& options) {
     TPrintLayout layout;
     upcean::TModuleSequence sequence;

@@ -105,6 +105,15 @@ struct TNearResolutions {
 };
 TNearResolutions resolutionsWithX(int dpi, int maxDpi);
 
+// The magnification in percent that X mm prints at, to a tenth of a percent.
+double printedMagnification(double x);
+
+// Where the whole-pixel X at dpi misses the requested one by more than a
+// percentage point of magnification: the resolution nearest to dpi, within
+// minDpi to maxDpi, whose whole-pixel X lies within that point of it
+// (the lower of two equally near); 0 when dpi's X does, or none does.
+int closerResolution(double requested, int dpi, int minDpi, int maxDpi);
+
 // One step of a glyph outline in page millimetres (y downwards): MoveTo and
 // LineTo use the end point (X3, Y3), CubicTo all three points, Close none.
 struct TPathStep {

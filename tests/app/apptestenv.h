@@ -91,7 +91,10 @@ inline const char* const kTestLanguage = "// texts for the window tests\r\n"
                                          "381=Use: \r\n"
                                          "413=GS1|Look up at GS1\r\n"
                                          "414=Open Library|Look up the book\r\n"
-                                         "415=ISSN Portal|Look up the serial\r\n";
+                                         "415=ISSN Portal|Look up the serial\r\n"
+                                         "792=Unassigned (%s)\r\n"
+                                         "796=Is %1 for %2\r\n"
+                                         "797=%1 gives %2\r\n";
 
 class TAppTestEnv {
   public:

@@ -379,9 +379,9 @@ void CheckFlowTest::descriptionLines_data() {
         << QStringList{"Number <9790230671187>", "Use: Printed music", "Info: Printed music (ISMN)",
                        "ISMN M-2306-7118-7"}
         << QString();
-    QTest::newRow("EAN-13 without a prefix has no link")
-        << int(btEAN13) << QStringLiteral("1400000000007") << QStringList{"Number <1400000000007>"}
-        << QString();
+    QTest::newRow("EAN-13 of a prefix GS1 has not assigned: said so, no link")
+        << int(btEAN13) << QStringLiteral("1400000000007")
+        << QStringList{"Number <1400000000007>", "Unassigned (2026-12-15)"} << QString();
     QTest::newRow("autodetect, no type for 11 characters")
         << int(btAutodetect) << QStringLiteral("12345678901") << QStringList{"Failed: No type"}
         << QString();

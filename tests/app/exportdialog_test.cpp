@@ -106,6 +106,7 @@ class ExportDialogTest : public QObject {
     void failedExportNamesThePathAndStaysOpen();
     void xDimensionMessage_data();
     void xDimensionMessage();
+    void closerResolutionIsOfferedAndNamed();
     void previewIsTrueSize();
     void proposedNameCarriesTheAddOn();
     void typedSuffixChoosesTheFormat_data();
@@ -177,7 +178,11 @@ void ExportDialogTest::exportWritesTheChosenFormat() {
 
     const QString folder = env.dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/5449000000996_100") + suffix;
+    // A raster's name carries the magnification its whole pixels print at:
+    // 8 pixels of 1/600 inch are 102.6 % of 0.330 mm.
+    const bool raster = format == QLatin1String("png") || format == QLatin1String("tiff");
+    const QString target =
+        folder + QStringLiteral("/5449000000996_") + (raster ? "102.6" : "100") + suffix;
     dialog.FallbackFolder = folder;
     TSaveAnswer answer;
     TModalWatcher watcher(std::ref(answer));
@@ -242,13 +247,28 @@ void ExportDialogTest::xDimensionMessage_data() {
     QTest::addColumn<int>("dpi");
     QTest::addColumn<int>("magnification");
     QTest::addColumn<QString>("message"); // empty: none
-    // 0.330 mm at 300 dpi is 3.90 pixels: 4 pixels print 0.339 mm.
-    QTest::newRow("PNG 300 dpi 100 %") << "png" << 300 << 100 << "Prints at <0.339 mm>";
+    // The X printed, the magnification it makes of the one asked for, and
+    // the nearest resolution whose whole pixels print within a percentage
+    // point of it, as a link.
+    // 0.330 mm at 300 dpi is 3.90 pixels: 4 pixels print 0.339 mm; 4 pixels
+    // at 305 dpi print 0.333 mm.
+    QTest::newRow("PNG 300 dpi 100 %")
+        << "png" << 300 << 100
+        << "Prints at &lt;0.339 mm&gt; Is 102.6 for 100 <a href=\"305\">305 dpi</a> gives 100.9";
     // Never outside GS1's 0.264 to 0.660 mm: 3 pixels (0.254 mm) and 8
     // pixels (0.677 mm) are nearer, but out of range.
-    QTest::newRow("TIFF 300 dpi 80 %") << "tiff" << 300 << 80 << "Prints at <0.339 mm>";
-    QTest::newRow("PNG 300 dpi 200 %") << "png" << 300 << 200 << "Prints at <0.593 mm>";
-    QTest::newRow("PNG 1200 dpi 100 %") << "png" << 1200 << 100 << "Prints at <0.339 mm>";
+    QTest::newRow("TIFF 300 dpi 80 %")
+        << "tiff" << 300 << 80
+        << "Prints at &lt;0.339 mm&gt; Is 102.6 for 80 <a href=\"288\">288 dpi</a> gives 80.2";
+    QTest::newRow("PNG 300 dpi 200 %")
+        << "png" << 300 << 200
+        << "Prints at &lt;0.593 mm&gt; Is 179.6 for 200 <a href=\"308\">308 dpi</a> gives 199.9";
+    QTest::newRow("PNG 1200 dpi 100 %")
+        << "png" << 1200 << 100
+        << "Prints at &lt;0.339 mm&gt; Is 102.6 for 100 <a href=\"1220\">1220 dpi</a> gives 100.9";
+    // Within a percentage point: no other resolution offered.
+    QTest::newRow("TIFF 288 dpi 80 %")
+        << "tiff" << 288 << 80 << "Prints at &lt;0.265 mm&gt; Is 80.2 for 80";
     // 0.330 mm is exactly 33 pixels at 2540 dpi.
     QTest::newRow("PNG 2540 dpi 100 %") << "png" << 2540 << 100 << "";
     QTest::newRow("PDF is exact") << "pdf" << 300 << 100 << "";
@@ -269,6 +289,23 @@ void ExportDialogTest::xDimensionMessage() {
     QCOMPARE(dialog.labXDimension->text(), message);
     // The resolution matters for the raster formats only.
     QCOMPARE(dialog.edResolution->isEnabled(), format == "png" || format == "tiff");
+}
+
+// The offered resolution is taken by its link; the proposed name carries
+// the magnification the file prints at.
+void ExportDialogTest::closerResolutionIsOfferedAndNamed() {
+    TAppTestEnv env;
+    TWindows w(env);
+    TfmExport dialog(Ean13(), TExportSettings{}, &w.fm);
+    ChooseFormat(dialog, QStringLiteral("tiff"));
+    dialog.edResolution->setValue(300);
+    dialog.edMagnification->setValue(80);
+    QCOMPARE(dialog.proposedFileName(), QStringLiteral("5449000000996_102.6.tif"));
+    emit dialog.labXDimension->linkActivated(QStringLiteral("288"));
+    QCOMPARE(dialog.edResolution->value(), 288);
+    QCOMPARE(dialog.proposedFileName(), QStringLiteral("5449000000996_80.2.tif"));
+    ChooseFormat(dialog, QStringLiteral("pdf"));
+    QCOMPARE(dialog.proposedFileName(), QStringLiteral("5449000000996_80.pdf"));
 }
 
 void ExportDialogTest::previewIsTrueSize() {
@@ -408,7 +445,8 @@ void ExportDialogTest::choicesKeptAcrossARestart() {
         });
         w.fm.mnExportForPrint->trigger();
         QCOMPARE(saveDialogs, 1);
-        QVERIFY(QFile::exists(folder + QStringLiteral("/5449000000996_150.tif")));
+        // 23 pixels of 1/1200 inch print 147.5 % of 0.330 mm.
+        QVERIFY(QFile::exists(folder + QStringLiteral("/5449000000996_147.5.tif")));
         QCOMPARE(w.fm.ExportSettings, chosen);
         QVERIFY(w.fm.FormDestroy());
     }

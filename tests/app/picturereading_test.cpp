@@ -85,6 +85,7 @@ class PictureReadingTest : public QObject {
     void addOnReadWithItsSymbol();
     void severalSymbolsOfferAChoice();
     void severalSymbolsOnAPdfPage();
+    void twoDSymbolNamedInTheChoice();
     void uncertainSymbolMarkedInTheChoice();
     void noSymbolOrNoPictureChangesNothing();
     void pastedPicture();
@@ -357,6 +358,58 @@ void PictureReadingTest::severalSymbolsOnAPdfPage() {
     QCOMPARE(MemoLines(w.fm),
              Expected(w.fm, btAutodetect, "4006381333931",
                       QStringLiteral("Read from the PDF file: labels.pdf, page 2")));
+}
+
+// A 2D code beside an EAN on a PDF page: its item names the symbology and
+// the data, GS1 data as its element string.
+void PictureReadingTest::twoDSymbolNamedInTheChoice() {
+    TAppTestEnv env;
+    const QString dir = PictureDir(env);
+    const QImage ean(MakeSymbol(dir + QStringLiteral("/e.png"), QStringLiteral("EANX"),
+                                QStringLiteral("5449000000996")));
+    const QImage qr(MakeSymbol(dir + QStringLiteral("/q.png"), QStringLiteral("QRCODE"),
+                               QStringLiteral("https://id.gs1.org/01/09506000134352")));
+    QProcess::execute(QStringLiteral("zint"),
+                      {QStringLiteral("-b"), QStringLiteral("DATAMATRIX"), QStringLiteral("--gs1"),
+                       QStringLiteral("--scale=4"), QStringLiteral("-d"),
+                       QStringLiteral("[01]09506000134352[10]ABC123"), QStringLiteral("-o"),
+                       dir + QStringLiteral("/m.png")});
+    const QImage matrix(dir + QStringLiteral("/m.png"));
+    QVERIFY(!ean.isNull() && !qr.isNull() && !matrix.isNull());
+    const QString pdf = dir + QStringLiteral("/label.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        painter.drawImage(QRect(200, 300, ean.width() * 2, ean.height() * 2), ean);
+        painter.drawImage(QRect(1500, 300, qr.width() * 2, qr.height() * 2), qr);
+        painter.drawImage(QRect(200, 2000, matrix.width() * 2, matrix.height() * 2), matrix);
+    }
+    TWindows w(env, QStringLiteral("English"));
+    QStringList offered;
+    TModalWatcher watcher([&](QWidget* modal) {
+        if (qobject_cast<QProgressDialog*>(modal))
+            return;
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY2(dialog, modal->metaObject()->className());
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(offered.value(0));
+        dialog->accept();
+    });
+    Drop(w.fm, pdf);
+    QTRY_VERIFY_WITH_TIMEOUT(offered.size() == 3, 120000);
+    offered.sort();
+    for (QString& item : offered)
+        item = item.mid(3); // the running number depends on the reading order
+    QVERIFY2(offered.contains(QStringLiteral("EAN-13 5449000000996, top left, page 1")),
+             qPrintable(offered.join(QLatin1Char('|'))));
+    QVERIFY2(offered.contains(QStringLiteral("QR Code https://id.gs1.org/01/09506000134352, top "
+                                             "right, page 1")),
+             qPrintable(offered.join(QLatin1Char('|'))));
+    QVERIFY2(offered.contains(
+                 QStringLiteral("Data Matrix (01)09506000134352(10)ABC123, bottom left, page 1")),
+             qPrintable(offered.join(QLatin1Char('|'))));
 }
 
 void PictureReadingTest::noSymbolOrNoPictureChangesNothing() {

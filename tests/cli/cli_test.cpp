@@ -472,6 +472,25 @@ TEST_F(CliTest, LookupAndPublicationFieldsFollowTheMessage) {
         EXPECT_EQ(failed[i], "") << i;
 }
 
+// A prefix GS1 has not assigned is named in the message, after the
+// correction's message where there is one; the result stays what the check
+// digit makes it.
+TEST_F(CliTest, UnassignedPrefixNamedInTheMessage) {
+    const std::string note = "prefix not assigned by GS1 (list of 2026-12-15)";
+    const auto valid = record(run(withData({"1400000000007"})), 1);
+    ASSERT_EQ(valid.size(), kFields);
+    EXPECT_EQ(valid[1], "valid");
+    EXPECT_EQ(valid[4], "");
+    EXPECT_EQ(valid[7], note);
+    const auto corrected = record(run(withData({"1991234567890"})), 1);
+    ASSERT_EQ(corrected.size(), kFields);
+    EXPECT_EQ(corrected[1], "corrected");
+    EXPECT_EQ(corrected[7], "The check digit was wrong and has been corrected. " + note);
+    const auto assigned = record(run(withData({"4006381333931"})), 1);
+    ASSERT_EQ(assigned.size(), kFields);
+    EXPECT_EQ(assigned[7], "");
+}
+
 TEST_F(CliTest, EmptyAndPaddedLinesKeepTheirPlace) {
     const std::string input = "  5449000000996 \r\n\n\r\n   \n036000291452";
     const TRun detected = run(withData({}), text(input));

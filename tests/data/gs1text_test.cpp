@@ -123,6 +123,14 @@ TEST(Gs1Text, MessagesInTheLanguageWithTheirAisAndValues) {
         {"(01)09506000134353", "AI (01): check digit 3 is wrong, corrected to 2",
          "AI (01): Prüfziffer 3 ist falsch, korrigiert zu 2",
          "AI (01) : le chiffre de contrôle 3 est faux, corrigé en 2"},
+        // The Digital Link path's faults named as they are.
+        {"https://id.gs1.org/gtin/04006381333931",
+         "Digital Link: \"gtin\" in the path is not a GS1 key such as /01/",
+         "Digital Link: „gtin“ im Pfad ist kein GS1-Schlüssel wie /01/",
+         "Digital Link : « gtin » dans le chemin n'est pas une clé GS1 comme /01/"},
+        {"https://id.gs1.org/01/09506000134352/", "Digital Link: the path ends with a slash",
+         "Digital Link: Der Pfad endet mit einem Schrägstrich",
+         "Digital Link : le chemin se termine par une barre oblique"},
         // A message the files do not carry stays as written.
         {"(8110)01234561234561511012332612314270101",
          "AI (8110): the coupon expires before it starts",

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,42 @@ TEST_F(MeaningTest, NoLookupWithoutAGlobalOwner) {
     const TCheckOutcome unassigned = check(btEAN13, "1401234567892");
     EXPECT_EQ(unassigned.PrefixIndex, -1);
     EXPECT_TRUE(unassigned.Link.empty());
+}
+
+// A valid or corrected number whose prefix neither table holds is said to
+// have a prefix GS1 has not assigned, with the date of the table that says
+// so; numbers of assigned prefixes, failed numbers and checks without a
+// table get no such line.
+TEST_F(MeaningTest, UnassignedPrefixIsNamedWithTheTableDate) {
+    LangStrings[msg::kPrefixUnassigned] = "prefix not assigned by GS1 (list of %s)";
+    const std::string note = "prefix not assigned by GS1 (list of 2026-12-15)";
+    struct Case {
+        TBarcodeType type;
+        const char* number;
+        bool unassigned;
+    };
+    const Case cases[] = {
+        {btEAN13, "1400000000007", true},  // 140: the first of 140-199
+        {btEAN13, "1991234567898", true},  // 199: the last
+        {btEAN13, "1991234567890", true},  // corrected, still unassigned
+        {btEAN8, "14000003", true},        // the GS1-8 table holds no 140 either
+        {btAutodetect, "19912349", true},  // detected as EAN-8
+        {btEAN13, "4006381333931", false}, // Germany
+        {btEAN13, "2012345678903", false}, // restricted circulation is assigned
+        {btUPCA, "036000291452", false},   // 003 in its GTIN-13 form
+        {btEAN8, "96385074", false},       // GS1-8 allocation
+        {btEAN13, "140000000000X", false}, // failed: no meaning at all
+    };
+    for (const Case& c : cases) {
+        const TCheckOutcome out = check(c.type, c.number);
+        const bool named = std::find(out.Lines.begin(), out.Lines.end(), note) != out.Lines.end();
+        EXPECT_EQ(named, c.unassigned) << c.number;
+        EXPECT_EQ(unassignedPrefixNote(out.WorkingType), note) << c.number;
+    }
+    // Without a table nothing can be said of the prefix.
+    const TPrefixTable none;
+    const TCheckOutcome bare = runCheck(btEAN13, "1400000000007", none, nullptr, nullptr);
+    EXPECT_EQ(std::count(bare.Lines.begin(), bare.Lines.end(), note), 0);
 }
 
 TEST_F(MeaningTest, RestrictedCirculationSaysWhereTheNumberHolds) {

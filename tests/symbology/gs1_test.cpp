@@ -45,6 +45,16 @@ const std::vector<TVerdictCase> kVerdictCases = {
      "Digital Link: the qualifiers after AI (01) are not in the order AI (01) allows"},
     {"https://id.gs1.org/AQnYUc1gmiA", TGs1Verdict::Failed,
      "Digital Link: compressed URIs are not supported"},
+    // A word for the key with a GTIN after it is no compressed URI; a path
+    // ending with a slash is not a path without a key.
+    {"https://id.gs1.org/gtin/04006381333931", TGs1Verdict::Failed,
+     "Digital Link: \"gtin\" in the path is not a GS1 key such as /01/"},
+    {"https://id.gs1.org/01/09506000134352/", TGs1Verdict::Failed,
+     "Digital Link: the path ends with a slash"},
+    {"https://id.gs1.org/01/09506000134352/10/ABC123/", TGs1Verdict::Failed,
+     "Digital Link: the path ends with a slash"},
+    {"https://example.com/shop/items", TGs1Verdict::Failed,
+     "Digital Link: the path holds no primary key such as /01/ and a GTIN"},
     {"https://id.gs1.org/01/09506000134352?10=B", TGs1Verdict::Failed,
      "AI (10): a qualifier of AI (01) belongs in the path, not in the query"},
     {"https://id.gs1.org/01/09506000134352?21=B", TGs1Verdict::Failed,
