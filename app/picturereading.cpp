@@ -263,10 +263,12 @@ void TPictureReading::finished() {
 
 void TPictureReading::report(const scan::TScanReport& result) {
     const QString name = name_.isEmpty() ? title() : name_;
-    if (result.Status != scan::TScanStatus::Cancelled && result.PagesNotRead > 0)
-        QMessageBox::information(window_, QStringLiteral("Zintarra"),
-                                 name + QStringLiteral(": ") +
-                                     langText(scan::pagesNotReadText(result)));
+    // Pages after the page limit, pictures an SVG links to, pages read at
+    // a reduced resolution: what was not read is said before what was.
+    for (const std::string& note : {scan::pagesNotReadText(result), scan::notesText(result)})
+        if (result.Status != scan::TScanStatus::Cancelled && !note.empty())
+            QMessageBox::information(window_, QStringLiteral("Zintarra"),
+                                     name + QStringLiteral(": ") + langText(note));
     switch (result.Status) {
     case scan::TScanStatus::Cancelled:
         return;

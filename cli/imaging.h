@@ -32,12 +32,14 @@ struct TImagingCalls {
     // A file read in a reader process (zintarra-reader) under limits. The
     // readers are started on the first call, one per core (at most 4), and
     // kept for the next files until EndReaders. Safe from several threads.
-    scan::TScanReport (*ReadFile)(const QString& path, const scan::TScanOptions& options,
+    // path: the file's name in the bytes the system spells it with.
+    scan::TScanReport (*ReadFile)(const std::string& path, const scan::TScanOptions& options,
                                   const scan::TReaderLimits& limits,
                                   const scan::TProgressFn& progress);
     void (*EndReaders)();
     std::string (*ReasonText)(const scan::TScanReport& report);
     std::string (*PagesNotReadText)(const scan::TScanReport& report);
+    std::string (*NotesText)(const scan::TScanReport& report);
     // The picture formats Qt reads, lower case ("png", "jpeg", ...).
     std::vector<std::string> (*PictureFormats)();
     // twod::layoutFor: the 2D symbol's modules come from libzint.

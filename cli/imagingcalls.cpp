@@ -31,7 +31,7 @@ std::vector<std::string> pictureFormats() {
 std::mutex gReadersMutex;
 std::unique_ptr<scan::TReaderPool> gReaders;
 
-scan::TScanReport readInReader(const QString& path, const scan::TScanOptions& options,
+scan::TScanReport readInReader(const std::string& path, const scan::TScanOptions& options,
                                const scan::TReaderLimits& limits,
                                const scan::TProgressFn& progress) {
     scan::TReaderPool* readers = nullptr;
@@ -42,7 +42,7 @@ scan::TScanReport readInReader(const QString& path, const scan::TScanOptions& op
                 limits, std::clamp(QThread::idealThreadCount(), 1, 4));
         readers = gReaders.get();
     }
-    return readers->readFile(path, options, progress);
+    return readers->readNativeFile(QByteArray::fromStdString(path), options, progress);
 }
 
 // Called once no reading is under way.
@@ -54,8 +54,8 @@ void endReaders() {
 } // namespace
 
 const TImagingCalls& linkedImagingCalls() {
-    static const TImagingCalls kCalls{encodeExport,   encodeWindowPicture, readInReader,
-                                      endReaders,     scan::reasonText,    scan::pagesNotReadText,
-                                      pictureFormats, twod::layoutFor};
+    static const TImagingCalls kCalls{encodeExport,    encodeWindowPicture, readInReader,
+                                      endReaders,      scan::reasonText,    scan::pagesNotReadText,
+                                      scan::notesText, pictureFormats,      twod::layoutFor};
     return kCalls;
 }

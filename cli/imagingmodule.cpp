@@ -24,8 +24,8 @@ TStatus failWindowPicture(const TBitmap&, TExportFormat, std::string&) {
     return TStatus::failed(loadError());
 }
 
-scan::TScanReport failScan(const QString&, const scan::TScanOptions&, const scan::TReaderLimits&,
-                           const scan::TProgressFn&) {
+scan::TScanReport failScan(const std::string&, const scan::TScanOptions&,
+                           const scan::TReaderLimits&, const scan::TProgressFn&) {
     scan::TScanReport report;
     report.Status = scan::TScanStatus::Unreadable;
     report.Reason = scan::TUnreadable::System;
@@ -35,6 +35,10 @@ scan::TScanReport failScan(const QString&, const scan::TScanOptions&, const scan
 
 std::string detailOnly(const scan::TScanReport& report) {
     return report.Detail;
+}
+
+std::string noNotes(const scan::TScanReport&) {
+    return {};
 }
 
 std::vector<std::string> noFormats() {
@@ -50,8 +54,8 @@ printlayout::TPrintLayout noTwoD(twod::TSymbolKind, const gs1::TGs1Data&, std::s
 
 void noReaders() {}
 
-const TImagingCalls kMissing{failEncoding, failWindowPicture, failScan,  noReaders,
-                             detailOnly,   detailOnly,        noFormats, noTwoD};
+const TImagingCalls kMissing{failEncoding, failWindowPicture, failScan,  noReaders, detailOnly,
+                             detailOnly,   noNotes,           noFormats, noTwoD};
 
 const TImagingCalls* load() {
     using TEntry = const TImagingCalls* (*)(const TLangStrings&);

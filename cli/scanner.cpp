@@ -97,13 +97,16 @@ void TScanner::checkPrint(double dpi) {
 bool TScanner::write(const TScanQueue::TRead& read) {
     const scan::TScanReport& report = read.Report;
     TScanFields fields{read.File, {}, {}, read.Expected};
+    // Pictures an SVG links to left out, a page read at a reduced
+    // resolution: each record of the file says so.
+    note_ = imaging().NotesText(report);
     bool written;
-    if (report.Status == scan::TScanStatus::NotFound)
-        written = emit_(checker_.unread("not-found",
-                                        formatPattern(LangStrings[msg::kScanNotFound], read.File),
-                                        fields),
-                        read.Line);
-    else if (report.Status != scan::TScanStatus::Found) {
+    if (report.Status == scan::TScanStatus::NotFound) {
+        message_ = formatPattern(LangStrings[msg::kScanNotFound], read.File);
+        if (!note_.empty())
+            message_ += ' ' + note_;
+        written = emit_(checker_.unread("not-found", message_, fields), read.Line);
+    } else if (report.Status != scan::TScanStatus::Found) {
         // "The file NAME cannot be read: " and the reason.
         message_ = formatPattern(LangStrings[msg::kScanCannotRead], read.File);
         message_ += imaging().ReasonText(report);
@@ -120,14 +123,23 @@ bool TScanner::write(const TScanQueue::TRead& read) {
 }
 
 // A place read as two numbers: the record of the number kept says which
-// other number was read there, after the check's own message.
+// other number was read there, after the check's own message; then the
+// file's note, where it has one.
 const TRecord& TScanner::marked(const TRecord& record, const scan::TScannedSymbol& symbol) {
-    if (symbol.OtherNumber.empty())
+    if (symbol.OtherNumber.empty() && note_.empty())
         return record;
     uncertain_ = record[fMessage];
-    if (!uncertain_.empty())
-        uncertain_ += ' ';
-    uncertain_ += formatPattern(LangStrings[msg::kScanUncertain], symbol.OtherNumber);
+    for (const std::string& more :
+         {symbol.OtherNumber.empty()
+              ? std::string()
+              : formatPattern(LangStrings[msg::kScanUncertain], symbol.OtherNumber),
+          note_}) {
+        if (more.empty())
+            continue;
+        if (!uncertain_.empty())
+            uncertain_ += ' ';
+        uncertain_ += more;
+    }
     uncertainRecord_ = record;
     uncertainRecord_[fMessage] = uncertain_;
     return uncertainRecord_;

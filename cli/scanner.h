@@ -67,6 +67,7 @@ class TScanner {
     TPreflightTexts preflightViews_{};
     std::string message_;
     std::string uncertain_; // the message of a record read uncertainly
+    std::string note_;      // what every record of the file read says after its message
     TRecord uncertainRecord_{};
     // Last: destroyed first, so reading still under way stops before the
     // rest goes.

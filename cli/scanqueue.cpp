@@ -4,12 +4,12 @@
 #include "cli/progress.h"
 #include "symbology/text.h"
 
-#include <QFile>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 namespace {
@@ -17,15 +17,17 @@ namespace {
 // How often waiting for a file looks at how far its reading has come.
 constexpr std::chrono::milliseconds kLook{100};
 
-// The file a name from the command line or a list stands for. A list made
-// on Windows names its files in Windows-1252: when those bytes name no file
-// here, their reading as UTF-8 is tried, as the files have once copied.
-QString pathOf(const std::string& name) {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(name));
-    if (isUtf8(name) || QFile::exists(path))
-        return path;
-    const QString converted = QString::fromStdString(windows1252ToUtf8(name));
-    return QFile::exists(converted) ? converted : path;
+// The file a name from the command line, a list or a folder's walk stands
+// for, in the bytes the system spells it with: those bytes themselves, text
+// or not (a Latin-1 name from an old archive). A list made on Windows names
+// its files in Windows-1252: when those bytes name no file here, their
+// reading as UTF-8 is tried, as the files have once copied.
+std::string pathOf(const std::string& name) {
+    std::error_code error;
+    if (isUtf8(name) || std::filesystem::exists(name, error))
+        return name;
+    std::string converted = windows1252ToUtf8(name);
+    return std::filesystem::exists(converted, error) ? converted : name;
 }
 
 int coresToUse() {
@@ -67,7 +69,7 @@ bool TScanQueue::push(std::string file, std::optional<std::string> expected,
     job->Read.Line = std::move(line);
     TJob* reading = job.get();
     read_ = true;
-    const QString path = pathOf(reading->Read.File);
+    const std::string path = pathOf(reading->Read.File);
     // The pool takes copyable work only; the task that fills the future is
     // shared.
     auto task = std::make_shared<std::packaged_task<scan::TScanReport()>>([this, reading, path] {

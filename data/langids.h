@@ -291,6 +291,17 @@ inline constexpr int kExportPrintsAtMagnification = 796;
 // A resolution that prints closer to the magnification asked for: "%1" the
 // resolution (a link), "%2" the magnification it prints at.
 inline constexpr int kExportCloserResolution = 797;
+// A note: an SVG's links to pictures outside itself were left out; "%s"
+// takes how many.
+inline constexpr int kScanLinksLeftOut = 830;
+// Reason: a PostScript file's temporary files outgrew their cap; "%s" takes
+// the cap in MiB.
+inline constexpr int kScanTempTooLarge = 831;
+// Reason: an SVG larger than is drawn; "%s" takes the cap in MiB.
+inline constexpr int kScanSvgTooLarge = 832;
+// A note: a page too large for the pixel limit was read at a reduced
+// resolution; "%s" takes the dots per inch.
+inline constexpr int kScanReducedDpi = 833;
 
 // Every named entry, checked below: no two names share an index, and every
 // index lies inside the table.
@@ -546,6 +557,10 @@ inline constexpr std::array kUsedEntries = {
     kTwoDFurtherNoBracket,
     kExportPrintsAtMagnification,
     kExportCloserResolution,
+    kScanLinksLeftOut,
+    kScanTempTooLarge,
+    kScanSvgTooLarge,
+    kScanReducedDpi,
 };
 // clang-format on
 

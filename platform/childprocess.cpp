@@ -36,6 +36,15 @@ bool applyChildLimits(const TChildLimits& limits, void* /*handle*/) {
         const rlimit memory{bytes, bytes};
         applied = setrlimit(RLIMIT_AS, &memory) == 0 && applied;
     }
+    if (limits.FileBytes > 0) {
+        const auto bytes = static_cast<rlim_t>(limits.FileBytes);
+        const rlimit file{bytes, bytes};
+        applied = setrlimit(RLIMIT_FSIZE, &file) == 0 && applied;
+        // Ignored, the signal for a write past it leaves the write failing.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        applied = sigaction(SIGXFSZ, &ignore, nullptr) == 0 && applied;
+    }
     return applied;
 }
 

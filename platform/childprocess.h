@@ -12,6 +12,9 @@
 // What the child may take. 0 leaves a limit off.
 struct TChildLimits {
     std::int64_t MemoryBytes = 0; // address space (Linux) or committed memory (Windows)
+    // The largest file the child may write (POSIX only): a write beyond it
+    // fails (EFBIG) rather than ending the child.
+    std::int64_t FileBytes = 0;
 };
 
 // How a child ended.

@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -32,14 +34,52 @@ int segmentLength(const QByteArray& data, qsizetype at) {
     return static_cast<uchar>(data[at + 2]) << 8 | static_cast<uchar>(data[at + 3]);
 }
 
+// Whether an href points outside the drawing: neither inline data nor a
+// place within it.
+bool linksOutside(QStringView value) {
+    const QStringView link = value.trimmed();
+    return !link.isEmpty() && !link.startsWith(u'#') &&
+           !link.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// The name without its namespace prefix ("xlink:href" is "href").
+QStringView localName(QStringView qualified) {
+    const qsizetype colon = qualified.lastIndexOf(u':');
+    return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
+
+bool isOutsideLink(const QXmlStreamAttribute& attribute) {
+    return localName(attribute.qualifiedName()) == u"href" && linksOutside(attribute.value());
+}
+
+// Whether the element at the reader holds a link outside the drawing.
+bool holdsOutsideLink(const QXmlStreamReader& xml) {
+    const QXmlStreamAttributes attributes = xml.attributes();
+    return std::any_of(attributes.begin(), attributes.end(), isOutsideLink);
+}
+
+// The reader's element written without its links outside the drawing; true
+// when it had any and draws (a hyperlink, <a>, draws nothing itself).
+bool writeWithoutLinks(const QXmlStreamReader& xml, QXmlStreamWriter& out) {
+    out.writeStartElement(xml.qualifiedName().toString());
+    bool dropped = false;
+    for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+        if (isOutsideLink(attribute))
+            dropped = true;
+        else
+            out.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+    }
+    return dropped && localName(xml.qualifiedName()) != u"a";
+}
+
 } // namespace
 
-TOpened openRegularFile(const QString& path, QFile& file, std::string& detail) {
+TOpened openRegularFile(const QByteArray& path, QFile& file, std::string& detail) {
 #ifdef _WIN32
-    const QFileInfo info(path);
+    const QFileInfo info(QFile::decodeName(path));
     if (info.exists() && !info.isFile())
         return TOpened::NotAFile;
-    file.setFileName(path);
+    file.setFileName(QFile::decodeName(path));
     if (!file.open(QIODevice::ReadOnly)) {
         detail = file.errorString().toStdString();
         return TOpened::Failed;
@@ -48,7 +88,7 @@ TOpened openRegularFile(const QString& path, QFile& file, std::string& detail) {
 #else
     // Opened without waiting, so that a FIFO without a writer answers at
     // once; its kind is then taken from what was opened, not from the name.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         detail = std::strerror(errno);
         return TOpened::Failed;
@@ -162,6 +202,31 @@ QString svgLinkNotAFile(const QByteArray& svg, const QString& folder) {
         }
     }
     return {};
+}
+
+QByteArray svgWithoutLinks(const QByteArray& svg, int& leftOut) {
+    leftOut = 0;
+    // Namespace declarations pass through as the attributes they are
+    // written as, prefixes and all, as Qt's SVG reader takes them.
+    QXmlStreamReader look(svg);
+    look.setNamespaceProcessing(false);
+    bool any = false;
+    while (!any && !look.atEnd())
+        any = look.readNext() == QXmlStreamReader::StartElement && holdsOutsideLink(look);
+    if (!any)
+        return svg;
+    QXmlStreamReader xml(svg);
+    xml.setNamespaceProcessing(false);
+    QByteArray drawn;
+    QXmlStreamWriter out(&drawn);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && holdsOutsideLink(xml))
+            leftOut += writeWithoutLinks(xml, out) ? 1 : 0;
+        else if (!xml.hasError())
+            out.writeCurrentToken(xml);
+    }
+    // Damaged XML stays damaged: it ends where the fault was, unclosed.
+    return drawn;
 }
 
 } // namespace scan

@@ -16,10 +16,11 @@ namespace scan {
 
 enum class TOpened { Regular, NotAFile, Failed };
 
-// Opens path for reading when it is a regular file, without waiting on a
-// FIFO. NotAFile for a FIFO, a device or a folder; Failed, with the
-// system's message in detail, when it cannot be opened.
-TOpened openRegularFile(const QString& path, QFile& file, std::string& detail);
+// Opens path (its name in the system's bytes) for reading when it is a
+// regular file, without waiting on a FIFO. NotAFile for a FIFO, a device or
+// a folder; Failed, with the system's message in detail, when it cannot be
+// opened.
+TOpened openRegularFile(const QByteArray& path, QFile& file, std::string& detail);
 
 // Data that begin as gzip data do.
 bool isGzip(const QByteArray& head);
@@ -40,5 +41,13 @@ bool isProgressiveJpeg(QIODevice& device);
 // folder, or file: addresses); empty when there is none. Inline (data:)
 // pictures are fine.
 QString svgLinkNotAFile(const QByteArray& svg, const QString& folder);
+
+// The SVG drawn from its own bytes only: every reference to something
+// outside it (an href that is neither inline data, "data:", nor a place in
+// the drawing, "#name") is taken out, so that a picture it links to, by an
+// absolute name, a name relative to any folder or an address, is never
+// read. leftOut counts the references taken out of elements that draw; the
+// SVG comes back as it was where there are none.
+QByteArray svgWithoutLinks(const QByteArray& svg, int& leftOut);
 
 } // namespace scan

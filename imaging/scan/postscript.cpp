@@ -1,5 +1,8 @@
 #include "imaging/scan/postscript.h"
 
+#include "imaging/scan/folderbytes.h"
+#include "imaging/scan/pagecount.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +23,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -93,6 +97,31 @@ class TErrorCapture {
     int pipe_ = -1;
 };
 
+// Pages counted in a file libspectre takes as one; past them, the rest are
+// only known to be more.
+constexpr int kMostPagesCounted = 10000;
+
+// While one lives, Ghostscript draws only the page numbered page of what it
+// runs (from 1; 0: every page), through its options from the environment:
+// libspectre passes no options of ours. Nothing but numbers goes there.
+class TShownPage {
+  public:
+    explicit TShownPage(int page) : set_(page > 0) {
+        if (set_)
+            qputenv("GS_OPTIONS",
+                    QStringLiteral("-dFirstPage=%1 -dLastPage=%1").arg(page).toLatin1());
+    }
+    ~TShownPage() {
+        if (set_)
+            qunsetenv("GS_OPTIONS");
+    }
+    TShownPage(const TShownPage&) = delete;
+    TShownPage& operator=(const TShownPage&) = delete;
+
+  private:
+    bool set_;
+};
+
 // The pixels libspectre hands over (RGB with an unused fourth byte, rows of
 // rowLength bytes) as an opaque picture that owns them.
 QImage pictureOf(unsigned char* data, int width, int height, int rowLength) {
@@ -102,6 +131,19 @@ QImage pictureOf(unsigned char* data, int width, int height, int rowLength) {
             row[x] |= 0xff000000u;
     }
     return QImage(data, width, height, rowLength, QImage::Format_RGB32, std::free, data);
+}
+
+// libspectre draws a slice in whole points from the page's top left
+// corner: the points around the clip (in pixels, across and down a point),
+// to be cut to it; the whole page where clip is empty.
+QRect sliceAround(const QRect& clip, QSizeF points, double across, double down) {
+    if (clip.isEmpty())
+        return QRect(QPoint(0, 0), points.toSize());
+    const int left = static_cast<int>(std::floor(clip.left() / across));
+    const int top = static_cast<int>(std::floor(clip.top() / down));
+    const int right = static_cast<int>(std::ceil((clip.right() + 1) / across));
+    const int bottom = static_cast<int>(std::ceil((clip.bottom() + 1) / down));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 } // namespace
@@ -136,7 +178,14 @@ void removeFoldersOfEndedReaders() {
 #endif
 }
 
+QString& givenFolder() {
+    static QString folder;
+    return folder;
+}
+
 QString folderTemplate() {
+    if (!givenFolder().isEmpty())
+        return QDir(givenFolder()).filePath(QStringLiteral("file-XXXXXX"));
     removeFoldersOfEndedReaders();
     return QDir(QDir::tempPath())
         .filePath(QLatin1String(kFolderPrefix) +
@@ -176,7 +225,27 @@ struct TPostScript::TState {
     }
 };
 
+void setTemporaryFolder(const QString& folder) {
+    givenFolder() = folder;
+}
+
 TPostScript::TPostScript() : state_(std::make_unique<TState>()) {}
+
+qint64 TPostScript::tempLimit() {
+#ifdef _WIN32
+    return 0;
+#else
+    rlimit file{};
+    if (::getrlimit(RLIMIT_FSIZE, &file) != 0 || file.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return static_cast<qint64>(file.rlim_cur);
+#endif
+}
+
+bool TPostScript::tempFull() const {
+    const qint64 limit = tempLimit();
+    return limit > 0 && state_->Folder.isValid() && folderBytes(state_->Folder.path()) >= limit;
+}
 
 TPostScript::~TPostScript() = default;
 
@@ -198,20 +267,30 @@ bool TPostScript::load(QFile& file) {
     // A file without page marks is drawn once here to see that it can be.
     spectre_document_load(state_->Document, QFile::encodeName(name).constData());
     error_ = capture.end();
-    return spectre_document_status(state_->Document) == SPECTRE_STATUS_SUCCESS &&
-           spectre_document_get_n_pages(state_->Document) > 0;
+    if (spectre_document_status(state_->Document) != SPECTRE_STATUS_SUCCESS ||
+        spectre_document_get_n_pages(state_->Document) < 1)
+        return false;
+    if (spectre_document_get_n_pages(state_->Document) == 1) {
+        TErrorCapture quiet;
+        shown_ = countShownPages(file, kMostPagesCounted);
+    }
+    return !tempFull();
 }
 
 int TPostScript::pageCount() const {
     if (!state_->Document)
         return 0;
+    if (shown_ > 1)
+        return shown_;
     return static_cast<int>(spectre_document_get_n_pages(state_->Document));
 }
 
 QSizeF TPostScript::pagePoints(int page) const {
     if (!state_->Document || page < 0 || page >= pageCount())
         return {};
-    SpectrePage* one = spectre_document_get_page(state_->Document, static_cast<unsigned>(page));
+    // The pages of one program take the document's size.
+    SpectrePage* one =
+        spectre_document_get_page(state_->Document, shown_ > 1 ? 0u : unsigned(page));
     if (!one)
         return {};
     int width = 0, height = 0;
@@ -225,7 +304,8 @@ QImage TPostScript::render(int page, QSize size, const QRect& clip) {
     const QSizeF points = pagePoints(page);
     if (points.isEmpty() || size.isEmpty())
         return {};
-    SpectrePage* one = spectre_document_get_page(state_->Document, static_cast<unsigned>(page));
+    SpectrePage* one =
+        spectre_document_get_page(state_->Document, shown_ > 1 ? 0u : unsigned(page));
     SpectreRenderContext* context = spectre_render_context_new();
     if (!one || !context) {
         spectre_page_free(one);
@@ -237,24 +317,18 @@ QImage TPostScript::render(int page, QSize size, const QRect& clip) {
     spectre_render_context_set_scale(context, across, down);
     // Edges to a sixteenth of a pixel.
     spectre_render_context_set_antialias_bits(context, 4, 4);
-    // libspectre draws a slice in whole points from the page's top left
-    // corner: the points around the clip, cut to it below.
-    QRect slice(QPoint(0, 0), points.toSize());
-    if (!clip.isEmpty()) {
-        const int left = static_cast<int>(std::floor(clip.left() / across));
-        const int top = static_cast<int>(std::floor(clip.top() / down));
-        const int right = static_cast<int>(std::ceil((clip.right() + 1) / across));
-        const int bottom = static_cast<int>(std::ceil((clip.bottom() + 1) / down));
-        slice = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    }
+    const QRect slice = sliceAround(clip, points, across, down);
     unsigned char* data = nullptr;
     int rowLength = 0;
     TErrorCapture capture;
-    if (clip.isEmpty())
-        spectre_page_render(one, context, &data, &rowLength);
-    else
-        spectre_page_render_slice(one, context, slice.x(), slice.y(), slice.width(), slice.height(),
-                                  &data, &rowLength);
+    {
+        const TShownPage shown(shown_ > 1 ? page + 1 : 0);
+        if (clip.isEmpty())
+            spectre_page_render(one, context, &data, &rowLength);
+        else
+            spectre_page_render_slice(one, context, slice.x(), slice.y(), slice.width(),
+                                      slice.height(), &data, &rowLength);
+    }
     error_ = capture.end();
     const bool drawn = spectre_page_status(one) == SPECTRE_STATUS_SUCCESS && data;
     spectre_page_free(one);

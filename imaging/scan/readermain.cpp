@@ -1,11 +1,14 @@
 // zintarra-reader: reads the symbols of untrusted pictures and PDF files for
 // Zintarra and zintarra-check, which start it (imaging/scan/readerpool.h)
 // under a memory limit and a deadline. Not meant to be run by hand.
+#include "imaging/scan/postscript.h"
 #include "imaging/scan/readerserver.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -32,6 +35,11 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #endif
     qInstallMessageHandler(quiet);
+    // --temp-folder FOLDER: where PostScript files get their temporary
+    // folders; the program that started the reader removes it.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--temp-folder") == 0)
+            scan::setTemporaryFolder(QFile::decodeName(argv[i + 1]));
     int in = -1, out = -1;
     scan::takeStandardChannels(in, out);
     scan::endWithParent();

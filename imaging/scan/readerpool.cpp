@@ -1,5 +1,6 @@
 #include "imaging/scan/readerpool.h"
 
+#include "imaging/scan/folderbytes.h"
 #include "imaging/scan/reader.h"
 #include "imaging/scan/wire.h"
 #include "platform/childprocess.h"
@@ -8,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace scan {
 
@@ -20,8 +23,15 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 // How often a reading looks whether it was cancelled while the reader
-// says nothing.
+// says nothing, and how much its temporary files take.
 constexpr int kLookMs = 50;
+
+// A reader's temporary folder: in the system's, named by this process.
+QString readerFolderTemplate() {
+    return QDir(QDir::tempPath())
+        .filePath(QLatin1String(kReaderFolderPrefix) +
+                  QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
+}
 
 TScanReport failed(TUnreadable reason, std::string detail = {}) {
     TScanReport report;
@@ -45,10 +55,18 @@ class TReaderPool::TReader {
     TReader(const QString& program, const TReaderLimits& limits)
         : program_(QFile::encodeName(program).toStdString()), limits_(limits) {}
 
+    // Starts the reader with a temporary folder of its own.
     bool start(std::string& error) {
         buffer_.clear();
         outOfMemory_ = false;
-        return child_.start(program_, {}, {limits_.MemoryBytes}, error);
+        folder_.emplace(readerFolderTemplate());
+        std::vector<std::string> arguments;
+        if (folder_->isValid())
+            arguments = {"--temp-folder", QFile::encodeName(folder_->path()).toStdString()};
+        if (child_.start(program_, arguments, {limits_.MemoryBytes, limits_.TempBytes}, error))
+            return true;
+        folder_.reset();
+        return false;
     }
     bool running() const { return child_.started(); }
 
@@ -60,20 +78,31 @@ class TReaderPool::TReader {
     // The reader's answer to the request sent; healthy stays true when the
     // reader may read the next file.
     TScanReport answer(const TProgressFn& progress, bool& healthy);
-    void end() { child_.kill(); }
+    // Ends the reader at once; its temporary files go with it.
+    void end() {
+        child_.kill();
+        folder_.reset();
+    }
 
   private:
     TScanReport ended();
+    // Whether the reader's temporary files take more than they may.
+    bool tempTooLarge() const {
+        return folder_ && folder_->isValid() && folderBytes(folder_->path()) > limits_.TempBytes;
+    }
     // A frame taken: false while the reading goes on; report set when done.
     bool take(TFrameTag tag, const QByteArray& payload, const TProgressFn& progress,
               TScanReport& report, bool& healthy);
 
     std::string program_;
     TReaderLimits limits_;
+    // Before the child: it is ended before its folder goes.
+    std::optional<QTemporaryDir> folder_;
     TChildProcess child_;
     QByteArray buffer_;
     bool outOfMemory_ = false;
     TClock::time_point deadline_;
+    TClock::time_point nextLook_; // when the temporary files are measured next
     int pageMark_ = 0;
     int done_ = 0;
     int total_ = 1;
@@ -83,6 +112,7 @@ TScanReport TReaderPool::TReader::ended() {
     // Whatever ended it, a reader that stops without its report stopped on
     // a fault; it says first when an allocation failed.
     child_.wait();
+    folder_.reset();
     if (outOfMemory_)
         return failed(TUnreadable::OutOfMemory, std::to_string(limits_.MemoryBytes >> 20));
     return failed(TUnreadable::ReaderFault);
@@ -140,6 +170,14 @@ TScanReport TReaderPool::TReader::answer(const TProgressFn& progress, bool& heal
             end();
             healthy = false;
             return failed(TUnreadable::TimedOut, std::to_string(limits_.TimeoutSeconds));
+        }
+        if (TClock::now() >= nextLook_) {
+            nextLook_ = TClock::now() + std::chrono::milliseconds(kLookMs);
+            if (tempTooLarge()) {
+                end();
+                healthy = false;
+                return failed(TUnreadable::TempTooLarge, std::to_string(limits_.TempBytes >> 20));
+            }
         }
         const long got = child_.readSome(chunk, sizeof chunk,
                                          static_cast<int>(std::min<qint64>(left.count(), kLookMs)));
@@ -267,8 +305,16 @@ TScanReport TReaderPool::read(const TReadRequest& request, const TProgressFn& pr
 
 TScanReport TReaderPool::readFile(const QString& path, const TScanOptions& options,
                                   const TProgressFn& progress) {
+    return readNativeFile(QFile::encodeName(path), options, progress);
+}
+
+TScanReport TReaderPool::readNativeFile(const QByteArray& path, const TScanOptions& options,
+                                        const TProgressFn& progress) {
     TReadRequest request;
-    request.Path = QFileInfo(path).absoluteFilePath();
+    // The reader may run in another folder: the name is made whole here.
+    request.Path = path.startsWith('/') || path.isEmpty()
+                       ? path
+                       : QFile::encodeName(QDir::currentPath()) + '/' + path;
     request.Options = options;
     return read(request, progress);
 }

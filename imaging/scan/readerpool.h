@@ -25,7 +25,15 @@ struct TReaderLimits {
     // Time a reader may take for a picture, or for each PDF page: the
     // clock starts again after each page read.
     int TimeoutSeconds = 30;
+    // Disk the temporary files of a reader may take (Ghostscript's, and
+    // those a PostScript program writes), each file and all together; the
+    // folder holding them is removed whenever the reader ends.
+    qint64 TempBytes = qint64(512) << 20;
 };
+
+// The start of the name of a reader's temporary folder, in the system's
+// temporary folder; the process id of the program that started it follows.
+inline constexpr char kReaderFolderPrefix[] = "zintarra-postscript-";
 
 // The reader beside the running program.
 QString readerProgram();
@@ -50,6 +58,11 @@ class TReaderPool {
                          const TProgressFn& progress = {});
     TScanReport readImage(const QImage& image, const TScanOptions& options = {},
                           const TProgressFn& progress = {});
+    // As readFile, for a file named in the bytes the system spells its name
+    // with (scanNativeFile): names that are no valid text reach the reader
+    // as they are.
+    TScanReport readNativeFile(const QByteArray& path, const TScanOptions& options = {},
+                               const TProgressFn& progress = {});
 
     // Starts a reader ahead of the first reading, so that its start-up
     // (Qt's and the decoders') does not add to that reading's time.

@@ -78,7 +78,7 @@ TScanReport answer(const TReadRequest& request, int out) {
     };
     try {
         if (!request.Path.isEmpty())
-            return scanFile(request.Path, request.Options, progress);
+            return scanNativeFile(request.Path, request.Options, progress);
         return scanImage(request.Picture, request.Options, progress);
     } catch (const std::bad_alloc&) {
         TScanReport report;

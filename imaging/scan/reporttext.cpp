@@ -35,11 +35,29 @@ std::string reasonText(const TScanReport& report) {
         return formatPattern(LangStrings[msg::kReaderMissing], report.Detail);
     case TUnreadable::PostScriptError:
         return formatPattern(LangStrings[msg::kScanPostScriptError], report.Detail);
+    case TUnreadable::TempTooLarge:
+        return formatPattern(LangStrings[msg::kScanTempTooLarge], report.Detail);
+    case TUnreadable::SvgTooLarge:
+        return formatPattern(LangStrings[msg::kScanSvgTooLarge], report.Detail);
     case TUnreadable::NotAPicture:
     case TUnreadable::None:
         break;
     }
     return LangStrings[msg::kScanNotAPicture];
+}
+
+std::string notesText(const TScanReport& report) {
+    std::string notes;
+    if (report.LinksLeftOut > 0)
+        notes =
+            formatPattern(LangStrings[msg::kScanLinksLeftOut], std::to_string(report.LinksLeftOut));
+    if (report.ReducedDpi > 0) {
+        if (!notes.empty())
+            notes += ' ';
+        notes +=
+            formatPattern(LangStrings[msg::kScanReducedDpi], std::to_string(report.ReducedDpi));
+    }
+    return notes;
 }
 
 std::string pagesNotReadText(const TScanReport& report) {

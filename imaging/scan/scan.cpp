@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string_view>
@@ -384,17 +385,109 @@ void checkVectorPage(const TVectorPage& page, size_t first, TScanReport& report)
     }
 }
 
+// Tiles of a page too large to read whole at kRenderDpi overlap by this
+// many pixels (at most a third of a tile): an EAN-13 at 200 % with its quiet
+// zones is 3.1 inches wide, so a symbol cut by one tile's edge lies whole in
+// its neighbour.
+constexpr int kTileOverlap = 4 * kRenderDpi;
+// A page is read in tiles while they take at most this many pixels in all
+// (a page of about 1.6 m square in tiles of the default pixel limit), which
+// the reader reads within its time for a page; a larger one is read whole,
+// shrunk, and the report says at which resolution.
+constexpr qint64 kMostTiledPixels = 600'000'000;
+
+// The tiles of a page of size pixels, each within maxPixels; none where the
+// page fits whole or its tiles would take too much.
+std::vector<QRect> pageTiles(QSize size, qint64 maxPixels) {
+    if (pixelsOf(size) <= maxPixels)
+        return {};
+    const int side = static_cast<int>(std::sqrt(double(std::min<qint64>(maxPixels, INT_MAX))));
+    const int overlap = std::min(kTileOverlap, side / 3);
+    const int step = side - overlap;
+    if (step < 1)
+        return {};
+    const auto count = [&](int length) {
+        return std::max(1, static_cast<int>(std::ceil(double(length - overlap) / step)));
+    };
+    std::vector<QRect> tiles;
+    qint64 pixels = 0;
+    for (int y = 0; y < count(size.height()); ++y)
+        for (int x = 0; x < count(size.width()) && pixels <= kMostTiledPixels; ++x) {
+            tiles.push_back(QRect(x * step, y * step, side, side) & QRect(QPoint(0, 0), size));
+            pixels += pixelsOf(tiles.back().size());
+        }
+    return pixels <= kMostTiledPixels ? tiles : std::vector<QRect>();
+}
+
+// Whether a symbol was read before, from index first on: the same data with
+// bars that overlap (a symbol in two tiles where they overlap).
+bool readBefore(const TScanReport& report, size_t first, const TScannedSymbol& symbol) {
+    return std::any_of(report.Symbols.begin() + static_cast<std::ptrdiff_t>(first),
+                       report.Symbols.end(), [&symbol](const TScannedSymbol& other) {
+                           return other.Number == symbol.Number && other.Text == symbol.Text &&
+                                  barsOf(other, 1).intersects(barsOf(symbol, 1));
+                       });
+}
+
+// Reads a page of size pixels at kRenderDpi in tiles, each symbol once, in
+// reading order. The extra passes are left out: a clean page at full
+// resolution reads at the first, and the reader's time is for the page.
+void readTiles(const TVectorPage& page, QSize size, const std::vector<QRect>& tiles, int pageNumber,
+               const TScanOptions& options, TTally& tally, TScanReport& report) {
+    const double scaleBack = page.Points.width() * page.Units / size.width();
+    TScanOptions firstPass = options;
+    firstPass.RetryMilliseconds = 0;
+    const size_t first = report.Symbols.size();
+    for (const QRect& tile : tiles) {
+        if (tally.cancelled())
+            return;
+        TScanReport part;
+        readPage(page.Render(size, tile), 1, scaleBack, pageNumber, firstPass, tally, part);
+        const QPointF shift = QPointF(tile.topLeft()) * scaleBack;
+        for (TScannedSymbol& symbol : part.Symbols) {
+            symbol.X += static_cast<int>(std::lround(shift.x()));
+            symbol.Y += static_cast<int>(std::lround(shift.y()));
+            symbol.BarsLeft += shift.x(), symbol.BarsRight += shift.x();
+            symbol.BarsTop += shift.y(), symbol.BarsBottom += shift.y();
+            if (!readBefore(report, first, symbol))
+                report.Symbols.push_back(std::move(symbol));
+        }
+    }
+    std::sort(report.Symbols.begin() + static_cast<std::ptrdiff_t>(first), report.Symbols.end(),
+              [](const TScannedSymbol& a, const TScannedSymbol& b) {
+                  return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
+              });
+}
+
+// Reads a vector page at kRenderDpi: whole where it fits the pixel limit,
+// in tiles where they are not too many, else whole and shrunk, the report
+// then noting the resolution. False where it could not be drawn at all.
+bool readPageAtRenderDpi(const TVectorPage& page, int pageNumber, const TScanOptions& options,
+                         TTally& tally, TScanReport& report) {
+    const QSizeF full = page.Points * page.Units;
+    const QSize whole = pageRenderSize(page.Points, std::numeric_limits<qint64>::max());
+    if (const std::vector<QRect> tiles = pageTiles(whole, options.MaxPixels); !tiles.empty()) {
+        readTiles(page, whole, tiles, pageNumber, options, tally, report);
+        return true;
+    }
+    const QSize pixels = pageRenderSize(page.Points, options.MaxPixels);
+    const QImage picture = page.Render(pixels, {});
+    readPage(picture, 1, full.width() / pixels.width(), pageNumber, options, tally, report);
+    if (pixels.width() < whole.width()) {
+        const int dpi = kRenderDpi * pixels.width() / whole.width();
+        report.ReducedDpi = report.ReducedDpi > 0 ? std::min(report.ReducedDpi, dpi) : dpi;
+    }
+    return !picture.isNull();
+}
+
 // Reads a vector page (number pageNumber, 0 for a file of one drawing) at
 // kRenderDpi within the pixel limit, and measures its symbols for the
 // print check. False where the page could not be drawn at all.
 bool readVectorPage(const TVectorPage& page, int pageNumber, const TScanOptions& options,
                     TTally& tally, TScanReport& report) {
     const QSizeF full = page.Points * page.Units;
-    const QSize pixels = pageRenderSize(page.Points, options.MaxPixels);
     const size_t first = report.Symbols.size();
-    const QImage picture = page.Render(pixels, {});
-    readPage(picture, 1, full.width() / pixels.width(), pageNumber, options, tally, report);
-    if (picture.isNull())
+    if (!readPageAtRenderDpi(page, pageNumber, options, tally, report))
         return false;
     // Artwork may be at the edge of what a page at the reading resolution
     // shows (strong bar gain at small sizes): the print check looks at a
@@ -570,6 +663,19 @@ std::optional<TScanReport> refusedLinks(const QByteArray& svg, const QString& pa
     return unreadable(TUnreadable::LinksNotAFile, link.toStdString());
 }
 
+// An SVG drawn from its own bytes only: pictures it links to outside
+// itself (anywhere on the disk, or relative to whichever folder) are left
+// out, and the report says so.
+TScanReport scanOwnSvg(const QByteArray& svg, const TScanOptions& options,
+                       const TProgressFn& progress) {
+    int leftOut = 0;
+    const QByteArray own = svgWithoutLinks(svg, leftOut);
+    TScanReport report = scanSvg(own, options, progress);
+    if (report.Status == TScanStatus::Found || report.Status == TScanStatus::NotFound)
+        report.LinksLeftOut = leftOut;
+    return report;
+}
+
 // Gzip data (svgz, whatever the name) inflated within the cap, and read as
 // the SVG they must be.
 TScanReport scanCompressed(QFile& file, const QString& path, const TScanOptions& options,
@@ -587,7 +693,7 @@ TScanReport scanCompressed(QFile& file, const QString& path, const TScanOptions&
         return unreadable(TUnreadable::NotAPicture);
     if (auto refused = refusedLinks(svg, path))
         return *refused;
-    return scanSvg(svg, options, progress);
+    return scanOwnSvg(svg, options, progress);
 }
 
 TScanReport scanPicture(QFile& file, const QString& path, const TScanOptions& options,
@@ -601,14 +707,25 @@ TScanReport scanPicture(QFile& file, const QString& path, const TScanOptions& op
     reader.setDecideFormatFromContent(true);
     if (reader.canRead() && reader.format() == "svg") {
         if (file.size() > kMaxInflatedBytes)
-            return unreadable(TUnreadable::InflatesTooMuch,
-                              std::to_string(kMaxInflatedBytes >> 20));
+            return unreadable(TUnreadable::SvgTooLarge, std::to_string(kMaxInflatedBytes >> 20));
         const QByteArray svg = file.peek(file.size());
         if (auto refused = refusedLinks(svg, path))
             return *refused;
-        return scanSvg(svg, options, progress);
+        return scanOwnSvg(svg, options, progress);
     }
     return readPicture(reader, options, progress);
+}
+
+// A name that opens the very file open as file, whatever its own name is
+// spelt in: the system's name of the open handle, where it has one, else
+// name.
+QString openedName(const QFile& file, const QString& name) {
+#ifdef __linux__
+    const QString opened = QStringLiteral("/proc/self/fd/%1").arg(file.handle());
+    if (file.handle() >= 0 && QFileInfo::exists(opened))
+        return opened;
+#endif
+    return name;
 }
 
 TScanReport scanPdf(const QString& path, const TScanOptions& options, const TProgressFn& progress) {
@@ -651,8 +768,11 @@ TScanReport scanPdf(const QString& path, const TScanOptions& options, const TPro
 // page could be drawn and nothing read is unreadable, naming the error.
 TScanReport scanPostScript(QFile& file, const TScanOptions& options, const TProgressFn& progress) {
     TPostScript document;
+    const TScanReport tempFull =
+        unreadable(TUnreadable::TempTooLarge, std::to_string(TPostScript::tempLimit() >> 20));
     if (!document.load(file))
-        return document.error().empty()
+        return document.tempFull() ? tempFull
+               : document.error().empty()
                    ? unreadable(TUnreadable::NotAPicture)
                    : unreadable(TUnreadable::PostScriptError, document.error());
     const int pages = std::min(document.pageCount(), std::max(options.MaxPages, 1));
@@ -675,6 +795,10 @@ TScanReport scanPostScript(QFile& file, const TScanOptions& options, const TProg
             failed = document.error();
     }
     finish(report, tally);
+    // A write of its temporary files failed at their bound: what was read
+    // cannot be trusted to be all.
+    if (document.tempFull())
+        return tempFull;
     if (failed && report.Status == TScanStatus::NotFound)
         return failed->empty() ? unreadable(TUnreadable::NotAPicture)
                                : unreadable(TUnreadable::PostScriptError, *failed);
@@ -685,9 +809,17 @@ TScanReport scanPostScript(QFile& file, const TScanOptions& options, const TProg
 
 TScanReport scanFile(const QString& path, const TScanOptions& options,
                      const TProgressFn& progress) {
+    return scanNativeFile(QFile::encodeName(path), options, progress);
+}
+
+TScanReport scanNativeFile(const QByteArray& native, const TScanOptions& options,
+                           const TProgressFn& progress) {
+    const TTiffMessages tiffMessages(native.toStdString());
+    // The name as text, for what needs one: where an SVG's links are.
+    const QString path = QFile::decodeName(native);
     QFile file;
     std::string detail;
-    switch (openRegularFile(path, file, detail)) {
+    switch (openRegularFile(native, file, detail)) {
     case TOpened::NotAFile:
         return unreadable(TUnreadable::NotAFile);
     case TOpened::Failed:
@@ -699,10 +831,8 @@ TScanReport scanFile(const QString& path, const TScanOptions& options,
         return unreadable(TUnreadable::Empty);
     if (isPostScript(file.peek(4)))
         return scanPostScript(file, options, progress);
-    if (file.peek(kPdfMarkWindow).contains("%PDF-")) {
-        file.close();
-        return scanPdf(path, options, progress);
-    }
+    if (file.peek(kPdfMarkWindow).contains("%PDF-"))
+        return scanPdf(openedName(file, path), options, progress);
     return scanPicture(file, path, options, progress);
 }
 

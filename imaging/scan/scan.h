@@ -33,8 +33,10 @@ enum class TUnreadable {
     LinksNotAFile,   // an SVG drawing a picture from what is no regular file; Detail: its name
     NoReader,        // the reader process cannot be started; Detail: the system's reason
     PostScriptError, // Ghostscript stopped on an error; Detail: its name ("undefined")
+    TempTooLarge,    // its temporary files outgrew their cap; Detail: the cap in MiB
+    SvgTooLarge,     // an SVG larger than is drawn; Detail: the cap in MiB
 };
-inline constexpr int kUnreadableCount = static_cast<int>(TUnreadable::PostScriptError) + 1;
+inline constexpr int kUnreadableCount = static_cast<int>(TUnreadable::SvgTooLarge) + 1;
 
 struct TScanReport {
     TScanStatus Status = TScanStatus::NotFound;
@@ -42,6 +44,13 @@ struct TScanReport {
     TUnreadable Reason = TUnreadable::None;
     std::string Detail;   // System: the system's message; TooLarge: "W x H"
     int PagesNotRead = 0; // PDF pages after the page limit, which were not read
+    // References of an SVG to pictures outside itself, left out of the
+    // drawing: only what the file holds is drawn.
+    int LinksLeftOut = 0;
+    // The lowest resolution, in dots per inch, at which a page too large
+    // to read at kRenderDpi within the pixel limit (even in tiles) was read
+    // whole; 0 where every page was read at kRenderDpi.
+    int ReducedDpi = 0;
 };
 
 struct TScanOptions {
@@ -75,7 +84,7 @@ inline constexpr int kPreflightDpi = 2400;
 inline constexpr int kMinPreflightDpi = 1200;
 
 // Compressed (gzip) pictures, such as svgz, are inflated to at most this
-// many bytes.
+// many bytes; a plain SVG is drawn up to the same size.
 inline constexpr qint64 kMaxInflatedBytes = qint64(64) << 20;
 
 // Resolution at which PDF and PostScript pages and SVG drawings of a printed
@@ -96,6 +105,11 @@ using TProgressFn = std::function<bool(int done, int total)>;
 // PDF or PostScript (EPS) file.
 TScanReport scanFile(const QString& path, const TScanOptions& options = {},
                      const TProgressFn& progress = {});
+// The same for a file named in the bytes the system spells its name with:
+// a name that is no valid text (Latin-1 from an old archive, on a system
+// in UTF-8) is opened as it is.
+TScanReport scanNativeFile(const QByteArray& path, const TScanOptions& options = {},
+                           const TProgressFn& progress = {});
 
 // Reads every symbol of a picture already in memory (a pasted one).
 TScanReport scanImage(const QImage& image, const TScanOptions& options = {},
@@ -104,6 +118,11 @@ TScanReport scanImage(const QImage& image, const TScanOptions& options = {},
 // The reason of an unreadable report in the current language, without the
 // file name: "the file is empty." and the like.
 std::string reasonText(const TScanReport& report);
+
+// The notes on a report that was read in part only: the pictures an SVG
+// links to that were left out, pages read at a reduced resolution; in the
+// current language, one after another; empty where there are none.
+std::string notesText(const TScanReport& report);
 
 // The note on the PDF pages a report left unread after the page limit, in
 // the current language; empty when it read every page.

@@ -5,7 +5,10 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -111,7 +114,42 @@ void setResolution(TIFF* tiff, QImage& grey) {
     grey.setDotsPerMeterY(qRound(y * perMetre));
 }
 
+// The messages of the file being read so far.
+std::atomic<int> gTiffMessages{0};
+
+void keepFew(const char* kind, const char* module, const char* format, va_list arguments) {
+    if (gTiffMessages.fetch_add(1) >= TTiffMessages::kShown)
+        return;
+    // One line, cut where a message would run long.
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    std::fprintf(stderr, "libtiff %s: %s%s%s\n", kind, module ? module : "", module ? ": " : "",
+                 text);
+}
+
+void keepWarning(const char* module, const char* format, va_list arguments) {
+    keepFew("warning", module, format, arguments);
+}
+
+void keepError(const char* module, const char* format, va_list arguments) {
+    keepFew("error", module, format, arguments);
+}
+
 } // namespace
+
+TTiffMessages::TTiffMessages(std::string name)
+    : name_(std::move(name)), warnings_(TIFFSetWarningHandler(keepWarning)),
+      errors_(TIFFSetErrorHandler(keepError)) {
+    gTiffMessages = 0;
+}
+
+TTiffMessages::~TTiffMessages() {
+    TIFFSetWarningHandler(warnings_);
+    TIFFSetErrorHandler(errors_);
+    const int more = gTiffMessages.exchange(0) - kShown;
+    if (more > 0)
+        std::fprintf(stderr, "libtiff: %d more messages about %s left out\n", more, name_.c_str());
+}
 
 std::optional<TBilevelPicture> readBilevelTiff(QIODevice& device, qint64 maxPixels) {
     if (!isTiff(device))

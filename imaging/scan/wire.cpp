@@ -12,7 +12,7 @@ namespace {
 
 // Bumped whenever a field is added, so that a reader of another build is
 // refused rather than misread.
-constexpr quint32 kWireVersion = 5;
+constexpr quint32 kWireVersion = 6;
 
 // Texts longer than this are not taken from the other side.
 constexpr qsizetype kMaxText = 1 << 20;
@@ -230,7 +230,8 @@ QByteArray encodeReport(const TScanReport& report) {
     QDataStream out(&bytes, QIODevice::WriteOnly);
     begin(out);
     out << qint32(report.Status) << qint32(report.Reason) << report.Detail
-        << qint32(report.PagesNotRead) << quint32(report.Symbols.size());
+        << qint32(report.PagesNotRead) << qint32(report.LinksLeftOut) << qint32(report.ReducedDpi)
+        << quint32(report.Symbols.size());
     for (const TScannedSymbol& symbol : report.Symbols)
         writeSymbol(out, symbol);
     return bytes;
@@ -240,18 +241,21 @@ bool decodeReport(const QByteArray& bytes, TScanReport& report) {
     QDataStream in(bytes);
     if (!opened(in))
         return false;
-    qint32 status = 0, reason = 0, pagesNotRead = 0;
+    qint32 status = 0, reason = 0, pagesNotRead = 0, linksLeftOut = 0, reducedDpi = 0;
     quint32 count = 0;
     in >> status >> reason;
     if (!readText(in, report.Detail))
         return false;
-    in >> pagesNotRead >> count;
+    in >> pagesNotRead >> linksLeftOut >> reducedDpi >> count;
     if (in.status() != QDataStream::Ok || status < 0 || status > qint32(TScanStatus::Cancelled) ||
-        reason < 0 || reason >= kUnreadableCount || pagesNotRead < 0 || count > kMaxSymbols)
+        reason < 0 || reason >= kUnreadableCount || pagesNotRead < 0 || linksLeftOut < 0 ||
+        reducedDpi < 0 || count > kMaxSymbols)
         return false;
     report.Status = static_cast<TScanStatus>(status);
     report.Reason = static_cast<TUnreadable>(reason);
     report.PagesNotRead = pagesNotRead;
+    report.LinksLeftOut = linksLeftOut;
+    report.ReducedDpi = reducedDpi;
     report.Symbols.assign(count, {});
     for (TScannedSymbol& symbol : report.Symbols)
         if (!readSymbol(in, symbol))

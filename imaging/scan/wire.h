@@ -16,7 +16,9 @@ namespace scan {
 
 // What the reader is asked to read: a file, or a picture in memory.
 struct TReadRequest {
-    QString Path;   // the picture or PDF file; empty for Picture
+    // The picture or PDF file, its name in the bytes the system spells it
+    // with (not always valid text); empty for Picture.
+    QByteArray Path;
     QImage Picture; // a picture in memory (a pasted one)
     TScanOptions Options;
 };

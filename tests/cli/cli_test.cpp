@@ -2197,8 +2197,14 @@ TEST_F(CliScanTest, HostileFilesThenGoodOnesEachGetTheirRecords) {
         fs::path File;
         std::vector<std::string> Messages; // one per record; any of several for "|"
     };
+    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
+    const fs::path linking = hostile::svgPicture(pictures_.path("linking.svg"), ean13.string());
     const std::vector<TFile> hostileFiles = {
         {hostile::fifo(pictures_.path("fifo")), {reason(msg::kScanNotAFile)}},
+        // A picture drawn from elsewhere on the disk is left out, and said to be.
+        {linking,
+         {formatPattern(LangStrings[msg::kScanNotFound], linking.string()) + " " +
+          reason(msg::kScanLinksLeftOut, "1")}},
         {"/dev/zero", {reason(msg::kScanNotAFile)}},
         {hostile::svgLinking(pictures_.path("fifo.svg"), "fifo"),
          {reason(msg::kScanLinksNotAFile, "fifo")}},
@@ -2222,7 +2228,6 @@ TEST_F(CliScanTest, HostileFilesThenGoodOnesEachGetTheirRecords) {
          {formatPattern(LangStrings[msg::kScanNotFound], pictures_.path("many.pdf").string()),
           reason(msg::kScanPagesNotRead, "9800")}},
     };
-    const auto ean13 = pictures_.symbol("ean13.png", "EANX", "5449000000996");
     const auto upca = pictures_.symbol("upca.png", "UPCA", "03600029145");
     const auto pdf = pictures_.pdf("pages.pdf", {"9780306406157", "5449000000996"});
     std::vector<std::string> args = {"--reader-timeout", "10", "--scan"};
@@ -2279,6 +2284,40 @@ TEST_F(CliScanTest, HostileFilesThenGoodOnesEachGetTheirRecords) {
     // A reader is held to its address space: no process of the run came
     // near the memory the unbounded decoders took (gigabytes).
     EXPECT_LT(usage.ru_maxrss >> 10, 2048);
+}
+
+// A file whose name is no valid UTF-8 (Latin-1, from an old archive) is
+// read under its own name, found by the folder walk or named itself, and
+// the name is shown in UTF-8 as Windows-1252 reads it.
+TEST_F(CliScanTest, NamesThatAreNoUtf8AreReadAsTheyAre) {
+    const fs::path folder = pictures_.path("archive");
+    fs::create_directory(folder);
+    const fs::path latin1 = folder / "K\xe4se.png";
+    fs::copy_file(pictures_.symbol("label.png", "EANX", "5449000000996"), latin1);
+    for (const std::string& named : {folder.string(), latin1.string()}) {
+        SCOPED_TRACE(named);
+        const TRun r = run(withData({"--scan", named}));
+        EXPECT_EQ(r.Status, 0) << r.Out;
+        const auto fields = record(r, 1);
+        EXPECT_EQ(fields.at(0), (folder / "K\xc3\xa4se.png").string());
+        EXPECT_EQ(fields.at(2), "valid") << r.Out;
+        EXPECT_EQ(fields.at(1), "5449000000996");
+    }
+}
+
+// A damaged TIFF makes libtiff warn again and again (here once for each of
+// 4000 unknown tags): the standard error gets the first few warnings and a
+// line counting the rest, not one line each.
+TEST_F(CliScanTest, LibtiffWarningsAreFewAndCounted) {
+    const fs::path tiff = hostile::tiffWithUnknownTags(pictures_.path("tags.tif"), 4000);
+    const TRun r = run(withData({"--scan", tiff.string()}));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(record(r, 1).at(2), "not-found");
+    const std::vector<std::string> lines = splitLines(r.Err);
+    ASSERT_EQ(lines.size(), 6u) << r.Err.substr(0, 2000);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_NE(lines[i].find("Unknown field with tag"), std::string::npos) << lines[i];
+    EXPECT_EQ(lines.back(), "libtiff: 3995 more messages about " + tiff.string() + " left out");
 }
 
 TEST_F(CliTest, ReaderLimitsAreOptions) {

@@ -91,6 +91,6 @@ int main() {
         if (!readAll(payload.data(), static_cast<std::size_t>(payload.size())) ||
             !scan::decodeRequest(payload, request))
             return 1;
-        act(request.Path.section(QLatin1Char('/'), -1).toStdString());
+        act(request.Path.mid(request.Path.lastIndexOf('/') + 1).toStdString());
     }
 }

@@ -25,6 +25,44 @@ QString q(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
+// The temporary folders of readers in temp.
+int readersFolders(const fs::path& temp) {
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp))
+        count += entry.path().filename().string().starts_with(kReaderFolderPrefix);
+    return count;
+}
+
+// The files in folder and below; a reader may be changing them meanwhile.
+int filesIn(const fs::path& folder) {
+    int count = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+        count += entry->is_regular_file(error);
+    return count;
+}
+
+// Sets TMPDIR to a folder of the test's own while it lives.
+class TTempFolder {
+  public:
+    explicit TTempFolder(const fs::path& folder) : saved_(qgetenv("TMPDIR")) {
+        fs::create_directories(folder);
+        qputenv("TMPDIR", QByteArray::fromStdString(folder.string()));
+    }
+    ~TTempFolder() {
+        if (saved_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_);
+    }
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+  private:
+    QByteArray saved_;
+};
+
 class HostileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -63,6 +101,8 @@ TEST_F(HostileTest, RefusedBeforeDecodingWithTheirReason) {
         // 1.3 MB of gzip data inflating to 300 MiB, as svgz and named .png.
         {hostile::gzipBomb(folder_.path("bomb.svgz"), 300), TUnreadable::InflatesTooMuch, "64"},
         {hostile::gzipBomb(folder_.path("bomb.png"), 300), TUnreadable::InflatesTooMuch, "64"},
+        // Plain, its own limit: 65 MiB.
+        {hostile::largeSvg(folder_.path("large.svg"), 65), TUnreadable::SvgTooLarge, "64"},
         // A few hundred bytes declaring 30000 x 30000 pixels in three
         // components: no shrinking on decoding holds its buffers.
         {hostile::progressiveJpeg(folder_.path("progressive.jpg"), 30000, 30000),
@@ -146,9 +186,7 @@ TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
     // The readers of this pool (each one started anew after a deadline)
     // keep their temporary folders here.
     const fs::path temp = folder_.path("temp");
-    fs::create_directory(temp);
-    const QByteArray systemTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(temp.string()));
+    const TTempFolder ownTemp(temp);
     TReaderLimits limits;
     limits.TimeoutSeconds = 2;
     TReaderPool timed(limits, 1, kReader);
@@ -163,26 +201,100 @@ TEST_F(HostileTest, PostScriptReachesNoOtherFile) {
         EXPECT_EQ(endless.Reason, TUnreadable::TimedOut);
         EXPECT_EQ(endless.Detail, "2");
     }
-    // A reader ended at the deadline leaves its folder; the next reader
-    // that draws PostScript removes it (here the second reader removed the
-    // first one's), and its own after.
-    const auto readersFolders = [&temp] {
-        int count = 0;
-        for (const fs::directory_entry& entry : fs::directory_iterator(temp))
-            count += entry.path().filename().string().starts_with("zintarra-postscript-");
-        return count;
-    };
-    EXPECT_EQ(readersFolders(), 1);
+    // A reader ended at the deadline takes its temporary folder with it:
+    // only the reader alive (started for the good picture after it) has
+    // one, empty after a PostScript file; ending that reader removes it.
+    EXPECT_EQ(readersFolders(temp), 1);
     EXPECT_EQ(timed.readFile(q(folder_.path("plain.ps"))).Status, TScanStatus::NotFound);
-    EXPECT_EQ(readersFolders(), 0);
-    if (systemTemp.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", systemTemp);
+    EXPECT_EQ(readersFolders(temp), 1);
+    EXPECT_EQ(filesIn(temp), 0);
+    timed.endIdle();
+    EXPECT_EQ(readersFolders(temp), 0);
     if (userOptions.isEmpty())
         qunsetenv("GS_OPTIONS");
     else
         qputenv("GS_OPTIONS", userOptions);
+}
+
+// PostScript may write temporary files, within a cap: one file growing
+// without end, or many files, each stop there with the reason, and a
+// reading cancelled meanwhile; whatever ended the reader, its folder goes
+// when it ends.
+TEST_F(HostileTest, PostScriptTemporaryFilesAreCappedAndRemoved) {
+    const fs::path temp = folder_.path("temp");
+    const TTempFolder ownTemp(temp);
+    TReaderLimits limits;
+    limits.TempBytes = qint64(8) << 20;
+    TReaderPool pool(limits, 1, kReader);
+    const std::string megabyte = "/s 65536 string def\n";
+    for (const std::string program :
+         {megabyte + "null (w) .tempfile exch pop /f exch def { f s writestring } loop",
+          megabyte + "{ null (w) .tempfile exch pop /f exch def 1 1 16 { pop f s writestring } for "
+                     "f closefile } loop"}) {
+        SCOPED_TRACE(program);
+        const TScanReport report =
+            readThenGood(pool, hostile::postScript(folder_.path("temp.ps"), program));
+        EXPECT_EQ(report.Status, TScanStatus::Unreadable);
+        EXPECT_EQ(report.Reason, TUnreadable::TempTooLarge) << reasonText(report);
+        EXPECT_EQ(report.Detail, "8");
+        // No file stays behind: the reader alive has its folder, empty.
+        EXPECT_EQ(readersFolders(temp), 1);
+        EXPECT_EQ(filesIn(temp), 0);
+    }
+    // Cancelled while it writes: the reader is ended, and its folder is
+    // gone at once, not at the next reading.
+    const TScanReport cancelled =
+        pool.readFile(q(hostile::postScript(folder_.path("slow.ps"),
+                                            "null (w) .tempfile exch pop /f exch def "
+                                            "{ f (x) writestring 1 1 1000 {pop} for } loop")),
+                      {}, [&temp](int, int) { return filesIn(temp) == 0; });
+    EXPECT_EQ(cancelled.Status, TScanStatus::Cancelled);
+    EXPECT_EQ(readersFolders(temp), 0);
+}
+
+// An SVG is drawn from its own bytes: a picture it links to by an absolute
+// name, a file: address or a name relative to the current folder (where
+// the good label lies) is left out and counted; one held inline is drawn.
+TEST_F(HostileTest, SvgDrawsNoPictureFromOutside) {
+    const fs::path elsewhere = folder_.path("elsewhere");
+    fs::create_directory(elsewhere);
+    const fs::path before = fs::current_path();
+    fs::current_path(good_.parent_path());
+    std::ifstream in(good_, std::ios::binary);
+    const QByteArray png = QByteArray::fromStdString(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    struct TCase {
+        fs::path File;
+        int LeftOut; // -1: read, the good number
+    };
+    const TCase cases[] = {
+        {hostile::svgPicture(elsewhere / "absolute.svg", good_.string()), 1},
+        {hostile::svgPicture(elsewhere / "address.svg", "file://" + good_.string()), 1},
+        {hostile::svgPicture(elsewhere / "svg2.svg", good_.string(), false), 1},
+        {hostile::svgPicture(elsewhere / "relative.svg", good_.filename().string()), 1},
+        {hostile::svgPicture(elsewhere / "inline.svg",
+                             "data:image/png;base64," + png.toBase64().toStdString()),
+         -1},
+    };
+    TReaderPool pool({}, 1, kReader);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File.filename().string());
+        const TScanReport report = readThenGood(pool, c.File);
+        if (c.LeftOut < 0) {
+            ASSERT_EQ(report.Status, TScanStatus::Found) << reasonText(report);
+            EXPECT_EQ(report.Symbols.at(0).Number, "5449000000996");
+            EXPECT_EQ(report.LinksLeftOut, 0);
+        } else {
+            EXPECT_EQ(report.Status, TScanStatus::NotFound) << reasonText(report);
+            EXPECT_EQ(report.LinksLeftOut, c.LeftOut);
+        }
+    }
+    // Compressed, the same.
+    testpictures::runOrFail("gzip -k -S z " + testpictures::quoted(elsewhere / "absolute.svg"));
+    const TScanReport compressed = pool.readFile(q(elsewhere / "absolute.svgz"));
+    EXPECT_EQ(compressed.Status, TScanStatus::NotFound);
+    EXPECT_EQ(compressed.LinksLeftOut, 1);
+    fs::current_path(before);
 }
 
 TEST_F(HostileTest, LoopingPdfsEndAtTheDeadline) {

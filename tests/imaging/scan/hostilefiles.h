@@ -107,6 +107,17 @@ inline fs::path gzipBomb(const fs::path& path, int mebibytes) {
     return path;
 }
 
+// The same SVG uncompressed: mebibytes MiB on disk.
+inline fs::path largeSvg(const fs::path& path, int mebibytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!--";
+    const std::string spaces(1 << 20, ' ');
+    for (int i = 0; i < mebibytes; ++i)
+        out << spaces;
+    out << "--></svg>";
+    return path;
+}
+
 // A progressive JPEG of a few hundred bytes whose frame header declares
 // width x height pixels (ImageMagick writes it small; the header is then
 // changed).
@@ -137,11 +148,64 @@ inline fs::path svgLinking(const fs::path& path, const std::string& link) {
     return path;
 }
 
+// An SVG of 80 x 50 mm whose one picture, from href, fills it; with
+// xlinkPrefix the link is written as xlink:href, else as SVG 2's href.
+inline fs::path svgPicture(const fs::path& path, const std::string& href, bool xlinkPrefix = true) {
+    writeBytes(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"80mm\" height=\"50mm\" "
+                     "viewBox=\"0 0 80 50\"><rect width=\"80\" height=\"50\" fill=\"white\"/>"
+                     "<image x=\"5\" y=\"5\" width=\"70\" height=\"40\" " +
+                         std::string(xlinkPrefix ? "xlink:" : "") + "href=\"" + href +
+                         "\"/></svg>");
+    return path;
+}
+
 // A one-page PostScript file running program, then drawing a black square
 // and showing the page.
 inline fs::path postScript(const fs::path& path, const std::string& program) {
     writeBytes(path, "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n" + program +
                          "\n0 setgray 50 50 100 100 rectfill\nshowpage\n%%EOF\n");
+    return path;
+}
+
+// A PostScript file of pages showpages without page marks, each with its
+// own drawing (procedure names taking the page's number from 1).
+inline fs::path postScriptPages(const fs::path& path, const std::vector<std::string>& pages) {
+    std::string program = "%!PS\n";
+    for (const std::string& page : pages)
+        program += page + "\nshowpage\n";
+    writeBytes(path, program);
+    return path;
+}
+
+// A 1-bit TIFF of 8 x 8 white pixels whose directory holds unknownTags
+// tags no reader knows (at most 4000): libtiff warns about each one.
+inline fs::path tiffWithUnknownTags(const fs::path& path, int unknownTags) {
+    std::string bytes = std::string("II*\0", 4) + std::string("\x08\0\0\0", 4);
+    const auto put16 = [&bytes](unsigned value) {
+        bytes += static_cast<char>(value & 0xff);
+        bytes += static_cast<char>(value >> 8);
+    };
+    const auto put32 = [&](unsigned value) {
+        put16(value & 0xffff);
+        put16(value >> 16);
+    };
+    const unsigned known = 9, entries = known + static_cast<unsigned>(unknownTags);
+    const unsigned pixels = 8 + 2 + 12 * entries + 4;
+    // Tag, type (3: short, 4: long), value; one value each.
+    const unsigned tags[][3] = {{256, 3, 8}, {257, 3, 8}, {258, 3, 1},
+                                {259, 3, 1}, {262, 3, 0}, {273, 4, pixels},
+                                {277, 3, 1}, {278, 3, 8}, {279, 4, 8}};
+    put16(entries);
+    for (const auto& tag : tags) {
+        put16(tag[0]), put16(tag[1]), put32(1), put32(tag[2]);
+    }
+    for (int i = 0; i < unknownTags; ++i) {
+        put16(40000 + static_cast<unsigned>(i)), put16(3), put32(1), put32(0);
+    }
+    put32(0); // no next directory
+    bytes += std::string(8, '\0');
+    writeBytes(path, bytes);
     return path;
 }
 

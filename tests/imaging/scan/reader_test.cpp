@@ -1,6 +1,7 @@
 // The picture reader on pictures made by zint and distorted by ImageMagick:
 // what it reads, where, from which page, what it refuses and why, and that
 // its extra passes find what the first pass misses.
+#include "data/langids.h"
 #include "data/language.h"
 #include "imaging/printexport/printexport.h"
 #include "imaging/scan/reader.h"
@@ -917,6 +918,104 @@ TEST(VectorPictures, PostScriptFromOtherWriters) {
     ASSERT_EQ(first.Symbols.size(), 1u);
     EXPECT_EQ(first.Symbols[0].Number, "9780306406157");
     EXPECT_EQ(first.PagesNotRead, 1);
+}
+
+// PostScript without page marks, as many programs write it: one showpage
+// after another. Each page is read as Ghostscript shows it, numbered, in
+// order, within the page limit; the rest are counted.
+TEST(VectorPictures, PostScriptPagesWithoutPageMarks) {
+    if (!toolsPresent())
+        GTEST_SKIP() << "zint, ImageMagick's convert or Ghostscript is missing";
+    TFolder folder;
+    const std::vector<std::string> numbers = {"9780306406157", "5449000000996", "4006381333931"};
+    std::string program = "%!PS\n";
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const fs::path eps = folder.path("label" + std::to_string(i) + ".eps");
+        runOrFail("zint -b EANX -d '" + numbers[i] + "' -o " + quoted(eps));
+        std::ifstream in(eps, std::ios::binary);
+        const std::string drawing((std::istreambuf_iterator<char>(in)), {});
+        const size_t body = drawing.find("%%EndComments\n");
+        ASSERT_NE(body, std::string::npos);
+        // Each label elsewhere on its page, with no comment that marks a page.
+        program += "gsave " + std::to_string(60 + 100 * i) + " 400 translate\n" +
+                   drawing.substr(body + 14) + "\ngrestore showpage\n";
+    }
+    const fs::path ps = folder.path("pages.ps");
+    std::ofstream(ps, std::ios::binary) << program;
+    const TScanReport report = scan::scanFile(QString::fromStdString(ps.string()));
+    ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
+    ASSERT_EQ(report.Symbols.size(), numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(report.Symbols[i].Page, int(i + 1));
+        EXPECT_EQ(report.Symbols[i].Number, numbers[i]);
+    }
+    EXPECT_EQ(report.PagesNotRead, 0);
+    scan::TScanOptions two;
+    two.MaxPages = 2;
+    const TScanReport first = scan::scanFile(QString::fromStdString(ps.string()), two);
+    ASSERT_EQ(first.Symbols.size(), 2u);
+    EXPECT_EQ(first.Symbols[1].Number, numbers[1]);
+    EXPECT_EQ(first.PagesNotRead, 1);
+}
+
+// A page too large to read whole at 300 dpi within the pixel limit (here
+// 4 megapixels): a 1.5 m banner with two EAN-13 at 100 %, one where two
+// tiles overlap. Read shrunk, their modules would be little more than a
+// pixel; read in tiles at 300 dpi, each is found once, in its place. A page
+// whose tiles would take too much is read shrunk, and the report says so.
+TEST(VectorPictures, LargePagesReadInTilesAtFullResolution) {
+    if (!toolsPresent())
+        GTEST_SKIP() << "zint, ImageMagick's convert or Ghostscript is missing";
+    TFolder folder;
+    const auto banner = [&folder](const std::string& name, double widthMm, double heightMm,
+                                  const std::vector<std::pair<std::string, double>>& labels) {
+        constexpr double kPoint = 72 / 25.4;
+        std::string program = "%!PS\n<< /PageSize [" + std::to_string(widthMm * kPoint) + " " +
+                              std::to_string(heightMm * kPoint) + "] >> setpagedevice\n";
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const fs::path eps = folder.path(name + std::to_string(i) + ".eps");
+            runOrFail("zint -b EANX -d '" + labels[i].first + "' -o " + quoted(eps));
+            std::ifstream in(eps, std::ios::binary);
+            const std::string drawing((std::istreambuf_iterator<char>(in)), {});
+            // zint's module is 2 points: 0.33 mm at 100 %. Centred at the
+            // label's mm from the left, half way up.
+            const double scale = 0.33 * kPoint / 2;
+            program += "gsave " + std::to_string(labels[i].second * kPoint - 113 * scale) + " " +
+                       std::to_string(heightMm / 2 * kPoint - 58 * scale) + " translate " +
+                       std::to_string(scale) + " dup scale\n" +
+                       drawing.substr(drawing.find("%%EndComments\n") + 14) + "\ngrestore\n";
+        }
+        const fs::path ps = folder.path(name + ".ps"), pdf = folder.path(name + ".pdf");
+        std::ofstream(ps, std::ios::binary) << program << "showpage\n";
+        runOrFail("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + quoted(pdf) + " " + quoted(ps));
+        return QString::fromStdString(pdf.string());
+    };
+    scan::TScanOptions options;
+    options.MaxPixels = 4'000'000;
+    // Tiles of 2000 pixels overlapping by 666: the second label lies whole
+    // in the second and third tiles (2668 to 3334 pixels, 226 to 282 mm).
+    const std::vector<std::pair<std::string, double>> labels = {{"4006381333931", 1200},
+                                                                {"5449000000996", 254}};
+    const TScanReport report = scan::scanFile(banner("banner", 1500, 150, labels), options);
+    ASSERT_EQ(report.Status, TScanStatus::Found) << scan::reasonText(report);
+    ASSERT_EQ(report.Symbols.size(), 2u);
+    EXPECT_EQ(report.ReducedDpi, 0);
+    // Left to right along the page, each at its own place (pixels at 300 dpi).
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& [number, mm] = labels[1 - i];
+        EXPECT_EQ(report.Symbols[i].Number, number);
+        EXPECT_NEAR(report.Symbols[i].X, mm / 25.4 * 300, 40);
+        EXPECT_NEAR(report.Symbols[i].Y, 75 / 25.4 * 300, 60);
+    }
+    // 3 m square: tiles would take over a gigapixel.
+    const TScanReport huge = scan::scanFile(banner("huge", 3000, 3000, {}), options);
+    EXPECT_EQ(huge.Status, TScanStatus::NotFound);
+    EXPECT_EQ(huge.ReducedDpi, 16);
+    // The note that every record of the file carries, in English.
+    const TLangStrings before = LangStrings;
+    ASSERT_TRUE(loadLanguage(ZIN_RUNTIME_DIR "/", "English", LangStrings));
+    EXPECT_EQ(scan::notesText(huge), formatPattern(LangStrings[msg::kScanReducedDpi], "16"));
+    LangStrings = before;
 }
 
 // The printed size an SVG gives: both sides in physical units, one of them

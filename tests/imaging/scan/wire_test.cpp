@@ -172,7 +172,8 @@ TEST(Wire, ReportsComeBackAsTheyWent) {
 
 TEST(Wire, RequestsComeBackAsTheyWent) {
     TReadRequest file;
-    file.Path = QStringLiteral("/tmp/Étiquettes/été 2026.pdf");
+    // A name in Latin-1, no valid UTF-8: its bytes go as they are.
+    file.Path = QByteArray("/tmp/\xc9tiquettes/\xe9t\xe9 2026.pdf");
     file.Options.MaxPixels = 12345;
     file.Options.RetryMilliseconds = 0;
     file.Options.MaxPages = 7;
