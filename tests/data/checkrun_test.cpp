@@ -282,11 +282,13 @@ TEST_F(CheckRunTest, LinkForEverySymbologyWithAKnownOwner) {
     ASSERT_TRUE(upce.Success);
     EXPECT_EQ(upce.PrefixIndex, 0); // UPC-A 012345000065, GTIN-13 0012345000065
     EXPECT_NE(upce.Link.find("gtin=00012345000065"), std::string::npos);
-    // EAN-13 without a prefix entry: success, no prefix lines, no link.
+    // EAN-13 without a prefix entry: success, no prefix lines, no link, and
+    // the note that GS1 has not assigned the prefix.
     TCheckOutcome unknown = runCheck(btEAN13, "7610000000004", table_, nullptr, nullptr);
     ASSERT_TRUE(unknown.Success);
     EXPECT_EQ(unknown.PrefixIndex, -1);
-    EXPECT_EQ(unknown.Lines.size(), 1u);
+    ASSERT_EQ(unknown.Lines.size(), 2u);
+    EXPECT_EQ(unknown.Lines[1], unassignedPrefixNote(btEAN13));
     EXPECT_TRUE(unknown.Link.empty());
     // EAN-8 numbers are known by the GS1-8 table only.
     TPrefixTable table8;
