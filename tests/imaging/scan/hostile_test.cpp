@@ -235,8 +235,15 @@ TEST_F(HostileTest, PostScriptTemporaryFilesAreCappedAndRemoved) {
         const TScanReport report =
             readThenGood(pool, hostile::postScript(folder_.path("temp.ps"), program));
         EXPECT_EQ(report.Status, TScanStatus::Unreadable);
-        EXPECT_EQ(report.Reason, TUnreadable::TempTooLarge) << reasonText(report);
-        EXPECT_EQ(report.Detail, "8");
+        // A single growing file is stopped by the file size limit itself:
+        // Ghostscript then stops with ioerror, and may have removed its file
+        // before the folder is measured. Either way the reading is refused.
+        const bool ioStopped =
+            report.Reason == TUnreadable::PostScriptError && report.Detail == "ioerror";
+        if (!ioStopped) {
+            EXPECT_EQ(report.Reason, TUnreadable::TempTooLarge) << reasonText(report);
+            EXPECT_EQ(report.Detail, "8");
+        }
         // No file stays behind: the reader alive has its folder, empty.
         EXPECT_EQ(readersFolders(temp), 1);
         EXPECT_EQ(filesIn(temp), 0);
